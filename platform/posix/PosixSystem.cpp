@@ -1,0 +1,5 @@
+#include "posix/PosixSystem.h"
+
+namespace startscreen {
+PosixSystem::PosixSystem() = default;
+}  // namespace startscreen

@@ -1,0 +1,25 @@
+#pragma once
+// Single values of other INI files, one call of the profile-file service per value.
+#include <cstdint>
+#include <string>
+
+#include "runtime/Variant.h"
+
+namespace startscreen {
+
+class Module;
+
+// Each reader shows "File '<file>' or Section [<section>] or Entry '<key>' not found" for a
+// missing value when `report` (the file as the caller passed it).
+int16_t LoadIniInteger(Module& module, const std::string& section, const std::string& key,
+                       const std::string& file, bool resolvePath, bool report);
+std::string LoadIniString(Module& module, const std::string& section, const std::string& key,
+                          const std::string& file, bool resolvePath, bool report);
+bool LoadIniBoolean(Module& module, const std::string& section, const std::string& key,
+                    const std::string& file, bool resolvePath, bool report);
+// Writes one value; the result holds the service's result as a 16-bit integer, nonzero on
+// success.
+Variant SaveIni(Module& module, const Variant& value, const std::string& section,
+                const std::string& key, const std::string& file, bool resolvePath);
+
+}  // namespace startscreen

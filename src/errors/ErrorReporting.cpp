@@ -1,0 +1,74 @@
+#include "errors/ErrorReporting.h"
+
+#include <new>
+
+#include "config/Environment.h"
+#include "control/Module.h"
+
+namespace startscreen {
+
+namespace {
+// The three report fields come from module values that nothing in this system changes.
+struct ReportFields {
+  std::string user;
+  bool flag = false;
+  int32_t code = 0;
+};
+const ReportFields kReportFields{};
+}  // namespace
+
+std::string ReportText(const std::string& procedure) {
+  return "###U:" + kReportFields.user + "### ###B:" + (kReportFields.flag ? "true" : "false") +
+         "### ###F:" + std::to_string(kReportFields.code) + "###" + procedure;
+}
+
+void ErrMessage(Module& module, double& number, std::string& description, std::string& source,
+                const std::string& procedure) {
+  const bool first = module.errorCount == 0;
+  if (first) module.errorWindow = module.runtime().CreateErrorWindow();
+  if (!module.errorWindow) Raise(ErrorCode::ObjectRequired);
+  module.errorWindow->ErrMessage(number, description, source, ReportText(procedure), first);
+  // The count stops at 32767 rather than wrapping round to a "first" report again.
+  if (module.errorCount < INT16_MAX) ++module.errorCount;
+}
+
+Failure CurrentFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const RuntimeError& e) {
+    return e.failure();
+  } catch (const std::bad_alloc&) {
+    return Failure{7, "Out of memory", kErrorSource};
+  } catch (const std::exception& e) {
+    return Failure{51, std::string("Internal error: ") + e.what(), kErrorSource};
+  } catch (...) {
+    return Failure{51, "Internal error", kErrorSource};
+  }
+}
+
+void Procedure::Report(Failure failure) noexcept {
+  // A report that cannot be delivered is lost; the count stays as it was.
+  Quietly([&] {
+    double number = failure.number;
+    ErrMessage(module_, number, failure.description, failure.source, name_);
+  });
+}
+
+void ErrorWindowFileCheck(Module& module) {
+  std::string folder = GetDOSEnvironmentVariable(module, "TEMPVISU");
+  if (folder.empty()) folder = "C:\\Temp";
+  const std::string path = folder + "\\ErrorWin.dat";
+  System& system = module.system();
+  if (system.FileExists(path)) system.DeleteFile(path);
+}
+
+void CloseErrorWindow(Module& module) noexcept {
+  Quietly([&] {
+    if (module.errorCount > 0) {
+      if (module.errorWindow) module.errorWindow->CloseMe();
+      module.errorWindow.reset();
+    }
+  });
+}
+
+}  // namespace startscreen

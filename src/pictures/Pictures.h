@@ -1,0 +1,20 @@
+#pragma once
+// Picture variants and the picture change journal.
+#include <cstdint>
+#include <string>
+
+namespace startscreen {
+
+class StartScreen;
+
+// Puts one picture variant in place under its generic name: the source template (with
+// "*CBK*" as "_B" for selector 1, "_K" otherwise) is copied over the target template (with
+// "*CBK*" removed), "*AUFL*" standing for the resolution in both. For GIF pictures the
+// temporary copy below TempFolder is deleted afterwards.
+void CBKkopieren(StartScreen& control, int16_t selector, const std::string& folder,
+                 const std::string& sourceTemplate, const std::string& targetTemplate);
+
+// Folds the new lines of Pics.Log into the totals of PicChange.Log and keeps Pics.Log short.
+void BilderLogKontrolle(StartScreen& control);
+
+}  // namespace startscreen

@@ -1,0 +1,60 @@
+#pragma once
+// A failure as the control's failure rule sees it: a number, a description and a source.
+// Everything in the core that can fail throws RuntimeError; the step runner in errors/
+// catches it, hands it to the error window and goes on with the next step.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace startscreen {
+
+// The error numbers the platform gives its own failures.
+enum class ErrorCode : int32_t {
+  InvalidProcedureCall = 5,    // "Invalid procedure call or argument"
+  Overflow = 6,                // "Overflow"
+  SubscriptOutOfRange = 9,     // "Subscript out of range"
+  TypeMismatch = 13,           // "Type mismatch"
+  FileNotFound = 53,           // "File not found"
+  InputPastEndOfFile = 62,     // "Input past end of file"
+  PermissionDenied = 70,       // "Permission denied"
+  PathFileAccessError = 75,    // "Path/File access error"
+  PathNotFound = 76,           // "Path not found"
+  InvalidUseOfNull = 94,       // "Invalid use of Null"
+  ObjectRequired = 424,        // "Object required"
+  PropertyNotSupported = 438,  // "Object doesn't support this property or method"
+  InvalidPicture = 481,        // "Invalid picture"
+};
+
+// The description the platform gives an error number ("Application-defined or
+// object-defined error" for numbers it does not know).
+std::string DescribeError(int32_t number);
+
+// The source the control's own failures carry: the component's project name.
+inline constexpr const char* kErrorSource = "StartScreen";
+
+struct Failure {
+  int32_t number = 0;
+  std::string description;
+  std::string source;
+};
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(Failure failure);
+  explicit RuntimeError(ErrorCode code, std::string source = kErrorSource);
+  RuntimeError(ErrorCode code, std::string description, std::string source);
+
+  const Failure& failure() const { return failure_; }
+  int32_t number() const { return failure_.number; }
+
+ private:
+  Failure failure_;
+};
+
+[[noreturn]] void Raise(ErrorCode code);
+
+// A runtime service call whose result code is negative fails the calling step:
+// number is the result code, description names the method and the object.
+void CheckResult(int32_t result, const char* method, const char* object);
+
+}  // namespace startscreen
