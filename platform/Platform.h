@@ -1,0 +1,15 @@
+#pragma once
+// The operating system of the machine the host runs on: PosixSystem here, the Win32 one on
+// Windows. `drives` maps a drive letter (upper case) to a folder of this machine; on Windows
+// paths are the system's own and the map is not used.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/System.h"
+
+namespace startscreen {
+
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
+
+}  // namespace startscreen
