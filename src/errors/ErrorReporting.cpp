@@ -38,11 +38,11 @@ Failure CurrentFailure(std::exception_ptr error) {
   } catch (const RuntimeError& e) {
     return e.failure();
   } catch (const std::bad_alloc&) {
-    return Failure{7, "Out of memory", kErrorSource};
+    return RuntimeError(ErrorCode::OutOfMemory).failure();
   } catch (const std::exception& e) {
-    return Failure{51, std::string("Internal error: ") + e.what(), kErrorSource};
+    return Failure{static_cast<int32_t>(ErrorCode::InternalError), std::string("Internal error: ") + e.what(), kErrorSource};
   } catch (...) {
-    return Failure{51, "Internal error", kErrorSource};
+    return RuntimeError(ErrorCode::InternalError).failure();
   }
 }
 

@@ -8,6 +8,9 @@ std::string DescribeError(int32_t number) {
   switch (static_cast<ErrorCode>(number)) {
     case ErrorCode::InvalidProcedureCall: return "Invalid procedure call or argument";
     case ErrorCode::Overflow: return "Overflow";
+    case ErrorCode::OutOfMemory: return "Out of memory";
+    case ErrorCode::DivisionByZero: return "Division by zero";
+    case ErrorCode::InternalError: return "Internal error";
     case ErrorCode::SubscriptOutOfRange: return "Subscript out of range";
     case ErrorCode::TypeMismatch: return "Type mismatch";
     case ErrorCode::FileNotFound: return "File not found";

@@ -12,9 +12,12 @@ namespace startscreen {
 enum class ErrorCode : int32_t {
   InvalidProcedureCall = 5,    // "Invalid procedure call or argument"
   Overflow = 6,                // "Overflow"
+  OutOfMemory = 7,             // "Out of memory"
   SubscriptOutOfRange = 9,     // "Subscript out of range"
+  DivisionByZero = 11,         // "Division by zero"
   TypeMismatch = 13,           // "Type mismatch"
   FileNotFound = 53,           // "File not found"
+  InternalError = 51,          // "Internal error"
   InputPastEndOfFile = 62,     // "Input past end of file"
   PermissionDenied = 70,       // "Permission denied"
   PathFileAccessError = 75,    // "Path/File access error"

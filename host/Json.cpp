@@ -1,0 +1,106 @@
+#include "host/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace startscreen::host {
+
+Json& Json::Set(const std::string& key, Json value) {
+  for (auto& [k, v] : members_) {
+    if (k == key) {
+      v = std::move(value);
+      return v;
+    }
+  }
+  members_.emplace_back(key, std::move(value));
+  return members_.back().second;
+}
+
+const Json& Json::Get(const std::string& key) const {
+  static const Json kNull;
+  for (const auto& [k, v] : members_)
+    if (k == key) return v;
+  return kNull;
+}
+
+bool Json::Has(const std::string& key) const {
+  for (const auto& [k, v] : members_)
+    if (k == key) return true;
+  return false;
+}
+
+Json& Json::Push(Json value) {
+  items_.push_back(std::move(value));
+  return items_.back();
+}
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+  out += '"';
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void Json::DumpTo(std::string& out) const {
+  switch (kind_) {
+    case Kind::Null: out += "null"; break;
+    case Kind::Bool: out += integer_ ? "true" : "false"; break;
+    case Kind::Integer: out += std::to_string(integer_); break;
+    case Kind::Real: {
+      if (!std::isfinite(real_)) { out += "null"; break; }
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, real_);
+      out.append(buf, ec == std::errc() ? end : buf);
+      break;
+    }
+    case Kind::String: AppendJsonString(out, text_); break;
+    case Kind::Array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : items_) {
+        if (!first) out += ',';
+        first = false;
+        item.DumpTo(out);
+      }
+      out += ']';
+      break;
+    }
+    case Kind::Object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [k, v] : members_) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(out, k);
+        out += ':';
+        v.DumpTo(out);
+      }
+      out += '}';
+      break;
+    }
+  }
+}
+
+std::string Json::Dump() const {
+  std::string out;
+  DumpTo(out);
+  return out;
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,62 @@
+#pragma once
+// A small JSON value for the trace and the variables file: objects keep their keys in the
+// order they were added. Texts are UTF-8.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace startscreen::host {
+
+class Json {
+ public:
+  enum class Kind { Null, Bool, Integer, Real, String, Array, Object };
+
+  Json() = default;
+  Json(std::nullptr_t) {}
+  Json(bool v) : kind_(Kind::Bool), integer_(v) {}
+  Json(int v) : kind_(Kind::Integer), integer_(v) {}
+  Json(int64_t v) : kind_(Kind::Integer), integer_(v) {}
+  Json(uint64_t v) : kind_(Kind::Integer), integer_(static_cast<int64_t>(v)) {}
+  Json(double v) : kind_(Kind::Real), real_(v) {}
+  Json(const char* v) : kind_(Kind::String), text_(v) {}
+  Json(std::string v) : kind_(Kind::String), text_(std::move(v)) {}
+
+  static Json Array() { Json j; j.kind_ = Kind::Array; return j; }
+  static Json Object() { Json j; j.kind_ = Kind::Object; return j; }
+
+  Kind kind() const { return kind_; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool AsBool() const { return integer_ != 0; }
+  int64_t AsInt() const { return kind_ == Kind::Real ? static_cast<int64_t>(real_) : integer_; }
+  double AsDouble() const { return kind_ == Kind::Real ? real_ : static_cast<double>(integer_); }
+  const std::string& AsString() const { return text_; }
+
+  // Objects: adds or replaces a member; `Get` returns a null value for a missing key.
+  Json& Set(const std::string& key, Json value);
+  const Json& Get(const std::string& key) const;
+  bool Has(const std::string& key) const;
+  const std::vector<std::pair<std::string, Json>>& members() const { return members_; }
+
+  // Arrays.
+  Json& Push(Json value);
+  const std::vector<Json>& items() const { return items_; }
+
+  std::string Dump() const;
+  void DumpTo(std::string& out) const;
+
+ private:
+  Kind kind_ = Kind::Null;
+  int64_t integer_ = 0;
+  double real_ = 0;
+  std::string text_;
+  std::vector<Json> items_;
+  std::vector<std::pair<std::string, Json>> members_;
+};
+
+// A JSON text escaped for a string value.
+void AppendJsonString(std::string& out, const std::string& utf8);
+
+}  // namespace startscreen::host

@@ -1,0 +1,5 @@
+#include "pictures/Pictures.h"
+
+namespace startscreen {
+void BilderLogKontrolle(StartScreen&) {}
+}  // namespace startscreen

@@ -1,0 +1,5 @@
+#include "startup/StartRun.h"
+
+namespace startscreen {
+void TransferMachineParameters(StartRun&) {}
+}  // namespace startscreen
