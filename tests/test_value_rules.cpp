@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/Controls.h"
 #include "runtime/Failure.h"
 #include "runtime/ValueRules.h"
 #include "runtime/Variant.h"
@@ -445,4 +446,61 @@ TEST(Cp1252, CharactersWithoutAFormAndBrokenUtf8BecomeQuestionMarks) {
       {"\xFF", "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.expected) << c.expected;
+}
+
+// ---------------------------------------------------------------------------------------
+// Late-bound property writes convert by the same rules
+
+namespace {
+class PlainLabel final : public LangLabel {
+ public:
+  float Left() const override { return left_; }
+  float Top() const override { return 0; }
+  float Width() const override { return 0; }
+  float Height() const override { return 0; }
+  bool Visible() const override { return visible_; }
+  void SetLeft(float v) override { left_ = v; }
+  void SetTop(float) override {}
+  void SetWidth(float) override {}
+  void SetHeight(float) override {}
+  void SetVisible(bool v) override { visible_ = v; }
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override { text_ = text; }
+  std::string FontClass() const override { return fontClass_; }
+  void SetFontClass(const std::string& fontClass) override { fontClass_ = fontClass; }
+  int16_t Alignment() const override { return alignment_; }
+  void SetAlignment(int16_t alignment) override { alignment_ = alignment; }
+  float FontSize() const override { return 0; }
+  void SetFontSize(float) override {}
+
+ private:
+  float left_ = 0;
+  bool visible_ = true;
+  std::string text_, fontClass_;
+  int16_t alignment_ = 0;
+};
+}  // namespace
+
+TEST(PropertyWrites, ConvertLikeTheValueRules) {
+  PlainLabel label;
+  label.SetProperty("Left", Variant::String(" 150.5 "));
+  EXPECT_EQ(label.Left(), 150.5f);
+  label.SetProperty("Alignment", Variant::String("2.5"));
+  EXPECT_EQ(label.Alignment(), 2);
+  label.SetProperty("Visible", Variant::String("False"));
+  EXPECT_FALSE(label.Visible());
+  label.SetProperty("Text", Variant::R8(0.5));
+  EXPECT_EQ(label.Text(), "0.5");
+  label.SetProperty("FontClass", Variant::I2(12));
+  EXPECT_EQ(label.FontClass(), "12");
+
+  // A failing write leaves the property as it was.
+  EXPECT_EQ(FailureOf([&] { label.SetProperty("Left", Variant::String("12abc")); }), kTypeMismatch);
+  EXPECT_EQ(FailureOf([&] { label.SetProperty("Left", Variant::Null()); }), kInvalidUseOfNull);
+  EXPECT_EQ(FailureOf([&] { label.SetProperty("Left", Variant::R8(1e300)); }), kOverflow);
+  EXPECT_EQ(FailureOf([&] { label.SetProperty("Alignment", Variant::I4(40000)); }), kOverflow);
+  EXPECT_EQ(FailureOf([&] { label.SetProperty("Text", Variant::Null()); }), kInvalidUseOfNull);
+  EXPECT_EQ(label.Left(), 150.5f);
+  EXPECT_EQ(label.Alignment(), 2);
+  EXPECT_EQ(label.Text(), "0.5");
 }
