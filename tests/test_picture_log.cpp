@@ -82,7 +82,8 @@ TEST(PictureChangeLog, TheFirstStartCreatesTheTotalsWithTheCurrentTime) {
   f.Journal(Lines({Change("02.01.10 08:00:00", "A"), Change("02.01.10 08:00:01", "B"), Change("02.01.10 08:00:02", "A")}));
   f.host->Show();  // runs the whole start, the log among its last steps
   ASSERT_TRUE(f.host->control().StartDone);
-  EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:03", "A=2", "B=1"}));
+  // The clock has run on through the start's one-second pause between the alarm passes.
+  EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:04", "A=2", "B=1"}));
   EXPECT_TRUE(f.Reports().empty());
   EXPECT_FALSE(f.Has("Pics.Tmp"));
 }

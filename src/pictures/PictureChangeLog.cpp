@@ -6,6 +6,7 @@
 // old one), so after any failure each holds either its old or its new content. The journal
 // is only shortened once its lines have been folded into totals that were written, so no
 // picture change is dropped before it has been counted.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -55,11 +56,16 @@ Moment MomentOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t 
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The numeric value of the two characters at `column` (1-based): blanks skipped, no number
 // reads 0, a fraction rounds to the nearest whole value (halves to the even one).
 int64_t Field(std::string_view line, std::size_t column) {
   if (column - 1 >= line.size()) return 0;
-  return static_cast<int64_t>(std::nearbyint(LeadingNumber(line.substr(column - 1, 2))));
+  const std::string_view two = line.substr(column - 1, 2);
+  // Two digits, as nearly every line has them, need no scan.
+  if (two.size() == 2 && IsDigit(two[0]) && IsDigit(two[1])) return (two[0] - '0') * 10 + (two[1] - '0');
+  return static_cast<int64_t>(std::nearbyint(LeadingNumber(two)));
 }
 
 // The moment written at `column` (1-based) as mm.dd.yy;hh:mm:ss; a year below 90 is 20yy,
@@ -107,8 +113,9 @@ class Totals final {
   // new entry with 1 is added; false when the name is new and the table is full.
   bool Count(std::string_view name) {
     const uint64_t hash = NameHash(name);
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-      if (hashes_[i] == hash && names_[i] == name) {
+    for (auto it = hashes_.begin(); (it = std::find(it, hashes_.end(), hash)) != hashes_.end(); ++it) {
+      const auto i = static_cast<std::size_t>(it - hashes_.begin());
+      if (names_[i] == name) {
         counts_[i] += 1;
         return true;
       }
