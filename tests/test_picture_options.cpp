@@ -214,8 +214,10 @@ TEST(Navigator, ChoosesTheVariantsByTheFoldersOnEveryStart) {
     if (k.lineDisplay) std::filesystem::create_directories(p.project / "LineDisplay");
     for (const auto& rows : {navi, org})
       for (const auto& [from, to] : rows) WriteVariant(p, from);
-    WriteVariant(p, "LineDisplay\\LineDisplay_Navi_1024.gif");
-    WriteVariant(p, "LineDisplay\\LineDisplay_Org_1024.gif");
+    if (k.lineDisplay) {
+      WriteVariant(p, "LineDisplay\\LineDisplay_Navi_1024.gif");
+      WriteVariant(p, "LineDisplay\\LineDisplay_Org_1024.gif");
+    }
 
     for (int start = 1; start <= 2; ++start) {
       SCOPED_TRACE("start " + std::to_string(start));

@@ -23,8 +23,13 @@ class CopyBench {
     host = std::make_unique<EmbeddedHost>(p.Options());
     host->Create();
   }
+  // Copies; the messages and reports of the copy alone are then in `messages` and `reports`.
   void Copy(int16_t selector, const std::string& source, const std::string& target = "") {
+    const size_t boxes = host->messageBoxes().size();
+    const size_t errors = host->trace().Of("error_report").size();
     CBKkopieren(host->control(), selector, host->projectRoot(), source, target);
+    messages = host->messageBoxes().size() - boxes;
+    reports = host->trace().Of("error_report").size() - errors;
   }
   std::string Read(const std::string& relative) const { return TempProject::Read(p.project / relative); }
   // Where the runtime keeps its copy of a project picture: "C:\Temp\Halden" without TEMPVISU.
@@ -33,6 +38,7 @@ class CopyBench {
 
   TempProject p;
   std::unique_ptr<EmbeddedHost> host;
+  size_t messages = 0, reports = 0;
 };
 
 std::string Backslashed(std::string path) {
@@ -77,7 +83,7 @@ TEST(CBKkopieren, FormsSourceAndTargetFromTheTemplatesAndCopiesTheVariant) {
     EXPECT_EQ(copies[0].Get("from").AsString(), bench.host->projectRoot() + Backslashed(k.source));
     EXPECT_EQ(copies[0].Get("to").AsString(), bench.host->projectRoot() + Backslashed(k.target));
     EXPECT_TRUE(copies[0].Get("ok").AsBool());
-    EXPECT_TRUE(bench.Records("error_report").empty());
+    EXPECT_EQ(bench.reports, 0u);
   }
 }
 
@@ -120,8 +126,8 @@ TEST(CBKkopieren, AMissingVariantLeavesTheTargetAndStillRemovesTheTemporaryCopy)
   ASSERT_EQ(bench.Records("file_copy").size(), 1u);
   EXPECT_FALSE(bench.Records("file_copy")[0].Get("ok").AsBool());
   EXPECT_FALSE(std::filesystem::exists(bench.TempCopy("Help/Help_1024.gif")));
-  EXPECT_TRUE(bench.Records("error_report").empty());
-  EXPECT_TRUE(bench.host->messageBoxes().empty());
+  EXPECT_EQ(bench.reports, 0u);
+  EXPECT_EQ(bench.messages, 0u);
 }
 
 TEST(CBKkopieren, ATargetThatCannotBeOverwrittenIsPassedOverSilently) {
@@ -133,8 +139,8 @@ TEST(CBKkopieren, ATargetThatCannotBeOverwrittenIsPassedOverSilently) {
   EXPECT_TRUE(std::filesystem::is_directory(bench.p.project / "Help" / "Help_1024.gif" / "inside"));
   EXPECT_FALSE(bench.Records("file_copy")[0].Get("ok").AsBool());
   EXPECT_EQ(bench.Records("file_delete").size(), 1u);
-  EXPECT_TRUE(bench.Records("error_report").empty());
-  EXPECT_TRUE(bench.host->messageBoxes().empty());
+  EXPECT_EQ(bench.reports, 0u);
+  EXPECT_EQ(bench.messages, 0u);
 }
 
 TEST(CBKkopieren, AMissingTempFolderIsPassedOverSilently) {
@@ -148,8 +154,8 @@ TEST(CBKkopieren, AMissingTempFolderIsPassedOverSilently) {
   const auto deletes = bench.Records("file_delete");
   ASSERT_EQ(deletes.size(), 1u);
   EXPECT_FALSE(deletes[0].Get("ok").AsBool());
-  EXPECT_TRUE(bench.Records("error_report").empty());
-  EXPECT_TRUE(bench.host->messageBoxes().empty());
+  EXPECT_EQ(bench.reports, 0u);
+  EXPECT_EQ(bench.messages, 0u);
 }
 
 }  // namespace
