@@ -382,7 +382,7 @@ TEST(PictureOptions, MissingVariantsAreSilentAndTheChoicesAreRecordedAllTheSame)
     EXPECT_EQ(r.Get("report").AsString().find("CBKkopieren"), std::string::npos);
   for (const auto& text : host.messageBoxes()) EXPECT_EQ(text.find("Picture '"), std::string::npos) << text;
   // 14 symbol rows, 4 navigator rows, 3 help sources and the warning picture: all tried.
-  EXPECT_EQ(host.trace().Of("file_copy").size(), 22u);
+  EXPECT_EQ(Copies(host, [](const std::string& to) { return to.find("Pics.") == std::string::npos; }).size(), 22u);
   EXPECT_EQ(ProjectValue(p, "BrekkaSymAlt"), std::optional<std::string>("1"));
   EXPECT_EQ(ProjectValue(p, "HinterHilfeGrAlt"), std::optional<std::string>("1"));
   EXPECT_EQ(ProjectValue(p, "HinterDetailGrAlt"), std::optional<std::string>("1"));
