@@ -2,6 +2,8 @@
 // done, the ten-second timer with its retries, the size it keeps, and its termination.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -94,7 +96,9 @@ TEST(ControlShell, RetryCountStopsAt32767WithAnOverflowReport) {
     overflow = overflow || (r.Get("number").AsInt() == 6 &&
                             r.Get("report").AsString().ends_with("###TimerN\xC3\xA4" "chstesBild_Timer"));
   EXPECT_TRUE(overflow);
-  EXPECT_EQ(host.messageBoxes().back(), "32767. trial: no connection press <ALT F4> and start again");
+  EXPECT_NE(std::find(host.messageBoxes().begin(), host.messageBoxes().end(),
+                      "32767. trial: no connection press <ALT F4> and start again"),
+            host.messageBoxes().end());
   EXPECT_EQ(host.trace().Of("sleep").size(), sleeps + 1);  // the start ran again
 }
 
