@@ -1,25 +1,10 @@
 #include "win32/Win32System.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "Platform.h"
-
-// The system headers name their ANSI and wide functions through macros that would rename the
-// members of System; the calls below name the ANSI functions themselves.
-#undef GetPrivateProfileInt
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
-#undef GetEnvironmentVariable
-#undef FindWindow
-#undef CopyFile
-#undef DeleteFile
-#undef ReplaceFile
+#include "win32/WindowsApi.h"
 
 namespace startscreen {
 
@@ -79,7 +64,14 @@ void DiscardTemporary(const std::string& temporary) {
   ::SetLastError(error);
 }
 
+// Renames the temporary file over `path`. A read-only target is refused, as the system
+// refuses to overwrite it by copying, whatever the rename itself would allow.
 bool MoveIntoPlace(const std::string& temporary, const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return ::MoveFileExA(temporary.c_str(), path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
@@ -122,9 +114,12 @@ uint32_t Win32System::GetPrivateProfileString(const std::string& section,
     out.clear();
     return 0;
   }
+  // The system drops the default's trailing blanks; they are dropped here already, because
+  // some versions of the profile functions keep one blank of a default made only of blanks.
+  const std::string trimmedDefault = defaultValue.substr(0, defaultValue.find_last_not_of(' ') + 1);
   std::string buffer(size, '\0');
   const DWORD count = ::GetPrivateProfileStringA(section.c_str(), key.c_str(),
-                                                 defaultValue.c_str(), buffer.data(), size,
+                                                 trimmedDefault.c_str(), buffer.data(), size,
                                                  path.c_str());
   out.assign(buffer.data(), count < size ? count : size - 1);
   return count;
