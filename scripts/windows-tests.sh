@@ -28,7 +28,9 @@ command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=("mingw-w64 (x86_64-w64-mingw32-g++)")
 command -v wine >/dev/null 2>&1 || missing+=("Wine (wine)")
 if ((${#missing[@]})); then
-  echo "SKIPPED the Windows tests: ${missing[*]} not installed."
+  list="${missing[0]}"
+  ((${#missing[@]} > 1)) && list+=" and ${missing[1]}"
+  echo "SKIPPED the Windows tests: $list not installed."
   echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine64)"
   exit 0
 fi
