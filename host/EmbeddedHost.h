@@ -41,8 +41,9 @@ struct HostOptions {
   // messageBoxes(). Tests keep them; the startscreen program does not and observes the
   // records as they come, so that a start of any size runs in little memory.
   bool retainRecords = true;
-  // Environment variables the control sees instead of the process's own (Windows-1252).
-  std::map<std::string, std::string> environment;
+  // Environment variables the control sees instead of the process's own (Windows-1252);
+  // an empty optional hides the variable.
+  std::map<std::string, std::optional<std::string>> environment;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
 };
@@ -137,6 +138,9 @@ class EmbeddedHost {
   Module& module() { return *module_; }
   StartScreen& control() { return *control_; }
   System& system();  // the traced system the control sees
+  // The control's own size in twips, as the host holds it.
+  float SiteWidth() const;
+  float SiteHeight() const;
 
   // The process variables (names and texts in Windows-1252).
   const std::map<std::string, Variant>& variables() const { return variables_; }
