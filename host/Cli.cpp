@@ -480,6 +480,7 @@ void WriteSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, c
     if (!after.startTime.empty() || !after.startDate.empty())
       o << "start recorded: StartTime " << after.startTime << ", StartDate " << after.startDate
         << " in Parameter\\Info.ini\n";
+    if (s.errorWindowFileRemoved) o << "  the error window's file ErrorWin.dat of the last run was removed\n";
     if (s.pausedMs) o << "  paused " << Seconds(s.pausedMs) << " in all\n";
   }
   if (s.messageBoxes || s.errorReports) {

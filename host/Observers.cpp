@@ -169,6 +169,11 @@ void StartSummary::OnRecord(const Json& r) {
     if (!r.Get("ok").AsBool()) ++copiesFailed;
     else if (copied.size() < kListed) copied.push_back(r.Get("to").AsString());
   } else if (event == "file_delete") {
+    const std::string& path = r.Get("path").AsString();
+    if (path.size() >= 12 && path.compare(path.size() - 12, 12, "ErrorWin.dat") == 0) {
+      errorWindowFileRemoved = errorWindowFileRemoved || r.Get("ok").AsBool();
+      return;
+    }
     ++deletes;
     if (!r.Get("ok").AsBool()) ++deletesFailed;
   } else if (event == "picture_load") {

@@ -74,6 +74,7 @@ class StartSummary final : public TraceObserver {
   uint64_t programCount = 0, programFailures = 0;
   std::vector<std::string> copied;  // targets put in place
   uint64_t copies = 0, copiesFailed = 0, deletes = 0, deletesFailed = 0;
+  bool errorWindowFileRemoved = false;  // ErrorWin.dat, not a temporary picture copy
   uint64_t pictureLoads = 0, pictureFailures = 0;
   uint64_t messageBoxes = 0, errorReports = 0;
   std::vector<Problem> problems;
