@@ -462,7 +462,8 @@ void WriteSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, c
     o << "pictures: " << (s.copies - s.copiesFailed) << " variants put in place";
     if (s.copiesFailed) o << ", " << s.copiesFailed << " variants not present";
     o << ", " << (s.deletes - s.deletesFailed) << " temporary copies removed\n";
-    for (const auto& t : s.copied) o << "  " << translate(t) << "\n";
+    const std::string root = opt.project + "/";
+    for (const auto& t : s.copied) o << "  " << translate(t.compare(0, root.size(), root) == 0 ? t.substr(root.size()) : t) << "\n";
     if (s.pictureLoads) {
       o << "  " << s.pictureLoads << " picture loads";
       if (s.pictureFailures) o << ", " << s.pictureFailures << " failed";
