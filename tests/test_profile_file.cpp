@@ -38,7 +38,9 @@ TEST(LoadIniInteger, ValuesAndMessages) {
     Fixture f = c.value ? Fixture(c.value) : Fixture();
     EXPECT_EQ(LoadIniInteger(f.m(), "S", "K", kFile, false, true), c.result) << (c.value ? c.value : "missing");
     EXPECT_EQ(f.host.messageBoxes().size(), c.message ? 1u : 0u) << (c.value ? c.value : "missing");
-    if (c.message) EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
+    if (c.message) {
+      EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
+    }
   }
 }
 
@@ -110,13 +112,10 @@ TEST(SaveIni, WritesTextNumbersAndBooleansAndRefusesOtherKinds) {
 TEST(SaveIni, AFailedWriteReturnsZeroWithoutAReport) {
   TempProject p;
   auto o = p.Options();
+  const auto platform = CreatePlatformSystem(o.drives);
   FaultySystem* faulty = nullptr;
   o.makeSystem = [&]() -> std::unique_ptr<System> {
-    struct Owning : FaultySystem {
-      explicit Owning(std::unique_ptr<System> s) : FaultySystem(*s), inner(std::move(s)) {}
-      std::unique_ptr<System> inner;
-    };
-    auto s = std::make_unique<Owning>(CreatePlatformSystem({{'C', p.driveC.string()}}));
+    auto s = std::make_unique<FaultySystem>(*platform);
     faulty = s.get();
     return s;
   };

@@ -363,8 +363,11 @@ TEST(StartSequence, BadNumbersInProgramIni) {
     EXPECT_TRUE(host.control().StartDone) << c.machines;
     if (c.count == 2) {
       const auto writes = host.trace().Of("write");
-      EXPECT_EQ(LastWrite(writes, "parameter<.maschinenbez_1>")->Get("value").AsString(), "A");  // first section wins
-      EXPECT_EQ(LastWrite(writes, "parameter<.kurven_anzahl_1>")->Get("value").AsInt(), 0);
+      const auto* name = LastWrite(writes, "parameter<.maschinenbez_1>");
+      const auto* cams = LastWrite(writes, "parameter<.kurven_anzahl_1>");
+      ASSERT_TRUE(name && cams);
+      EXPECT_EQ(name->Get("value").AsString(), "A");  // the first of two equal sections wins
+      EXPECT_EQ(cams->Get("value").AsInt(), 0);
     }
   }
 }
