@@ -281,8 +281,10 @@ TEST(StartSequence, AlarmWordCount) {
   const Case cases[] = {{nullptr, range(1, 15)}, {"100", range(1, 15)}, {"300", range(1, 18)}, {"512", range(1, 32)}};
   for (const Case& c : cases) {
     TempProject p;
-    std::vector<std::string> lines = {"[Project]", "Resolution=1280", "NumberOfMachines=1", "[Machine1]", "MachineName=A"};
+    std::vector<std::string> lines = {"[Project]", "Resolution=1280", "NumberOfMachines=1"};
     if (c.alarms) lines.push_back(std::string("NumberOfAlarms=") + c.alarms);
+    lines.push_back("[Machine1]");
+    lines.push_back("MachineName=A");
     WriteLines(p, lines);
     EmbeddedHost host(p.Options());
     host.Create();
