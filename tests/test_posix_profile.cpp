@@ -54,6 +54,7 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
        "NumberOfMachines", "3", 3},
       {"blanks and tabs", " \t[ Project \t]\t\r\n \tKey \t=\t 12 with blanks \t\r\n", "Project",
        "Key", "12 with blanks", 12},
+      {"blanks around the names asked for", "[S]\r\nKey=1\r\n", " S\t", "\tKey ", "1", 1},
       {"blanks inside names", "[S]\r\nNumber Of Machines=4\r\n", "S", "number of machines", "4", 4},
       {"double quotes", "[S]\r\nKey=\"  quoted  \"\r\n", "S", "Key", "  quoted  ", 0},
       {"single quotes", "[S]\r\nKey='-5'\r\n", "S", "Key", "-5", -5},
@@ -154,6 +155,10 @@ TEST_F(PosixProfile, CopiesAtMostSizeMinusOneCharacters) {
   std::string out;
   EXPECT_EQ(system_.GetPrivateProfileString("S", "None", "defaults  ", out, 4, path), 3u);
   EXPECT_EQ(out, "def");
+  // The buffer handed over as its own default, as a caller with a blank-filled buffer does.
+  std::string buffer = "abc   ";
+  EXPECT_EQ(system_.GetPrivateProfileString("S", "None", buffer, buffer, 255, path), 3u);
+  EXPECT_EQ(buffer, "abc");
 }
 
 struct WriteCase {
