@@ -87,7 +87,7 @@ TEST_F(PosixPaths, AWriteCreatesMissingNamesWithTheLettersAsWritten) {
 
 TEST_F(PosixPaths, AnUnmappedDriveNamesNothing) {
   EXPECT_FALSE(system_.FileExists("Q:\\KelmarPresets.ini"));
-  EXPECT_EQ(system_.MapPath(std::string("C:\\KelmarPresets.ini\0.txt", 24)), "");
+  EXPECT_EQ(system_.MapPath(std::string("C:\\KelmarPresets.ini\0.txt", 25)), "");
   EXPECT_FALSE(system_.DirectoryListed("Q:\\"));
   EXPECT_EQ(system_.GetPrivateProfileInt("Project", "Key", -1, "Q:\\KelmarPresets.ini"), -1);
   EXPECT_FALSE(system_.WritePrivateProfileString("Project", "Key", "1", "Q:\\New.ini"));
