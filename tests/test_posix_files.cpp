@@ -1,7 +1,6 @@
 // Files and folders on POSIX: existence tests, copy, delete, length, reads, and whole-file
 // writes that leave the old file intact when anything goes wrong.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +42,8 @@ class PosixFiles : public ::testing::Test {
 TEST_F(PosixFiles, FileExistsOnlyForOrdinaryFiles) {
   scratch_.Write("Brandchange/fph.log", "x");
   scratch_.MakeFolder("Temp/ErrorWin.dat");
-  ASSERT_EQ(::symlink(scratch_.Path("Brandchange/fph.log").c_str(), scratch_.Path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(scratch_.Path("Brandchange/fph.log").c_str(), scratch_.Path("link").c_str()),
+            0);
   ASSERT_EQ(::symlink(scratch_.Path("gone").c_str(), scratch_.Path("dangling").c_str()), 0);
   ASSERT_EQ(::mkfifo(scratch_.Path("fifo").c_str(), 0600), 0);
   EXPECT_TRUE(system_.FileExists("C:\\Brandchange\\fph.log"));
@@ -111,7 +111,8 @@ TEST_F(PosixFiles, FailuresNameTheirCauseAndLeaveTheTargetAsItWas) {
        [&] { system_.CopyFile("C:\\None\\x.gif", "C:\\Standard\\target.gif"); },
        ErrorCode::PathNotFound},
       {"copy into a missing folder",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\None\\x.gif"); }, ErrorCode::PathNotFound},
+       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\None\\x.gif"); },
+       ErrorCode::PathNotFound},
       {"copy onto a read-only file",
        [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\readonly.gif"); },
        ErrorCode::PermissionDenied},
@@ -195,7 +196,9 @@ TEST_F(PosixFiles, ReplaceFileWritesTheWholeContent) {
 
 TEST_F(PosixFiles, ReplacingThroughALinkReplacesTheFileItPointsTo) {
   scratch_.Write("real/Program.ini", "old");
-  ASSERT_EQ(::symlink(scratch_.Path("real/Program.ini").c_str(), scratch_.Path("Program.ini").c_str()), 0);
+  ASSERT_EQ(
+      ::symlink(scratch_.Path("real/Program.ini").c_str(), scratch_.Path("Program.ini").c_str()),
+      0);
   system_.ReplaceFile("C:\\Program.ini", "new");
   struct stat st {};
   ASSERT_EQ(::lstat(scratch_.Path("Program.ini").c_str(), &st), 0);
@@ -242,8 +245,10 @@ TEST(PosixWriteFailures, LeaveTheOldFileIntactAndNoTemporaryFile) {
     std::function<void(PosixSystem&)> call;
   };
   const WriteCall calls[] = {
-      {"ReplaceFile", [](PosixSystem& s) { s.ReplaceFile("C:\\Program.ini", std::string(5000, 'n')); }},
-      {"CopyFile", [](PosixSystem& s) { s.CopyFile("C:\\source\\Program.ini", "C:\\Program.ini"); }},
+      {"ReplaceFile",
+       [](PosixSystem& s) { s.ReplaceFile("C:\\Program.ini", std::string(5000, 'n')); }},
+      {"CopyFile",
+       [](PosixSystem& s) { s.CopyFile("C:\\source\\Program.ini", "C:\\Program.ini"); }},
       {"WritePrivateProfileString",
        [](PosixSystem& s) {
          if (!s.WritePrivateProfileString("Project", "Key", "new", "C:\\Program.ini"))
@@ -338,7 +343,9 @@ TEST_F(FaultyPosix, FailingCallsBehaveAsTheRealOnesDoWhenTheyFail) {
   EXPECT_FALSE(faulty_.WritePrivateProfileString("General", "StartTime", "2", "C:\\Info.ini"));
   EXPECT_EQ(scratch_.Read("Info.ini"), "[General]\r\nStartTime=1\r\n");
   std::string out;
-  EXPECT_EQ(faulty_.GetPrivateProfileString("General", "StartTime", "def   ", out, 3, "C:\\Info.ini"), 2u);
+  EXPECT_EQ(
+      faulty_.GetPrivateProfileString("General", "StartTime", "def   ", out, 3, "C:\\Info.ini"),
+      2u);
   EXPECT_EQ(out, "de");
   EXPECT_EQ(faulty_.GetPrivateProfileInt("General", "StartTime", -1, "C:\\Info.ini"), -1);
   EXPECT_FALSE(faulty_.FileExists("C:\\Info.ini"));

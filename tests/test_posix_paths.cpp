@@ -18,7 +18,7 @@ class PosixPaths : public ::testing::Test {
     scratch_.Write("c/KelmarPresets.ini", "[Project]\r\n");
     scratch_.Write("c/Temp/Halden/Standard/x.gif", "gif");
     scratch_.Write("proj/parameter/program.ini", "[Project]\r\n");
-    scratch_.Write("c/\xC3\x9C" "bersicht.gif", "utf-8 name");  // "Übersicht.gif"
+    scratch_.Write("c/\303\234bersicht.gif", "utf-8 name");  // "Übersicht.gif"
     system_.MapDrive('c', scratch_.Path("c"));
     system_.MapDrive('D', scratch_.Path("d") + "/");
   }
@@ -55,8 +55,8 @@ TEST_F(PosixPaths, MapsDrivesSeparatorsAndLetterCase) {
       {"C:\\Temp\\..\\KelmarPresets.ini", "c/Temp/../KelmarPresets.ini"},
       {"D:\\Software.txt", "d/Software.txt"},
       // Windows-1252 names reach the UTF-8 names of this machine, in either letter case.
-      {"C:\\\xDC" "bersicht.gif", "c/\xC3\x9C" "bersicht.gif"},
-      {"C:\\\xFC" "BERSICHT.GIF", "c/\xC3\x9C" "bersicht.gif"},
+      {"C:\\\334bersicht.gif", "c/\303\234bersicht.gif"},
+      {"C:\\\374BERSICHT.GIF", "c/\303\234bersicht.gif"},
       {"Q:\\KelmarPresets.ini", nullptr},
       {"q:\\", nullptr},
   };

@@ -1,6 +1,5 @@
 // Programs started from Windows command lines, and the environment, clock and pause.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,7 +70,8 @@ TEST_F(PosixProcess, StartsTheProgramOfAPathWithBlanks) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.program);
     const std::string out = "out" + std::to_string(++n);
-    system_.StartProcess(std::string(c.program) + " \"" + scratch_.Path(out) + "\" /HTML /Alarms", 0);
+    system_.StartProcess(std::string(c.program) + " \"" + scratch_.Path(out) + "\" /HTML /Alarms",
+                         0);
     EXPECT_EQ(ArgumentsWritten(out), (std::vector<std::string>{"/HTML", "/Alarms"}));
   }
 }
@@ -106,12 +106,13 @@ TEST_F(PosixProcess, SplitsTheArgumentsAsAWindowsProgramDoes) {
 
 TEST_F(PosixProcess, ReturnsAtOnceAndLeavesNoZombie) {
   // The program waits until the test has gone on after the start.
-  scratch_.Write("Tools/Waiting.exe",
-                 "#!/bin/sh\n"
-                 "i=0\n"
-                 "while [ ! -e \"$1.go\" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-                 "if [ -e \"$1.go\" ]; then echo go > \"$1.part\"; else echo waited > \"$1.part\"; fi\n"
-                 "mv \"$1.part\" \"$1\"\n");
+  scratch_.Write(
+      "Tools/Waiting.exe",
+      "#!/bin/sh\n"
+      "i=0\n"
+      "while [ ! -e \"$1.go\" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "if [ -e \"$1.go\" ]; then echo go > \"$1.part\"; else echo waited > \"$1.part\"; fi\n"
+      "mv \"$1.part\" \"$1\"\n");
   ::chmod(scratch_.Path("Tools/Waiting.exe").c_str(), 0755);
   system_.StartProcess("C:\\Tools\\Waiting.exe " + scratch_.Path("done"), 2);
   scratch_.Write("done.go", "");

@@ -1,6 +1,5 @@
 // Profile files read and written as the Windows profile functions do, over real files.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <optional>
@@ -50,8 +49,8 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
   const std::string x254(254, 'x');
   const ReadCase cases[] = {
       {"plain", "[Project]\r\nNumberOfMachines=3\r\n", "Project", "NumberOfMachines", "3", 3},
-      {"letter case of names", "[project]\r\nnumberofmachines=3\r\n", "PROJECT",
-       "NumberOfMachines", "3", 3},
+      {"letter case of names", "[project]\r\nnumberofmachines=3\r\n", "PROJECT", "NumberOfMachines",
+       "3", 3},
       {"blanks and tabs", " \t[ Project \t]\t\r\n \tKey \t=\t 12 with blanks \t\r\n", "Project",
        "Key", "12 with blanks", 12},
       {"blanks around the names asked for", "[S]\r\nKey=1\r\n", " S\t", "\tKey ", "1", 1},
@@ -66,7 +65,8 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
       {"comment above the entry", "[S]\r\n; Key=1\r\nKey=2\r\n", "S", "Key", "2", 2},
       {"comment after the header", "[S] ; the section\r\nKey=2\r\n", "S", "Key", "2", 2},
       {"first of duplicate keys", "[S]\r\nKey=1\r\nKey=2\r\n", "S", "Key", "1", 1},
-      {"first of duplicate sections", "[S]\r\nKey=1\r\n[T]\r\n[S]\r\nKey=2\r\n", "S", "Key", "1", 1},
+      {"first of duplicate sections", "[S]\r\nKey=1\r\n[T]\r\n[S]\r\nKey=2\r\n", "S", "Key", "1",
+       1},
       // Only the first section of a name counts.
       {"key only in a later duplicate", "[S]\r\nA=1\r\n[S]\r\nKey=2\r\n", "S", "Key", std::nullopt,
        kNoInteger},
@@ -74,7 +74,7 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
       {"CR line ends", "[S]\rA=1\rKey=2\r", "S", "Key", "2", 2},
       {"mixed line ends", "[S]\r\nA=1\rKey=2\nB=3", "S", "Key", "2", 2},
       {"no line end at the end", "[S]\r\nKey=last", "S", "Key", "last", 0},
-      {"bytes above 127", "[Spr\xE4" "che]\r\nK\xFCrzel=\xC4\xD6\xDC\xDF\x80\r\n", "SPR\xC4" "CHE",
+      {"bytes above 127", "[Spr\344che]\r\nK\xFCrzel=\xC4\xD6\xDC\xDF\x80\r\n", "SPR\304CHE",
        "K\xDCRZEL", "\xC4\xD6\xDC\xDF\x80", 0},
       {"entry before every section", "Key=1\r\n[S]\r\n", "S", "Key", std::nullopt, kNoInteger},
       // A line without "=" is no entry.
@@ -193,7 +193,8 @@ TEST_F(PosixProfile, WritesOneLineAndKeepsEveryOtherByteForByte) {
       // A new section goes at the end, after a blank line.
       {"adds a section", "[A]\r\nX=1\r\n", "General", "VisuFault", "0",
        "[A]\r\nX=1\r\n\r\n[General]\r\nVisuFault=0\r\n"},
-      {"adds a section after a blank line", "[A]\nX=1\n\n", "B", "Y", "", "[A]\nX=1\n\n[B]\r\nY=\r\n"},
+      {"adds a section after a blank line", "[A]\nX=1\n\n", "B", "Y", "",
+       "[A]\nX=1\n\n[B]\r\nY=\r\n"},
       {"adds a section after a last line without line end", "[A]\nX=1", "B", "Y", "2",
        "[A]\nX=1\r\n\r\n[B]\r\nY=2\r\n"},
       {"writes an empty file", "", "S", "K", "v", "[S]\r\nK=v\r\n"},

@@ -72,10 +72,10 @@ ParsedLine Parse(std::string_view content) {
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
-  std::optional<Line> section;      // the header of the section
-  std::optional<Line> entry;        // the entry of the key
-  Line lastFilled;                  // the last line of the section that is not blank
-  bool textEndsBlank = false;       // the last line of the text is blank
+  std::optional<Line> section;  // the header of the section
+  std::optional<Line> entry;    // the entry of the key
+  Line lastFilled;              // the last line of the section that is not blank
+  bool textEndsBlank = false;   // the last line of the text is blank
 };
 
 Place Locate(std::string_view text, std::string_view section, std::string_view key,
