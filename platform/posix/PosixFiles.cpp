@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "posix/PosixInternal.h"
@@ -17,12 +15,16 @@ namespace startscreen {
 namespace posix {
 namespace {
 
-bool FolderOfExists(const std::string& localPath) {
-  if (localPath.empty()) return false;
+// The folder that holds `localPath`.
+std::string FolderOf(const std::string& localPath) {
   const std::size_t slash = localPath.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : localPath.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : localPath.substr(0, slash);
+}
+
+bool FolderOfExists(const std::string& localPath) {
   struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !localPath.empty() && ::stat(FolderOf(localPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -34,16 +36,13 @@ RuntimeError FileFailure(int err, const std::string& localPath) {
                                                     : ErrorCode::PathNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return RuntimeError(ErrorCode::PathNotFound);
+    case ELOOP: return RuntimeError(ErrorCode::PathNotFound);
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY:
-      return RuntimeError(ErrorCode::PermissionDenied);
-    default:
-      return RuntimeError(ErrorCode::PathFileAccessError);
+    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied);
+    default: return RuntimeError(ErrorCode::PathFileAccessError);
   }
 }
 
@@ -113,8 +112,8 @@ class TemporaryFile final {
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" +
-                         std::to_string(++count);
+      std::string path =
+          folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++count);
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = fd;
@@ -143,9 +142,7 @@ class TemporaryFile final {
 
 // Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 void SyncFolderOf(const std::string& localPath) {
-  const std::size_t slash = localPath.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : localPath.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

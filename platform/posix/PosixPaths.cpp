@@ -66,6 +66,8 @@ void PosixSystem::MapDrive(char letter, const std::string& folder) {
 }
 
 std::string PosixSystem::MapPath(const std::string& path) const {
+  // A name cannot hold a zero byte; cutting it there would name another file.
+  if (path.find('\0') != std::string::npos) return {};
   std::string_view rest(path);
   std::string base;
   if (rest.size() >= 2 && IsDriveLetter(rest[0]) && rest[1] == ':') {
@@ -74,7 +76,7 @@ std::string PosixSystem::MapPath(const std::string& path) const {
     base = drive->second.empty() ? "." : drive->second;
     rest.remove_prefix(2);
   } else if (!rest.empty() && IsSeparator(rest.front())) {
-    base = "/";
+    base.assign(1, '/');
   }
   const bool trailingSeparator = !rest.empty() && IsSeparator(rest.back());
 

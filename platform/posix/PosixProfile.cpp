@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
@@ -71,14 +72,17 @@ ParsedLine Parse(std::string_view content) {
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
-  std::optional<Line> section;      // the header of the section
-  std::optional<Line> entry;        // the entry of the key
-  Line lastFilled;                  // the last line of the section that is not blank
-  bool textEndsBlank = false;       // the last line of the text is blank
+  std::optional<Line> section;  // the header of the section
+  std::optional<Line> entry;    // the entry of the key
+  Line lastFilled;              // the last line of the section that is not blank
+  bool textEndsBlank = false;   // the last line of the text is blank
 };
 
 Place Locate(std::string_view text, std::string_view section, std::string_view key,
              bool stopAtEntry) {
+  // Names are compared without the blanks and tabs around them, on either side.
+  section = TrimBlanksAndTabs(section);
+  key = TrimBlanksAndTabs(key);
   Place place;
   bool inSection = false;
   std::size_t pos = 0;
@@ -187,7 +191,8 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
     value = fallback;
   }
   const std::size_t count = size == 0 ? 0 : std::min<std::size_t>(value->size(), size - 1);
-  out.assign(value->substr(0, count));
+  std::string copied(value->substr(0, count));  // `out` may be the default itself
+  out = std::move(copied);
   return static_cast<uint32_t>(count);
 }
 

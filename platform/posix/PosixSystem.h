@@ -35,8 +35,8 @@ class PosixSystem : public System {
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
   uint32_t GetPrivateProfileString(const std::string& section, const std::string& key,
-                                   const std::string& defaultValue, std::string& out,
-                                   uint32_t size, const std::string& path) override;
+                                   const std::string& defaultValue, std::string& out, uint32_t size,
+                                   const std::string& path) override;
   bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                  const std::string& value, const std::string& path) override;
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,

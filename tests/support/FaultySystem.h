@@ -69,14 +69,16 @@ class FaultySystem final : public SystemWrapper {
     return SystemWrapper::GetPrivateProfileInt(section, key, defaultValue, path);
   }
   uint32_t GetPrivateProfileString(const std::string& section, const std::string& key,
-                                   const std::string& defaultValue, std::string& out,
-                                   uint32_t size, const std::string& path) override {
+                                   const std::string& defaultValue, std::string& out, uint32_t size,
+                                   const std::string& path) override {
     if (Fails(Operation::GetPrivateProfileString)) {
       // As for a missing file: the default without its trailing blanks, cut to size - 1.
       std::string text = defaultValue;
       while (!text.empty() && text.back() == ' ') text.pop_back();
-      if (size == 0) text.clear();
-      else if (text.size() > size - 1) text.resize(size - 1);
+      if (size == 0)
+        text.clear();
+      else if (text.size() > size - 1)
+        text.resize(size - 1);
       out = text;
       return static_cast<uint32_t>(text.size());
     }

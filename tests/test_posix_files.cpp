@@ -1,0 +1,368 @@
+// Files and folders on POSIX: existence tests, copy, delete, length, reads, and whole-file
+// writes that leave the old file intact when anything goes wrong.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "posix/PosixSystem.h"
+#include "runtime/Failure.h"
+#include "support/FaultySystem.h"
+#include "support/PosixScratch.h"
+
+namespace startscreen {
+namespace {
+
+using testing::ScratchFolder;
+
+// The number of the failure `call` throws, 0 when it throws none.
+int32_t FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+constexpr int32_t Code(ErrorCode code) { return static_cast<int32_t>(code); }
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { system_.MapDrive('C', scratch_.root()); }
+
+  ScratchFolder scratch_;
+  PosixSystem system_;
+};
+
+TEST_F(PosixFiles, FileExistsOnlyForOrdinaryFiles) {
+  scratch_.Write("Brandchange/fph.log", "x");
+  scratch_.MakeFolder("Temp/ErrorWin.dat");
+  ASSERT_EQ(::symlink(scratch_.Path("Brandchange/fph.log").c_str(), scratch_.Path("link").c_str()),
+            0);
+  ASSERT_EQ(::symlink(scratch_.Path("gone").c_str(), scratch_.Path("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(scratch_.Path("fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(system_.FileExists("C:\\Brandchange\\fph.log"));
+  EXPECT_TRUE(system_.FileExists("C:\\link"));
+  EXPECT_FALSE(system_.FileExists("C:\\Temp\\ErrorWin.dat"));  // a folder
+  EXPECT_FALSE(system_.FileExists("C:\\dangling"));
+  EXPECT_FALSE(system_.FileExists("C:\\fifo"));
+  EXPECT_FALSE(system_.FileExists("C:\\Brandchange\\missing.log"));
+  EXPECT_FALSE(system_.FileExists(""));
+}
+
+TEST_F(PosixFiles, DirectoryListedForFoldersAndFiles) {
+  scratch_.MakeFolder("proj/Navigator");
+  scratch_.Write("proj/LineDisplay", "a file of that name");
+  EXPECT_TRUE(system_.DirectoryListed("C:\\proj\\Navigator"));
+  EXPECT_TRUE(system_.DirectoryListed("C:\\proj\\navigator\\"));
+  EXPECT_TRUE(system_.DirectoryListed("C:\\proj\\LineDisplay"));
+  EXPECT_FALSE(system_.DirectoryListed("C:\\proj\\LineDisplay\\"));
+  EXPECT_FALSE(system_.DirectoryListed("C:\\proj\\MaterialChange"));
+}
+
+TEST_F(PosixFiles, CopyFileCopiesEveryByteAndOverwrites) {
+  std::string picture;
+  for (int i = 0; i < 200000; ++i) picture += static_cast<char>(i * 7);
+  scratch_.Write("Standard/F_Exit_B_800.gif", picture);
+  scratch_.Write("Standard/F_Exit_800.gif", "old picture");
+  system_.CopyFile("C:\\Standard\\F_Exit_B_800.gif", "c:\\standard\\f_exit_800.GIF");
+  EXPECT_EQ(scratch_.Read("Standard/F_Exit_800.gif"), picture);
+  EXPECT_EQ(scratch_.Read("Standard/F_Exit_B_800.gif"), picture);
+  system_.CopyFile("C:\\Standard\\F_Exit_B_800.gif", "C:\\Standard\\New.gif");
+  EXPECT_EQ(scratch_.Read("Standard/New.gif"), picture);
+  EXPECT_EQ(scratch_.List("Standard"),
+            (std::set<std::string>{"F_Exit_B_800.gif", "F_Exit_800.gif", "New.gif"}));
+  // A copy onto itself changes nothing.
+  system_.CopyFile("C:\\Standard\\New.gif", "C:\\Standard\\NEW.gif");
+  EXPECT_EQ(scratch_.Read("Standard/New.gif"), picture);
+}
+
+TEST_F(PosixFiles, ACopyKeepsTheExecutableBitOfItsSource) {
+  scratch_.Write("tool.sh", "#!/bin/sh\n");
+  ::chmod(scratch_.Path("tool.sh").c_str(), 0755);
+  system_.CopyFile("C:\\tool.sh", "C:\\copy.sh");
+  struct stat st {};
+  ASSERT_EQ(::stat(scratch_.Path("copy.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+TEST_F(PosixFiles, FailuresNameTheirCauseAndLeaveTheTargetAsItWas) {
+  scratch_.Write("Standard/x.gif", "source");
+  scratch_.Write("Standard/target.gif", "target");
+  scratch_.Write("Standard/readonly.gif", "read-only");
+  ::chmod(scratch_.Path("Standard/readonly.gif").c_str(), 0444);
+  scratch_.Write("blocker", "a file where a folder should be");
+  scratch_.MakeFolder("Standard/folder.gif");
+  struct FailureCase {
+    const char* name;
+    std::function<void()> call;
+    ErrorCode code;
+  };
+  const FailureCase cases[] = {
+      {"copy of a missing source",
+       [&] { system_.CopyFile("C:\\Standard\\none.gif", "C:\\Standard\\target.gif"); },
+       ErrorCode::FileNotFound},
+      {"copy from a missing folder",
+       [&] { system_.CopyFile("C:\\None\\x.gif", "C:\\Standard\\target.gif"); },
+       ErrorCode::PathNotFound},
+      {"copy into a missing folder",
+       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\None\\x.gif"); },
+       ErrorCode::PathNotFound},
+      {"copy onto a read-only file",
+       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\readonly.gif"); },
+       ErrorCode::PermissionDenied},
+      {"copy onto a folder",
+       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\folder.gif"); },
+       ErrorCode::PathFileAccessError},
+      {"copy of a folder",
+       [&] { system_.CopyFile("C:\\Standard\\folder.gif", "C:\\Standard\\target.gif"); },
+       ErrorCode::PathFileAccessError},
+      {"replace below a file", [&] { system_.ReplaceFile("C:\\blocker\\x.txt", "x"); },
+       ErrorCode::PathNotFound},
+      {"replace a read-only file", [&] { system_.ReplaceFile("C:\\Standard\\readonly.gif", "x"); },
+       ErrorCode::PermissionDenied},
+      {"replace a folder", [&] { system_.ReplaceFile("C:\\Standard\\folder.gif", "x"); },
+       ErrorCode::PathFileAccessError},
+      {"delete a missing file", [&] { system_.DeleteFile("C:\\Standard\\none.gif"); },
+       ErrorCode::FileNotFound},
+      {"delete in a missing folder", [&] { system_.DeleteFile("C:\\None\\x.gif"); },
+       ErrorCode::PathNotFound},
+      {"delete a read-only file", [&] { system_.DeleteFile("C:\\Standard\\readonly.gif"); },
+       ErrorCode::PermissionDenied},
+      {"delete a folder", [&] { system_.DeleteFile("C:\\Standard\\folder.gif"); },
+       ErrorCode::PathFileAccessError},
+      {"length of a missing file", [&] { system_.FileLength("C:\\Standard\\none.gif"); },
+       ErrorCode::FileNotFound},
+      {"length of a folder", [&] { system_.FileLength("C:\\Standard\\folder.gif"); },
+       ErrorCode::FileNotFound},
+      {"read of a missing file", [&] { system_.ReadFile("C:\\None\\x.gif"); },
+       ErrorCode::FileNotFound},
+      {"read of a folder", [&] { system_.ReadFile("C:\\Standard\\folder.gif"); },
+       ErrorCode::FileNotFound},
+      {"read from before the start", [&] { system_.ReadFile("C:\\Standard\\x.gif", -1); },
+       ErrorCode::InvalidProcedureCall},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FailureOf(c.call), Code(c.code));
+  }
+  EXPECT_EQ(scratch_.Read("Standard/target.gif"), "target");
+  EXPECT_EQ(scratch_.Read("Standard/readonly.gif"), "read-only");
+  EXPECT_EQ(scratch_.Read("blocker"), "a file where a folder should be");
+  EXPECT_EQ(scratch_.List("Standard"),
+            (std::set<std::string>{"folder.gif", "readonly.gif", "target.gif", "x.gif"}));
+  EXPECT_TRUE(scratch_.List("Standard/folder.gif").empty());
+}
+
+TEST_F(PosixFiles, DeleteFileRemovesTheFile) {
+  scratch_.Write("Temp/ErrorWin.dat", "x");
+  system_.DeleteFile("c:\\temp\\errorwin.dat");
+  EXPECT_FALSE(scratch_.Exists("Temp/ErrorWin.dat"));
+}
+
+TEST_F(PosixFiles, ReadsFromAByteOffsetToTheEnd) {
+  std::string log;
+  for (int i = 0; i < 180001; ++i) log += static_cast<char>('a' + i % 26);
+  scratch_.Write("Pics.Log", log);
+  EXPECT_EQ(system_.FileLength("C:\\Pics.Log"), 180001);
+  EXPECT_EQ(system_.ReadFile("C:\\Pics.Log"), log);
+  EXPECT_EQ(system_.ReadFile("C:\\Pics.Log", 80000), log.substr(80000));
+  EXPECT_EQ(system_.ReadFile("C:\\Pics.Log", 180001), "");
+  EXPECT_EQ(system_.ReadFile("C:\\Pics.Log", 500000), "");
+  scratch_.Write("empty", "");
+  EXPECT_EQ(system_.FileLength("C:\\empty"), 0);
+  EXPECT_EQ(system_.ReadFile("C:\\empty"), "");
+}
+
+TEST_F(PosixFiles, ReplaceFileWritesTheWholeContent) {
+  system_.ReplaceFile("C:\\PicChange.Log", "LastEntry=01.02.2000 00:00:00\r\n");
+  EXPECT_EQ(scratch_.Read("PicChange.Log"), "LastEntry=01.02.2000 00:00:00\r\n");
+  scratch_.Write("PicChange.Log", std::string(10000, 'x'));
+  ::chmod(scratch_.Path("PicChange.Log").c_str(), 0604);
+  system_.ReplaceFile("C:\\PicChange.Log", "short");
+  EXPECT_EQ(scratch_.Read("PicChange.Log"), "short");
+  struct stat st {};
+  ASSERT_EQ(::stat(scratch_.Path("PicChange.Log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  system_.ReplaceFile("C:\\PicChange.Log", "");
+  EXPECT_EQ(scratch_.Read("PicChange.Log"), "");
+  EXPECT_EQ(scratch_.List(), std::set<std::string>{"PicChange.Log"});
+}
+
+TEST_F(PosixFiles, ReplacingThroughALinkReplacesTheFileItPointsTo) {
+  scratch_.Write("real/Program.ini", "old");
+  ASSERT_EQ(
+      ::symlink(scratch_.Path("real/Program.ini").c_str(), scratch_.Path("Program.ini").c_str()),
+      0);
+  system_.ReplaceFile("C:\\Program.ini", "new");
+  struct stat st {};
+  ASSERT_EQ(::lstat(scratch_.Path("Program.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(scratch_.Read("real/Program.ini"), "new");
+}
+
+// A PosixSystem whose write, flush or rename fails, as a full disk or a failing device would.
+class BreakingSystem final : public PosixSystem {
+ public:
+  enum class Point { None, Write, Sync, Rename };
+  Point point = Point::None;
+  int err = EIO;
+
+ protected:
+  ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
+    if (point != Point::Write) return PosixSystem::WriteSome(fd, data, size);
+    if (!wrotePart_ && size > 1) {
+      wrotePart_ = true;  // the first half reaches the disk, then the disk is full
+      return PosixSystem::WriteSome(fd, data, size / 2);
+    }
+    errno = err;
+    return -1;
+  }
+  int SyncFile(int fd) override {
+    if (point != Point::Sync) return PosixSystem::SyncFile(fd);
+    errno = err;
+    return -1;
+  }
+  int RenameFile(const char* from, const char* to) override {
+    if (point != Point::Rename) return PosixSystem::RenameFile(from, to);
+    errno = err;
+    return -1;
+  }
+
+ private:
+  bool wrotePart_ = false;
+};
+
+TEST(PosixWriteFailures, LeaveTheOldFileIntactAndNoTemporaryFile) {
+  using Point = BreakingSystem::Point;
+  struct WriteCall {
+    const char* name;
+    std::function<void(PosixSystem&)> call;
+  };
+  const WriteCall calls[] = {
+      {"ReplaceFile",
+       [](PosixSystem& s) { s.ReplaceFile("C:\\Program.ini", std::string(5000, 'n')); }},
+      {"CopyFile",
+       [](PosixSystem& s) { s.CopyFile("C:\\source\\Program.ini", "C:\\Program.ini"); }},
+      {"WritePrivateProfileString",
+       [](PosixSystem& s) {
+         if (!s.WritePrivateProfileString("Project", "Key", "new", "C:\\Program.ini"))
+           throw RuntimeError(ErrorCode::PathFileAccessError);
+       }},
+  };
+  struct Failure {
+    Point point;
+    int err;
+    ErrorCode code;
+  };
+  const Failure failures[] = {
+      {Point::Write, ENOSPC, ErrorCode::PathFileAccessError},
+      {Point::Write, EIO, ErrorCode::PathFileAccessError},
+      {Point::Sync, EIO, ErrorCode::PathFileAccessError},
+      {Point::Rename, EIO, ErrorCode::PathFileAccessError},
+      {Point::Rename, EACCES, ErrorCode::PermissionDenied},
+      {Point::Rename, EROFS, ErrorCode::PermissionDenied},
+      {Point::Rename, EBUSY, ErrorCode::PermissionDenied},
+  };
+  const std::string old = "[Project]\r\nKey=old\r\n; a comment\n";
+  for (const WriteCall& call : calls) {
+    for (const Failure& failure : failures) {
+      SCOPED_TRACE(std::string(call.name) + " failing at point " +
+                   std::to_string(static_cast<int>(failure.point)) + " with errno " +
+                   std::to_string(failure.err));
+      ScratchFolder scratch;
+      scratch.Write("Program.ini", old);
+      scratch.Write("source/Program.ini", std::string(300000, 's'));
+      BreakingSystem system;
+      system.MapDrive('C', scratch.root());
+      system.point = failure.point;
+      system.err = failure.err;
+      const int32_t number = FailureOf([&] { call.call(system); });
+      if (std::string(call.name) == "WritePrivateProfileString")
+        EXPECT_NE(number, 0);
+      else
+        EXPECT_EQ(number, Code(failure.code));
+      EXPECT_EQ(scratch.Read("Program.ini"), old);
+      EXPECT_EQ(scratch.List(), (std::set<std::string>{"Program.ini", "source"}));
+    }
+  }
+}
+
+TEST(PosixWriteFailures, ANewFileThatFailsIsNotLeftHalfWritten) {
+  ScratchFolder scratch;
+  BreakingSystem system;
+  system.MapDrive('C', scratch.root());
+  system.point = BreakingSystem::Point::Write;
+  system.err = ENOSPC;
+  EXPECT_EQ(FailureOf([&] { system.ReplaceFile("C:\\Pics.Tmp", std::string(1000, 'x')); }),
+            Code(ErrorCode::PathFileAccessError));
+  EXPECT_TRUE(scratch.List().empty());
+}
+
+class FaultyPosix : public PosixFiles {
+ protected:
+  FaultySystem faulty_{system_};
+};
+
+TEST_F(FaultyPosix, FailsTheNthCallOnceOrFromThenOn) {
+  using Op = FaultySystem::Operation;
+  faulty_.FailAt(Op::ReplaceFile, 2, ErrorCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { faulty_.ReplaceFile("C:\\a.txt", "1"); }), 0);
+  EXPECT_EQ(FailureOf([&] { faulty_.ReplaceFile("C:\\a.txt", "2"); }),
+            Code(ErrorCode::PermissionDenied));
+  EXPECT_EQ(FailureOf([&] { faulty_.ReplaceFile("C:\\a.txt", "3"); }), 0);
+  EXPECT_EQ(scratch_.Read("a.txt"), "3");
+  EXPECT_EQ(faulty_.Calls(Op::ReplaceFile), 3);
+  EXPECT_EQ(faulty_.Failures(Op::ReplaceFile), 1);
+
+  faulty_.FailAt(Op::CopyFile, 1, ErrorCode::PathNotFound, true);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(FailureOf([&] { faulty_.CopyFile("C:\\a.txt", "C:\\b.txt"); }),
+              Code(ErrorCode::PathNotFound));
+  EXPECT_FALSE(scratch_.Exists("b.txt"));
+  faulty_.Heal(Op::CopyFile);
+  faulty_.CopyFile("C:\\a.txt", "C:\\b.txt");
+  EXPECT_EQ(scratch_.Read("b.txt"), "3");
+  // Other operations were never touched.
+  EXPECT_EQ(faulty_.ReadFile("C:\\b.txt"), "3");
+  EXPECT_EQ(faulty_.Failures(Op::ReadFile), 0);
+}
+
+TEST_F(FaultyPosix, FailingCallsBehaveAsTheRealOnesDoWhenTheyFail) {
+  using Op = FaultySystem::Operation;
+  scratch_.Write("Info.ini", "[General]\r\nStartTime=1\r\n");
+  for (Op op : {Op::WritePrivateProfileString, Op::GetPrivateProfileString,
+                Op::GetPrivateProfileInt, Op::FileExists, Op::DirectoryListed,
+                Op::GetEnvironmentVariable, Op::DeleteFile, Op::FileLength, Op::StartProcess})
+    faulty_.FailFromNow(op);
+  EXPECT_FALSE(faulty_.WritePrivateProfileString("General", "StartTime", "2", "C:\\Info.ini"));
+  EXPECT_EQ(scratch_.Read("Info.ini"), "[General]\r\nStartTime=1\r\n");
+  std::string out;
+  EXPECT_EQ(
+      faulty_.GetPrivateProfileString("General", "StartTime", "def   ", out, 3, "C:\\Info.ini"),
+      2u);
+  EXPECT_EQ(out, "de");
+  EXPECT_EQ(faulty_.GetPrivateProfileInt("General", "StartTime", -1, "C:\\Info.ini"), -1);
+  EXPECT_FALSE(faulty_.FileExists("C:\\Info.ini"));
+  EXPECT_FALSE(faulty_.DirectoryListed("C:\\"));
+  EXPECT_EQ(faulty_.GetEnvironmentVariable("PATH", out, 4096), 0u);
+  EXPECT_EQ(FailureOf([&] { faulty_.DeleteFile("C:\\Info.ini"); }),
+            Code(ErrorCode::PathFileAccessError));
+  EXPECT_EQ(FailureOf([&] { faulty_.FileLength("C:\\Info.ini"); }),
+            Code(ErrorCode::PathFileAccessError));
+  EXPECT_EQ(FailureOf([&] { faulty_.StartProcess("C:\\tool.exe", 1); }),
+            Code(ErrorCode::PathFileAccessError));
+  EXPECT_TRUE(scratch_.Exists("Info.ini"));
+
+  faulty_.HealAll();
+  EXPECT_TRUE(faulty_.FileExists("C:\\Info.ini"));
+  EXPECT_EQ(faulty_.GetPrivateProfileInt("General", "StartTime", -1, "C:\\Info.ini"), 1);
+}
+
+}  // namespace
+}  // namespace startscreen
