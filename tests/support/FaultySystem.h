@@ -1,0 +1,162 @@
+#pragma once
+// A System that makes chosen calls fail on purpose, so that tests can show what the caller
+// does when the disk, the profile functions or a process start let it down. A fault is armed
+// per operation: the n-th next call fails, once or from then on; every other call goes
+// through to the wrapped System.
+//
+// A failing call behaves as the real call does when it fails: calls that throw throw
+// RuntimeError with the chosen code; WritePrivateProfileString returns false; the profile
+// reads return the default (as for a missing file); FileExists and DirectoryListed return
+// false; GetEnvironmentVariable returns 0. The chosen code matters only for calls that throw.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/Failure.h"
+#include "runtime/SystemWrapper.h"
+
+namespace startscreen {
+
+class FaultySystem final : public SystemWrapper {
+ public:
+  enum class Operation : std::size_t {
+    GetPrivateProfileInt,
+    GetPrivateProfileString,
+    WritePrivateProfileString,
+    GetEnvironmentVariable,
+    StartProcess,
+    FileExists,
+    DirectoryListed,
+    CopyFile,
+    DeleteFile,
+    FileLength,
+    ReadFile,
+    ReplaceFile,
+    kCount
+  };
+
+  explicit FaultySystem(System& target) : SystemWrapper(target) {}
+  FaultySystem(const FaultySystem&) = delete;
+  FaultySystem& operator=(const FaultySystem&) = delete;
+
+  // The `nth` next call of `operation` (1 is the very next one) fails with `code`; with
+  // `persistent` every call after it fails as well, until Heal.
+  void FailAt(Operation operation, int nth, ErrorCode code = ErrorCode::PathFileAccessError,
+              bool persistent = false) {
+    Slot& slot = SlotOf(operation);
+    slot.countdown = nth < 1 ? 1 : nth;
+    slot.code = code;
+    slot.persistent = persistent;
+    slot.failing = false;
+  }
+  // The very next call of `operation` and every one after it fail with `code`.
+  void FailFromNow(Operation operation, ErrorCode code = ErrorCode::PathFileAccessError) {
+    FailAt(operation, 1, code, true);
+  }
+  // `operation` works again.
+  void Heal(Operation operation) { SlotOf(operation) = Slot{}; }
+  void HealAll() { slots_.fill(Slot{}); }
+
+  // The calls of `operation` seen so far, failed ones included.
+  int Calls(Operation operation) const { return slots_[Index(operation)].calls; }
+  // The calls of `operation` that were made to fail.
+  int Failures(Operation operation) const { return slots_[Index(operation)].failures; }
+
+  int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
+                               int32_t defaultValue, const std::string& path) override {
+    if (Fails(Operation::GetPrivateProfileInt)) return defaultValue;
+    return SystemWrapper::GetPrivateProfileInt(section, key, defaultValue, path);
+  }
+  uint32_t GetPrivateProfileString(const std::string& section, const std::string& key,
+                                   const std::string& defaultValue, std::string& out,
+                                   uint32_t size, const std::string& path) override {
+    if (Fails(Operation::GetPrivateProfileString)) {
+      // As for a missing file: the default without its trailing blanks, cut to size - 1.
+      std::string text = defaultValue;
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      if (size == 0) text.clear();
+      else if (text.size() > size - 1) text.resize(size - 1);
+      out = text;
+      return static_cast<uint32_t>(text.size());
+    }
+    return SystemWrapper::GetPrivateProfileString(section, key, defaultValue, out, size, path);
+  }
+  bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                                 const std::string& value, const std::string& path) override {
+    if (Fails(Operation::WritePrivateProfileString)) return false;
+    return SystemWrapper::WritePrivateProfileString(section, key, value, path);
+  }
+  uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
+                                  uint32_t size) override {
+    if (Fails(Operation::GetEnvironmentVariable)) return 0;
+    return SystemWrapper::GetEnvironmentVariable(name, out, size);
+  }
+  void StartProcess(const std::string& commandLine, int showState) override {
+    ThrowIfFails(Operation::StartProcess);
+    SystemWrapper::StartProcess(commandLine, showState);
+  }
+  bool FileExists(const std::string& path) override {
+    if (Fails(Operation::FileExists)) return false;
+    return SystemWrapper::FileExists(path);
+  }
+  bool DirectoryListed(const std::string& path) override {
+    if (Fails(Operation::DirectoryListed)) return false;
+    return SystemWrapper::DirectoryListed(path);
+  }
+  void CopyFile(const std::string& from, const std::string& to) override {
+    ThrowIfFails(Operation::CopyFile);
+    SystemWrapper::CopyFile(from, to);
+  }
+  void DeleteFile(const std::string& path) override {
+    ThrowIfFails(Operation::DeleteFile);
+    SystemWrapper::DeleteFile(path);
+  }
+  int64_t FileLength(const std::string& path) override {
+    ThrowIfFails(Operation::FileLength);
+    return SystemWrapper::FileLength(path);
+  }
+  std::string ReadFile(const std::string& path, int64_t offset = 0) override {
+    ThrowIfFails(Operation::ReadFile);
+    return SystemWrapper::ReadFile(path, offset);
+  }
+  void ReplaceFile(const std::string& path, const std::string& content) override {
+    ThrowIfFails(Operation::ReplaceFile);
+    SystemWrapper::ReplaceFile(path, content);
+  }
+
+ private:
+  struct Slot {
+    int countdown = 0;  // calls until the fault; 0 when none is armed
+    bool persistent = false;
+    bool failing = false;  // a persistent fault has struck and keeps striking
+    ErrorCode code = ErrorCode::PathFileAccessError;
+    int calls = 0;
+    int failures = 0;
+  };
+
+  static constexpr std::size_t Index(Operation operation) {
+    return static_cast<std::size_t>(operation);
+  }
+  Slot& SlotOf(Operation operation) { return slots_[Index(operation)]; }
+
+  // Counts the call and tells whether it is to fail.
+  bool Fails(Operation operation) {
+    Slot& slot = SlotOf(operation);
+    ++slot.calls;
+    bool fail = slot.failing;
+    if (!fail && slot.countdown > 0 && --slot.countdown == 0) {
+      fail = true;
+      slot.failing = slot.persistent;
+    }
+    if (fail) ++slot.failures;
+    return fail;
+  }
+  void ThrowIfFails(Operation operation) {
+    if (Fails(operation)) throw RuntimeError(SlotOf(operation).code);
+  }
+
+  std::array<Slot, static_cast<std::size_t>(Operation::kCount)> slots_{};
+};
+
+}  // namespace startscreen
