@@ -276,6 +276,15 @@ class EmbeddedHost::TracedSystem final : public SystemWrapper {
     host_.trace_.Add("file_delete", std::move(f));
     if (failure) std::rethrow_exception(failure);
   }
+  uint32_t GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) override {
+    const auto it = host_.options_.environment.find(name);
+    if (it == host_.options_.environment.end()) return target().GetEnvironmentVariable(name, out, size);
+    if (!it->second) return 0;
+    const std::string& value = *it->second;
+    if (value.size() + 1 > size) return static_cast<uint32_t>(value.size() + 1);
+    out.replace(0, value.size(), value);
+    return static_cast<uint32_t>(value.size());
+  }
   LocalDateTime Now() override { return host_.clock_.Now(); }
   void Sleep(uint32_t ms) override {
     Json f = Json::Object();
@@ -518,6 +527,8 @@ EmbeddedHost::~EmbeddedHost() {
 }
 
 System& EmbeddedHost::system() { return *system_; }
+float EmbeddedHost::SiteWidth() const { return site_->Width(); }
+float EmbeddedHost::SiteHeight() const { return site_->Height(); }
 
 Json EmbeddedHost::TraceValue(const std::string& name, const Variant& value) const {
   if (!options_.showSecrets && IsPasswordVariable(name)) return Json("***");

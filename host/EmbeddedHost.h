@@ -37,6 +37,9 @@ struct HostOptions {
   bool userMode = true;
   bool showSecrets = false;
   bool failErrorWindow = false;               // the error window cannot be created
+  // Environment variables the control sees instead of the process's own (Windows-1252);
+  // an empty optional hides the variable.
+  std::map<std::string, std::optional<std::string>> environment;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
 };
@@ -111,6 +114,9 @@ class EmbeddedHost {
   Module& module() { return *module_; }
   StartScreen& control() { return *control_; }
   System& system();  // the traced system the control sees
+  // The control's own size in twips, as the host holds it.
+  float SiteWidth() const;
+  float SiteHeight() const;
 
   // The process variables (names and texts in Windows-1252).
   const std::map<std::string, Variant>& variables() const { return variables_; }

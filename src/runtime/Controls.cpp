@@ -1,15 +1,23 @@
 #include "runtime/Controls.h"
 
+#include <cmath>
+#include <limits>
+
 #include "runtime/Failure.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
 
 namespace {
+// A property of type single takes what a variant conversion gives: a text must be a number
+// as a whole, a null fails, and a value past the single range overflows.
 float ToSingle(const Variant& v) {
-  if (v.type() == VarType::String) return static_cast<float>(LeadingNumber(v.text()));
-  return static_cast<float>(v.AsDouble());
+  const double value = VariantToDouble(v);
+  if (std::fabs(value) > std::numeric_limits<float>::max()) Raise(ErrorCode::Overflow);
+  return static_cast<float>(value);
 }
+
+std::string ToText(const Variant& v) { return v.type() == VarType::String ? v.text() : GeneralText(v); }
 }  // namespace
 
 Variant ChildObject::GetProperty(std::string_view name) {
@@ -46,8 +54,8 @@ bool LangLabel::GetExtra(std::string_view name, Variant& value) {
 }
 
 bool LangLabel::SetExtra(std::string_view name, const Variant& value) {
-  if (name == "Text") SetText(value.type() == VarType::String ? value.text() : GeneralText(value));
-  else if (name == "FontClass") SetFontClass(value.text());
+  if (name == "Text") SetText(ToText(value));
+  else if (name == "FontClass") SetFontClass(ToText(value));
   else if (name == "Alignment") SetAlignment(VariantToInt16(value));
   else if (name == "Font.Size") SetFontSize(ToSingle(value));
   else return false;

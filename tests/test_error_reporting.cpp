@@ -1,0 +1,111 @@
+// A failure reaches the error window with the report text and the first-report flag, the
+// procedure goes on with its next step, and the window is closed at termination.
+#include <gtest/gtest.h>
+
+#include "config/Environment.h"
+#include "errors/ErrorReporting.h"
+#include "support/TempProject.h"
+
+namespace startscreen {
+namespace {
+
+using host::EmbeddedHost;
+using testing::TempProject;
+
+TEST(ErrorReporting, ReportTextIsThePiecesAndTheProcedureName) {
+  EXPECT_EQ(ReportText("OpenIni"), "###U:### ###B:false### ###F:0###OpenIni");
+}
+
+TEST(ErrorReporting, FirstReportCreatesTheWindowAndLaterOnesReuseIt) {
+  TempProject p;
+  EmbeddedHost host(p.Options());
+  Procedure proc(host.module(), "OpenIni");
+  int steps = 0;
+  proc.Step([&] { ++steps; Raise(ErrorCode::FileNotFound); ++steps; });
+  proc.Step([&] { ++steps; });  // the step after the failing one still runs
+  Procedure other(host.module(), "CBKkopieren");
+  other.Step([&] { Raise(ErrorCode::Overflow); });
+
+  EXPECT_EQ(steps, 2);
+  const auto reports = host.trace().Of("error_report");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Get("number").AsInt(), 53);
+  EXPECT_EQ(reports[0].Get("description").AsString(), "File not found");
+  EXPECT_EQ(reports[0].Get("source").AsString(), "StartScreen");
+  EXPECT_EQ(reports[0].Get("report").AsString(), "###U:### ###B:false### ###F:0###OpenIni");
+  EXPECT_TRUE(reports[0].Get("first").AsBool());
+  EXPECT_EQ(reports[1].Get("number").AsInt(), 6);
+  EXPECT_EQ(reports[1].Get("report").AsString(), "###U:### ###B:false### ###F:0###CBKkopieren");
+  EXPECT_FALSE(reports[1].Get("first").AsBool());
+  EXPECT_EQ(host.module().errorCount, 2);
+}
+
+TEST(ErrorReporting, UndeliverableReportIsDroppedAndTheProcedureGoesOn) {
+  TempProject p;
+  auto o = p.Options();
+  o.failErrorWindow = true;
+  EmbeddedHost host(o);
+  Procedure proc(host.module(), "UserControl_Show");
+  int after = 0;
+  proc.Step([] { Raise(ErrorCode::SubscriptOutOfRange); });
+  proc.Step([&] { ++after; });
+  proc.Step([] { Raise(ErrorCode::SubscriptOutOfRange); });
+  proc.Step([&] { ++after; });
+  EXPECT_EQ(after, 2);
+  EXPECT_EQ(host.module().errorCount, 0);  // nothing was delivered
+  EXPECT_TRUE(host.trace().Of("error_report").empty());
+}
+
+TEST(ErrorReporting, TerminationClosesTheWindowOnlyAfterAReport) {
+  for (const bool failure : {false, true}) {
+    TempProject p;
+    EmbeddedHost host(p.Options());
+    host.Create();
+    if (failure) Procedure(host.module(), "UserControl_Show").Step([] { Raise(ErrorCode::Overflow); });
+    host.Terminate();
+    EXPECT_EQ(host.trace().Of("error_window_close").size(), failure ? 1u : 0u) << failure;
+  }
+}
+
+TEST(ErrorReporting, ForeignExceptionsBecomeInternalErrors) {
+  TempProject p;
+  EmbeddedHost host(p.Options());
+  Procedure(host.module(), "PosObjekt").Step([] { throw std::runtime_error("boom"); });
+  const auto reports = host.trace().Of("error_report");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Get("number").AsInt(), 51);
+}
+
+TEST(ErrorWindowFile, DeletedInTheTempvisuFolderOrCTemp) {
+  struct Case {
+    bool tempvisu;
+    bool file;
+  };
+  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+    TempProject p;
+    auto o = p.Options();
+    if (c.tempvisu) o.environment["TEMPVISU"] = "C:\\VisuTemp";
+    else o.environment["TEMPVISU"] = std::nullopt;
+    const auto file = p.driveC / (c.tempvisu ? "VisuTemp" : "Temp") / "ErrorWin.dat";
+    if (c.file) TempProject::WriteAt(file, "x");
+    EmbeddedHost host(o);
+    ErrorWindowFileCheck(host.module());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(host.trace().Of("file_delete").size(), c.file ? 1u : 0u);
+  }
+}
+
+TEST(Environment, UnsetIsEmptyAndBlanksStay) {
+  TempProject p;
+  auto o = p.Options();
+  o.environment["SERVICEPACKDIR"] = "  D:\\Packs ";
+  o.environment["TEMPVISU"] = std::nullopt;
+  o.environment["LONG"] = std::string(5000, 'x');
+  EmbeddedHost host(o);
+  EXPECT_EQ(GetDOSEnvironmentVariable(host.module(), "SERVICEPACKDIR"), "  D:\\Packs ");
+  EXPECT_EQ(GetDOSEnvironmentVariable(host.module(), "TEMPVISU"), "");
+  EXPECT_EQ(GetDOSEnvironmentVariable(host.module(), "LONG"), std::string(5000, 'x'));
+}
+
+}  // namespace
+}  // namespace startscreen
