@@ -104,11 +104,14 @@ TEST(Initialize, LanguageCodes) {
     EXPECT_EQ(Var(host, "Ch-1.param_client<.sprache>")->text(), c.text) << c.text;
     EXPECT_EQ(Var(host, "Ch-1.param_client<.arabisch>")->integer(), c.arabic) << c.text;
     EXPECT_EQ(static_cast<int>(host.messageBoxes().size()), c.boxes) << c.text;
-    if (c.boxes)
+    if (c.boxes) {
       EXPECT_EQ(host.messageBoxes()[0],
                 "File 'C:\\KelmarPresets.ini' or Section [Project] or Entry 'Language' not found");
+    }
     EXPECT_EQ(host.module().geometry.RightToLeftLanguage, c.arabic == 1);
-    if (c.arabic) EXPECT_EQ(host.control().CopyRightInd->Alignment(), 3);
+    if (c.arabic) {
+      EXPECT_EQ(host.control().CopyRightInd->Alignment(), 3);
+    }
   }
 }
 

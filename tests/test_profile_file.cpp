@@ -110,13 +110,10 @@ TEST(SaveIni, WritesTextNumbersAndBooleansAndRefusesOtherKinds) {
 TEST(SaveIni, AFailedWriteReturnsZeroWithoutAReport) {
   TempProject p;
   auto o = p.Options();
+  const auto platform = CreatePlatformSystem(o.drives);
   FaultySystem* faulty = nullptr;
   o.makeSystem = [&]() -> std::unique_ptr<System> {
-    struct Owning : FaultySystem {
-      explicit Owning(std::unique_ptr<System> s) : FaultySystem(*s), inner(std::move(s)) {}
-      std::unique_ptr<System> inner;
-    };
-    auto s = std::make_unique<Owning>(CreatePlatformSystem({{'C', p.driveC.string()}}));
+    auto s = std::make_unique<FaultySystem>(*platform);
     faulty = s.get();
     return s;
   };

@@ -1,15 +1,49 @@
+// The environment, the clock and the pause; the platform's System for the host.
 #include "posix/PosixSystem.h"
 
-namespace startscreen {
-PosixSystem::PosixSystem() = default;
-}  // namespace startscreen
+#include <time.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "Platform.h"
 
 namespace startscreen {
+
+PosixSystem::PosixSystem() = default;
+
+uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::string& out,
+                                             uint32_t size) {
+  if (name.empty() || name.find_first_of(std::string("=\0", 2)) != std::string::npos) return 0;
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return 0;
+  const std::size_t length = std::strlen(value);
+  if (length >= size) return static_cast<uint32_t>(length + 1);
+  out.assign(value, length);
+  return static_cast<uint32_t>(length);
+}
+
+LocalDateTime PosixSystem::Now() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void PosixSystem::Sleep(uint32_t ms) {
+  struct timespec remaining {};
+  remaining.tv_sec = static_cast<time_t>(ms / 1000);
+  remaining.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
   auto system = std::make_unique<PosixSystem>();
   for (const auto& [letter, folder] : drives) system->MapDrive(letter, folder);
   return system;
 }
+
 }  // namespace startscreen

@@ -4,7 +4,14 @@
 // separate folders, and a name that does not exist with the letters as written is found
 // without regard to letter case, as the Windows file system would. The profile functions
 // behave as the Windows ones do. There are no top-level windows here: FindWindow finds none.
+// Files have no hidden or system attribute here: every regular file is an ordinary file.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "runtime/System.h"
@@ -14,10 +21,15 @@ namespace startscreen {
 class PosixSystem : public System {
  public:
   PosixSystem();
+  PosixSystem(const PosixSystem&) = delete;
+  PosixSystem& operator=(const PosixSystem&) = delete;
 
-  // Drive letter `letter` (either case) stands for folder `folder`.
+  // Drive letter `letter` (either case) stands for folder `folder`; other characters are no
+  // drive letters and are ignored.
   void MapDrive(char letter, const std::string& folder);
-  // The path of this machine for a Windows-form path.
+  // The path of this machine for a Windows-form path: each name as it exists without regard
+  // to letter case, names that do not exist as written; a name in Windows-1252 that is not
+  // UTF-8 as UTF-8. Empty for a path on a drive that is not mapped, which names nothing.
   std::string MapPath(const std::string& path) const;
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
@@ -43,8 +55,25 @@ class PosixSystem : public System {
   LocalDateTime Now() override;
   void Sleep(uint32_t ms) override;
 
+ protected:
+  // The system calls under every file write (ReplaceFile, CopyFile, the profile write), so
+  // that a test can make one fail midway; each behaves as its POSIX namesake and sets errno.
+  virtual ssize_t WriteSome(int fd, const void* data, std::size_t size);
+  virtual int SyncFile(int fd);
+  virtual int RenameFile(const char* from, const char* to);
+
  private:
+  // Writes a temporary file beside the file at `localPath` with what `fill` writes to the
+  // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
+  // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or
+  // the usual mode when none is given; an existing one keeps its own.
+  void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
+                      std::optional<mode_t> newMode = std::nullopt);
+  // Writes all of `data` to `fd` through WriteSome; throws on failure.
+  void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
+
   std::map<char, std::string> drives_;  // upper-case letter to folder
+  uint64_t temporaryCount_ = 0;         // makes the names of temporary files unique
 };
 
 }  // namespace startscreen

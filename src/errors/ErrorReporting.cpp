@@ -18,8 +18,10 @@ const ReportFields kReportFields{};
 }  // namespace
 
 std::string ReportText(const std::string& procedure) {
-  return "###U:" + kReportFields.user + "### ###B:" + (kReportFields.flag ? "true" : "false") +
-         "### ###F:" + std::to_string(kReportFields.code) + "###" + procedure;
+  std::string text = "###U:";
+  text.append(kReportFields.user).append("### ###B:").append(kReportFields.flag ? "true" : "false");
+  text.append("### ###F:").append(std::to_string(kReportFields.code)).append("###").append(procedure);
+  return text;
 }
 
 void ErrMessage(Module& module, double& number, std::string& description, std::string& source,

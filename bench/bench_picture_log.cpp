@@ -1,0 +1,99 @@
+// The picture change log on a journal just above the size limit: 180001 bytes of picture
+// changes for 200 pictures, all newer than the last entry, folded into the totals and cut
+// down to its last 100001 bytes. The floor is reading the same file's lines once.
+// Goal: within 5 times the floor.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform.h"
+#include "host/EmbeddedHost.h"
+#include "pictures/Pictures.h"
+#include "runtime/TextLines.h"
+
+namespace startscreen::bench {
+namespace {
+
+// A temporary project folder, removed afterwards.
+class Folder final {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "startscreen-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    std::filesystem::create_directories(root_ / "Parameter");
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// 180001 bytes of journal lines dated in 2010 for 200 pictures of differing name lengths,
+// the pictures following one another in a scattered order.
+std::string Journal() {
+  std::string text;
+  text.reserve(190000);
+  uint32_t seed = 12345;
+  for (;;) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned picture = (seed >> 16) % 200;
+    std::string line = "03.05.10 12:00:00 Pic_" + std::to_string(2000 + picture * 7) +
+                       std::string(picture % 9, 'x') + "\r\n";
+    if (text.size() + line.size() > 180001) break;
+    text += line;
+  }
+  text.append(180001 - text.size(), 'Z');
+  return text;
+}
+
+void Write(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+void BM_FoldAndShortenThe180001ByteJournal(benchmark::State& state) {
+  Folder folder;
+  const std::string journal = Journal();
+  host::HostOptions options;
+  options.project = folder.root().string();
+  options.drives['C'] = folder.root().string();
+  options.now = LocalDateTime{2010, 3, 7, 9, 5, 3};
+  host::EmbeddedHost host(options);
+  host.Create();
+  for (auto _ : state) {
+    Write(folder.root() / "Pics.Log", journal);
+    std::filesystem::remove(folder.root() / "PicChange.Log");
+    const auto begin = std::chrono::steady_clock::now();
+    BilderLogKontrolle(host.control());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
+}
+BENCHMARK(BM_FoldAndShortenThe180001ByteJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FloorReadTheJournalsLines(benchmark::State& state) {
+  Folder folder;
+  const std::string journal = Journal();
+  Write(folder.root() / "Pics.Log", journal);
+  const auto system = CreatePlatformSystem({});
+  const std::string path = (folder.root() / "Pics.Log").string();
+  for (auto _ : state) {
+    const std::string content = system->ReadFile(path);
+    const auto lines = SplitLines(content);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
+}
+BENCHMARK(BM_FloorReadTheJournalsLines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace startscreen::bench

@@ -1,0 +1,118 @@
+// Windows-form paths on this machine: drive letters, both separators, and names found without
+// regard to letter case.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "posix/PosixInternal.h"
+#include "posix/PosixSystem.h"
+
+namespace startscreen {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool NameExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+class DirectoryHandle final {
+ public:
+  explicit DirectoryHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
+  ~DirectoryHandle() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  DIR* get() const { return dir_; }
+
+ private:
+  DIR* dir_;
+};
+
+// The entry of `folder` that equals `name` without regard to letter case; of several, the
+// first in byte order, so that the choice does not depend on the order of the listing.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) {
+  DirectoryHandle dir(folder.empty() ? "." : folder);
+  if (dir.get() == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == "..") continue;
+    if (!posix::SameNameIgnoringCase(entryName, name)) continue;
+    if (!found || entryName < *found) found = std::string(entryName);
+  }
+  return found;
+}
+
+}  // namespace
+
+void PosixSystem::MapDrive(char letter, const std::string& folder) {
+  if (!IsDriveLetter(letter)) return;
+  drives_[UpperLetter(letter)] = folder;
+}
+
+std::string PosixSystem::MapPath(const std::string& path) const {
+  std::string_view rest(path);
+  std::string base;
+  if (rest.size() >= 2 && IsDriveLetter(rest[0]) && rest[1] == ':') {
+    const auto drive = drives_.find(UpperLetter(rest[0]));
+    if (drive == drives_.end()) return {};
+    base = drive->second.empty() ? "." : drive->second;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsSeparator(rest.front())) {
+    base = "/";
+  }
+  const bool trailingSeparator = !rest.empty() && IsSeparator(rest.back());
+
+  std::vector<std::string> names;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    if (end > 0) {
+      std::string name(rest.substr(0, end));
+      names.push_back(posix::IsUtf8(name) ? std::move(name) : posix::Cp1252AsUtf8(name));
+    }
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+  }
+  const auto finish = [&](std::string mapped) {
+    if (trailingSeparator && !mapped.empty() && mapped.back() != '/') mapped += '/';
+    return mapped;
+  };
+
+  // The common case: the path exists with the letters as written.
+  std::string asWritten = base;
+  for (const std::string& name : names) asWritten = Joined(asWritten, name);
+  if (names.empty() || NameExists(asWritten)) return finish(std::move(asWritten));
+
+  std::string mapped = base;
+  std::size_t i = 0;
+  for (; i < names.size(); ++i) {
+    const std::string candidate = Joined(mapped, names[i]);
+    if (NameExists(candidate)) {
+      mapped = candidate;
+      continue;
+    }
+    const std::optional<std::string> match = FindIgnoringCase(mapped, names[i]);
+    if (!match) break;
+    mapped = Joined(mapped, *match);
+  }
+  // Below a name that does not exist nothing exists: the rest stays as written.
+  for (; i < names.size(); ++i) mapped = Joined(mapped, names[i]);
+  return finish(std::move(mapped));
+}
+
+}  // namespace startscreen

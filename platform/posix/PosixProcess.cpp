@@ -1,0 +1,173 @@
+// Starting a program from a Windows command line, without a shell and without waiting for it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "posix/PosixSystem.h"
+#include "runtime/Failure.h"
+
+namespace startscreen {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The arguments after the program, split as a Windows program splits its command line: at
+// blanks outside double quotes; 2n backslashes before a quote stand for n backslashes and the
+// quote groups, 2n+1 for n backslashes and a literal quote; "" inside quotes is one quote.
+std::vector<std::string> SplitArguments(std::string_view text) {
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    std::string argument;
+    bool quoted = false;
+    while (i < text.size() && (quoted || !IsBlank(text[i]))) {
+      if (text[i] == '\\') {
+        std::size_t count = 0;
+        while (i < text.size() && text[i] == '\\') ++count, ++i;
+        if (i < text.size() && text[i] == '"') {
+          argument.append(count / 2, '\\');
+          if (count % 2 == 1) argument += '"', ++i;
+        } else {
+          argument.append(count, '\\');
+        }
+      } else if (text[i] == '"') {
+        if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+          argument += '"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        argument += text[i++];
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+bool IsFile(const std::string& localPath) {
+  struct stat st {};
+  return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+struct Command {
+  std::string program;  // path of this machine
+  std::vector<std::string> arguments;
+};
+
+}  // namespace
+
+void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/) {
+  std::string_view line(commandLine);
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.empty()) throw RuntimeError(ErrorCode::FileNotFound);
+
+  Command command;
+  std::string_view rest;
+  if (line.front() == '"') {
+    const std::size_t close = line.find('"', 1);
+    const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    command.program = MapPath(std::string(line.substr(1, end - 1)));
+    rest = line.substr(std::min(line.size(), end + 1));
+  } else {
+    // Without quotes, as on Windows, the program is the shortest part of the line up to a
+    // blank that names a file, so that "C:\Program Files\x.exe /a" finds its program.
+    std::size_t end = std::string_view::npos;
+    for (std::size_t from = 0;;) {
+      const std::size_t blank = line.find_first_of(" \t", from);
+      const std::size_t candidate = blank == std::string_view::npos ? line.size() : blank;
+      if (IsFile(MapPath(std::string(line.substr(0, candidate))))) {
+        end = candidate;
+        break;
+      }
+      if (blank == std::string_view::npos) break;
+      from = blank + 1;
+    }
+    if (end == std::string_view::npos) end = std::min(line.size(), line.find_first_of(" \t"));
+    command.program = MapPath(std::string(line.substr(0, end)));
+    rest = line.substr(end);
+  }
+  command.arguments = SplitArguments(rest);
+  if (command.program.empty()) throw RuntimeError(ErrorCode::FileNotFound);
+
+  // Everything the new process needs is made ready before the fork.
+  std::vector<char*> argv;
+  argv.push_back(command.program.data());
+  for (std::string& argument : command.arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  int report[2];
+  if (::pipe(report) != 0 || ::fcntl(report[0], F_SETFD, FD_CLOEXEC) != 0 ||
+      ::fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
+    if (devNull >= 0) ::close(devNull);
+    throw RuntimeError(ErrorCode::FileNotFound);
+  }
+
+  // A double fork: the middle process ends at once and is reaped here, the program runs on as
+  // a child of init, so no zombie is left behind. An exec that fails writes its errno into the
+  // pipe; one that succeeds closes the pipe, which is close-on-exec.
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    ::close(report[0]);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setsid();
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      struct sigaction standard {};
+      standard.sa_handler = SIG_DFL;
+      for (int number = 1; number < NSIG; ++number) ::sigaction(number, &standard, nullptr);
+      // A program started here has no console, as a Windows program started from a window.
+      if (devNull >= 0) {
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+      }
+      ::execv(argv[0], argv.data());
+      const int err = errno;
+      [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
+      ::_exit(127);
+    }
+    if (program < 0) {
+      const int err = errno;
+      [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  if (devNull >= 0) ::close(devNull);
+  if (middle < 0) {
+    ::close(report[0]);
+    throw RuntimeError(ErrorCode::FileNotFound);
+  }
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  int childError = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got > 0) throw RuntimeError(ErrorCode::FileNotFound);
+}
+
+WindowHandle PosixSystem::FindWindow(const std::string& /*title*/) { return 0; }
+void PosixSystem::ShowWindow(WindowHandle /*window*/, int /*command*/) {}
+void PosixSystem::SetActiveWindow(WindowHandle /*window*/) {}
+
+}  // namespace startscreen
