@@ -3,11 +3,9 @@
 // shell scripts in a base folder with blanks in its name, started as real processes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
