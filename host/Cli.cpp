@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "host/EmbeddedHost.h"
+#include "host/Observers.h"
+#include "host/Scratch.h"
+#include "runtime/ValueRules.h"
 
 namespace startscreen::host {
 
@@ -20,49 +23,75 @@ constexpr const char* kVersion = "startscreen 2.0";
 
 constexpr const char* kProgramHelp =
     "usage: startscreen COMMAND PROJECT [options]\n"
+    "       startscreen --help | --version\n"
     "\n"
-    "Runs the start screen control on a project folder (the folder that holds\n"
+    "Hosts the start screen control on a project folder (the folder that holds\n"
     "Parameter\\Program.ini) in an embedded runtime, and shows what the start did.\n"
     "\n"
     "commands:\n"
-    "  run PROJECT     host one start of the control\n"
-    "  check PROJECT   run the same start on a scratch copy and report its problems\n"
+    "  run PROJECT     host one start of the control and tell what it did\n"
+    "  check PROJECT   run the same start on a scratch copy of the project and drive\n"
+    "                  folders and report every dialog, error report, program start and\n"
+    "                  file change\n"
     "\n"
-    "  startscreen COMMAND --help   options of a command\n"
+    "  startscreen COMMAND --help   the options of a command\n"
     "  startscreen --version        the program's version\n"
     "\n"
     "example:\n"
-    "  startscreen run examples/demo --drive C=examples/demo-drive-c --trace -\n";
+    "  cp -r examples/demo build/demo && startscreen run build/demo\n";
+
+#define STARTSCREEN_COMMON_OPTIONS \
+    "  --drive X=DIR          drive letter X stands for folder DIR (repeatable;\n" \
+    "                         default C=PROJECT/drive-c)\n" \
+    "  --module PATH          the control module's file (default PROJECT/Bin/StartScreen.ocx);\n" \
+    "                         its folder's parent is the base of the companion programs\n" \
+    "  --screen WxH           the physical screen in pixels (default 1280x1024)\n" \
+    "  --twips-per-pixel N    the screen's twips per pixel (default 15)\n" \
+    "  --window TITLE         a top-level window with this title exists (repeatable)\n" \
+    "  --text KEY=TEXT        a text of the language tables, such as standard.15001\n" \
+    "  --reject-write NAME    the variable service refuses writes of NAME (repeatable)\n" \
+    "  --events LIST          host events, comma-separated, instead of the default run\n" \
+    "                         (show, then wait for picture 2101):\n" \
+    "                         show, click:NAME, tick:TIMER[*N], wait:MS, resize:WxH,\n" \
+    "                         state, terminate\n" \
+    "  --max-seconds S        (virtual) time allowed for the wait (default 60)\n" \
+    "  --now \"YYYY-MM-DD HH:MM:SS\"  the local clock at creation (default: now)\n" \
+    "  --realtime             real clock, pauses and timer intervals\n" \
+    "  --user-mode BOOL       the ambient user-mode property, true or false (default true)\n" \
+    "  --trace FILE           the trace as JSON lines, - for standard output (the summary\n" \
+    "                         then goes to standard error)\n" \
+    "  --vars FILE            the final process variables as one JSON object\n" \
+    "  --show-secrets         do not mask password values as ***\n"
 
 constexpr const char* kRunHelp =
     "usage: startscreen run PROJECT [options]\n"
     "\n"
     "Creates the control, shows it, lets (virtual) time pass until the control asks for\n"
-    "picture 2101 or --max-seconds have passed, then destroys it. Exit status 0 when\n"
-    "picture 2101 was asked for, 3 when the time ran out, 2 for a usage error.\n"
+    "picture 2101 or --max-seconds have passed, then destroys it, and tells in a few lines\n"
+    "what the start did. Exit status 0 when picture 2101 was asked for, 3 when the time\n"
+    "ran out without it, 2 for a usage error.\n"
     "\n"
     "options:\n"
-    "  --drive X=DIR          drive letter X stands for folder DIR (repeatable;\n"
-    "                         default C=PROJECT/drive-c)\n"
-    "  --module PATH          the control module's file (default PROJECT/Bin/StartScreen.ocx)\n"
-    "  --screen WxH           the physical screen in pixels (default 1280x1024)\n"
-    "  --twips-per-pixel N    the screen's twips per pixel (default 15)\n"
-    "  --window TITLE         a top-level window with this title exists (repeatable)\n"
-    "  --text KEY=TEXT        a text of the language tables, such as standard.15001\n"
-    "  --reject-write NAME    the variable service refuses writes of NAME (repeatable)\n"
-    "  --events LIST          host events, comma-separated, instead of the default run:\n"
-    "                         show, click:NAME, tick:TIMER[*N], wait:MS, resize:WxH,\n"
-    "                         state, terminate\n"
-    "  --max-seconds S        (virtual) time allowed for the wait (default 60)\n"
-    "  --now \"YYYY-MM-DD HH:MM:SS\"  the local clock at creation (default: now)\n"
-    "  --realtime             real clock, pauses and timer intervals\n"
-    "  --user-mode BOOL       the ambient user-mode property (default true)\n"
-    "  --trace FILE           the trace as JSON lines, - for standard output\n"
-    "  --vars FILE            the final process variables as one JSON object\n"
-    "  --show-secrets         do not mask password values\n"
+    STARTSCREEN_COMMON_OPTIONS
+    "\n"
+    "examples:\n"
+    "  startscreen run build/demo --now \"2010-03-07 09:05:03\"\n"
+    "  startscreen run build/demo --events show,wait:2000,click:Logo --trace -\n";
+
+constexpr const char* kCheckHelp =
+    "usage: startscreen check PROJECT [options]\n"
+    "\n"
+    "Runs the same start as `run` on a scratch copy of PROJECT and of the drive folders\n"
+    "(the originals stay untouched), then reports every message box and error report with\n"
+    "the routine that raised it and the entry it names, every companion program started,\n"
+    "and every file created, changed or deleted. Exit status 0 when the start raised no\n"
+    "message box and no error report, 1 otherwise, 2 for a usage error.\n"
+    "\n"
+    "options (as for run):\n"
+    STARTSCREEN_COMMON_OPTIONS
     "\n"
     "example:\n"
-    "  startscreen run examples/demo --events show,click:Logo,terminate --trace -\n";
+    "  startscreen check examples/demo-problems\n";
 
 struct UsageError {
   std::string message;
@@ -116,9 +145,14 @@ bool ParseDateTime(const std::string& text, LocalDateTime& t) {
     return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
     return false;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || y < 100) return false;
   t = {y, mo, d, h, mi, s};
   return true;
 }
+
+bool IsCp1252(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;
@@ -177,13 +211,17 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] = v.substr(2);
+      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
+          fs::absolute(v.substr(2)).lexically_normal().string();
     } else if (a == "--module") {
-      c.options.modulePath = value(a);
+      const std::string v = value(a);
+      if (v.empty()) throw UsageError{"--module wants the path of the module file"};
+      c.options.modulePath = fs::absolute(v).lexically_normal().string();
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
-      if (!ParseSize(v, w, h)) throw UsageError{"--screen wants WxH in pixels, got '" + v + "'"};
+      if (!ParseSize(v, w, h) || w != static_cast<int>(w) || h != static_cast<int>(h) || w > 100000 || h > 100000)
+        throw UsageError{"--screen wants WxH in whole pixels, got '" + v + "'"};
       c.options.screenWidth = static_cast<int>(w);
       c.options.screenHeight = static_cast<int>(h);
     } else if (a == "--twips-per-pixel") {
@@ -197,6 +235,7 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) throw UsageError{"--text wants KEY=TEXT, got '" + v + "'"};
+      if (!IsCp1252(v)) throw UsageError{"--text '" + v + "' holds characters that Windows-1252 cannot carry"};
       c.options.texts[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (a == "--reject-write") {
       c.options.rejectWrites.insert(value(a));
@@ -211,7 +250,7 @@ Command Parse(const std::vector<std::string>& args) {
       }
     } else if (a == "--max-seconds") {
       const std::string v = value(a);
-      if (!ParseNumber(v, c.maxSeconds) || c.maxSeconds < 0) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
+      if (!ParseNumber(v, c.maxSeconds) || c.maxSeconds < 0 || c.maxSeconds > 1e9) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
     } else if (a == "--now") {
       LocalDateTime t;
       const std::string v = value(a);
@@ -236,13 +275,23 @@ Command Parse(const std::vector<std::string>& args) {
       throw UsageError{"more than one PROJECT given ('" + project + "' and '" + a + "')"};
     }
   }
-  if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder"};
+  if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder (try startscreen " + c.name + " --help)"};
+  if (c.options.realtime && c.options.now)
+    throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
+  if (!c.traceFile.empty() && c.traceFile == c.varsFile)
+    throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
   std::error_code ec;
   if (!fs::is_directory(project, ec)) throw UsageError{"PROJECT '" + project + "' is not a folder"};
   c.options.project = fs::absolute(project).lexically_normal().string();
+  while (c.options.project.size() > 1 && c.options.project.back() == '/') c.options.project.pop_back();
   if (c.options.drives.count('C') == 0) c.options.drives['C'] = (fs::path(c.options.project) / "drive-c").string();
+  for (auto& [letter, folder] : c.options.drives)
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (c.options.modulePath.empty())
+    c.options.modulePath = (fs::path(c.options.project) / "Bin" / "StartScreen.ocx").string();
   return c;
 }
+
 
 void RunEvents(EmbeddedHost& host, const Command& c) {
   host.Create();
@@ -263,32 +312,373 @@ void RunEvents(EmbeddedHost& host, const Command& c) {
   host.Terminate();
 }
 
-int Run(const Command& c, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<std::ofstream> traceFile;
-  EmbeddedHost host(c.options);
+// --- Files of the project, read by the host itself for the summary: the journal totals and
+// the start record, before and after the start.
+
+// The path below `root` whose components match `relative` ("/"-separated) without regard to
+// letter case, as the control finds them; empty when there is none.
+std::string FindCaseless(const std::string& root, const std::string& relative) {
+  fs::path at(root);
+  for (const std::string& part : Split(relative, '/')) {
+    std::error_code ec;
+    if (fs::exists(at / part, ec)) { at /= part; continue; }
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(at, ec)) {
+      std::string name = entry.path().filename().string();
+      if (name.size() == part.size() &&
+          std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          })) {
+        at /= name;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return "";
+  }
+  return at.string();
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  if (path.empty()) return lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct ProjectFiles {
+  bool journal = false;       // PicChange.Log exists
+  size_t pictures = 0;        // its picture lines
+  double changes = 0;         // the sum of their counts
+  std::string lastEntry;
+  bool picsLog = false;
+  uintmax_t picsLogBytes = 0;
+  std::string startTime, startDate;
+};
+
+ProjectFiles ReadProjectFiles(const std::string& project) {
+  ProjectFiles f;
+  const std::string totals = FindCaseless(project, "PicChange.Log");
+  if (!totals.empty()) {
+    f.journal = true;
+    const std::vector<std::string> lines = ReadLines(totals);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i == 0) {
+        f.lastEntry = lines[0].size() > 10 ? lines[0].substr(10) : "";
+        continue;
+      }
+      const size_t eq = lines[i].find('=');
+      if (eq == std::string::npos) continue;
+      ++f.pictures;
+      f.changes += std::strtod(lines[i].c_str() + eq + 1, nullptr);
+    }
+  }
+  const std::string journal = FindCaseless(project, "Pics.Log");
+  std::error_code ec;
+  if (!journal.empty()) {
+    f.picsLog = true;
+    f.picsLogBytes = fs::file_size(journal, ec);
+  }
+  bool general = false;
+  for (const std::string& line : ReadLines(FindCaseless(project, "Parameter/Info.ini"))) {
+    if (!line.empty() && line[0] == '[') {
+      std::string name = line.substr(1, line.find(']') - 1);
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      general = name == "GENERAL";
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!general || eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    if (key == "StartTime") f.startTime = line.substr(eq + 1);
+    if (key == "StartDate") f.startDate = line.substr(eq + 1);
+  }
+  return f;
+}
+
+std::string Seconds(int64_t ms) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(ms % 1000 == 0 ? 0 : 1);
+  s << static_cast<double>(ms) / 1000.0 << " s";
+  return s.str();
+}
+
+std::string ShowState(int show) {
+  switch (show) {
+    case 0: return "hidden";
+    case 1: return "normal";
+    case 2: return "minimized";
+    case 6: return "minimized, not activated";
+    default: return "show state " + std::to_string(show);
+  }
+}
+
+std::string Number(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+// The few lines per stage that tell a person what the start did.
+void WriteSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
+                  const ProjectFiles& before, const ProjectFiles& after, const PathTranslator& translate) {
+  const HostOptions& opt = host.options();
+  o << "start of " << translate(opt.project) << " (screen " << opt.screenWidth << "x" << opt.screenHeight
+    << " at " << Number(opt.twipsPerPixel) << " twips per pixel)\n";
+  if (!s.initialized) {
+    o << "  the control was not created\n";
+    return;
+  }
+  o << "resolution: " << (s.resolutionText.empty() ? "?" : s.resolutionText) << " pixels wide, scale "
+    << Number(s.scaleX) << " x " << Number(s.scaleY) << ", "
+    << (s.resolutionOk ? "fits the screen" : "does not fit the screen") << "\n";
+  if (s.resolutionOk) o << "  module " << s.moduleName << ", temporary folder " << s.tempFolder << "\n";
+  if (s.shows == 0) {
+    o << "start: the control was not shown\n";
+  } else if (!s.resolutionOk) {
+    o << "start: skipped, the screen is too small\n";
+  } else {
+    o << "values: " << s.writes << " variable writes";
+    if (s.refusedWrites) o << " (" << s.refusedWrites << " refused)";
+    o << ", " << s.alarmWrites << " of them alarm words (set, then cleared a second later)\n";
+    o << "  machines: " << s.machineCount;
+    std::string names;
+    for (const std::string& n : s.machineNames) names += (names.empty() ? "" : ", ") + n;
+    if (!names.empty()) o << " (" << names << ")";
+    if (!s.supplier.empty()) o << ", supplier " << s.supplier;
+    if (!s.language.empty()) o << ", language " << s.language;
+    o << "\n";
+    o << "programs: " << s.programCount << " started";
+    if (s.programFailures) o << ", " << s.programFailures << " of them could not be started";
+    o << "\n";
+    for (const auto& p : s.programs)
+      o << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")\n";
+    o << "pictures: " << (s.copies - s.copiesFailed) << " variants put in place";
+    if (s.copiesFailed) o << ", " << s.copiesFailed << " variants not present";
+    o << ", " << (s.deletes - s.deletesFailed) << " temporary copies removed\n";
+    const std::string root = opt.project + "/";
+    for (const auto& t : s.copied) o << "  " << translate(t.compare(0, root.size(), root) == 0 ? t.substr(root.size()) : t) << "\n";
+    if (s.pictureLoads) {
+      o << "  " << s.pictureLoads << " picture loads";
+      if (s.pictureFailures) o << ", " << s.pictureFailures << " failed";
+      o << "\n";
+    }
+    if (!after.picsLog && !before.picsLog) {
+      o << "journal: no Pics.Log, PicChange.Log left as it was\n";
+    } else {
+      o << "journal: " << Number(after.changes - before.changes) << " picture changes folded into PicChange.Log ("
+        << after.pictures << " pictures, last entry " << after.lastEntry << ")";
+      if (after.picsLogBytes < before.picsLogBytes)
+        o << "; Pics.Log shortened from " << before.picsLogBytes << " to " << after.picsLogBytes << " bytes";
+      o << "\n";
+    }
+    if (!after.startTime.empty() || !after.startDate.empty())
+      o << "start recorded: StartTime " << after.startTime << ", StartDate " << after.startDate
+        << " in Parameter\\Info.ini\n";
+    if (s.errorWindowFileRemoved) o << "  the error window's file ErrorWin.dat of the last run was removed\n";
+    if (s.pausedMs) o << "  paused " << Seconds(s.pausedMs) << " in all\n";
+  }
+  if (s.messageBoxes || s.errorReports) {
+    o << "problems: " << s.messageBoxes << " message box" << (s.messageBoxes == 1 ? "" : "es") << ", "
+      << s.errorReports << " error report" << (s.errorReports == 1 ? "" : "s")
+      << " (startscreen check tells each one with its cause)\n";
+    size_t shown = 0;
+    for (const auto& p : s.problems) {
+      if (++shown > 3) break;
+      if (p.messageBox) o << "  message box: " << translate(p.text) << "\n";
+      else o << "  error report of " << p.procedure << ": " << p.number << " " << translate(p.text) << "\n";
+    }
+    if (s.messageBoxes + s.errorReports > 3) o << "  ...\n";
+  } else {
+    o << "problems: none\n";
+  }
+  if (s.handOverMs) {
+    o << "hand-over to picture 2101 after " << Seconds(*s.handOverMs) << "\n";
+  } else {
+    o << "no hand-over to picture 2101: ";
+    if (s.shows == 0) o << "the control was never shown";
+    else if (!s.resolutionOk) o << "the screen is too small for the configured resolution" << (s.displayTooSmall ? " (reported to the runtime)" : "");
+    else if (s.machineCount < 1)
+      o << "no machine is configured (NumberOfMachines gave " << s.machineCount << "), the start was retried "
+        << s.showRetries << " time" << (s.showRetries == 1 ? "" : "s");
+    else if (!s.startDone) o << "the start did not finish";
+    else if (c.defaultRun) o << "the time ran out after " << Seconds(static_cast<int64_t>(c.maxSeconds * 1000));
+    else o << "the events did not let it come";
+    o << "\n";
+  }
+}
+
+// The trace file and the variables file are opened before the start, so that a path that
+// cannot be written is a usage error and not a lost start.
+struct Outputs {
+  std::unique_ptr<std::ofstream> traceFile, varsFile;
+  std::ostream* trace = nullptr;
+};
+
+bool OpenOutputs(const Command& c, std::ostream& out, std::ostream& err, Outputs& o) {
   if (c.traceFile == "-") {
-    host.trace().SetSink(&out);
+    o.trace = &out;
   } else if (!c.traceFile.empty()) {
-    traceFile = std::make_unique<std::ofstream>(c.traceFile, std::ios::binary);
-    if (!*traceFile) {
+    o.traceFile = std::make_unique<std::ofstream>(c.traceFile, std::ios::binary | std::ios::trunc);
+    if (!*o.traceFile) {
       err << "startscreen: cannot write the trace file '" << c.traceFile << "'\n";
-      return 2;
+      return false;
     }
-    host.trace().SetSink(traceFile.get());
+    o.trace = o.traceFile.get();
   }
-  RunEvents(host, c);
   if (!c.varsFile.empty()) {
-    std::ofstream vars(c.varsFile, std::ios::binary);
-    vars << host.VariablesJson().Dump() << '\n';
-    if (!vars) {
+    o.varsFile = std::make_unique<std::ofstream>(c.varsFile, std::ios::binary | std::ios::trunc);
+    if (!*o.varsFile) {
       err << "startscreen: cannot write the variables file '" << c.varsFile << "'\n";
-      return 2;
+      return false;
     }
   }
+  return true;
+}
+
+bool WriteVariables(const EmbeddedHost& host, Outputs& o, const Command& c, std::ostream& err) {
+  if (!o.varsFile) return true;
+  *o.varsFile << host.VariablesJson().Dump() << '\n';
+  o.varsFile->flush();
+  if (!*o.varsFile) {
+    err << "startscreen: cannot write the variables file '" << c.varsFile << "'\n";
+    return false;
+  }
+  return true;
+}
+
+std::string TooSmallText(const HostOptions& o) {
+  const auto it = o.texts.find("standard.15001");
+  return it != o.texts.end() ? it->second : kDefaultText15001;
+}
+
+int Run(Command c, std::ostream& out, std::ostream& err) {
+  Outputs outputs;
+  if (!OpenOutputs(c, out, err, outputs)) return 2;
   std::ostream& summary = c.traceFile == "-" ? err : out;
-  summary << (host.mainPictureRequested() ? "hand-over to picture 2101\n"
-                                          : "no hand-over to picture 2101 within the time allowed\n");
+  c.options.retainRecords = false;
+  const ProjectFiles before = ReadProjectFiles(c.options.project);
+  EmbeddedHost host(c.options);
+  StartSummary s;
+  host.trace().SetSink(outputs.trace);
+  host.trace().AddObserver(&s);
+  RunEvents(host, c);
+  if (outputs.trace) outputs.trace->flush();
+  if (!WriteVariables(host, outputs, c, err)) return 2;
+  WriteSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
   return host.mainPictureRequested() ? 0 : 3;
+}
+
+// --- check
+
+std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
+int Check(Command c, std::ostream& out, std::ostream& err) {
+  Outputs outputs;
+  if (!OpenOutputs(c, out, err, outputs)) return 2;
+  std::ostream& report = c.traceFile == "-" ? err : out;
+
+  // The originals: the project folder and every drive folder.
+  std::vector<std::string> originals{c.options.project};
+  for (const auto& [letter, folder] : c.options.drives) originals.push_back(folder);
+  std::unique_ptr<ScratchFolder> scratch;
+  std::unique_ptr<ScratchCopies> copies;
+  try {
+    scratch = std::make_unique<ScratchFolder>();
+    copies = std::make_unique<ScratchCopies>(scratch->path(), originals);
+  } catch (const std::exception& e) {
+    err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
+    return 2;
+  }
+
+  HostOptions o = c.options;
+  o.retainRecords = false;
+  o.project = copies->Map(c.options.project);
+  for (auto& [letter, folder] : o.drives) folder = copies->Map(folder);
+  o.modulePath = copies->Map(c.options.modulePath);
+  // Folders of this machine named by the environment follow the copy too.
+  for (const char* name : {"TEMPVISU", "SERVICEPACKDIR"}) {
+    const char* value = std::getenv(name);
+    if (value && value[0] == '/') {
+      const std::string mapped = copies->Map(Normal(value));
+      if (mapped != Normal(value)) o.environment[name] = Utf8ToCp1252(mapped);
+    }
+  }
+
+  PathTranslator translate;
+  translate.Add(o.project, c.options.project);
+  for (const auto& [letter, folder] : c.options.drives) translate.Add(copies->Map(folder), folder);
+  for (const auto& [copy, original] : copies->roots()) translate.Add(copy, original);
+
+  std::vector<std::string> roots;
+  for (const auto& [copy, original] : copies->roots()) roots.push_back(copy);
+  const Snapshot before = TakeSnapshot(roots);
+
+  report << "check of " << c.options.project << " (on a scratch copy; the originals stay as they are)\n\n";
+  report << "Message boxes and error reports, in the order the start raised them:\n";
+  ProblemWriter problems(report, TooSmallText(o), translate);
+  StartSummary s;
+  bool handedOver = false;
+  {
+    EmbeddedHost host(o);
+    host.trace().SetSink(outputs.trace);
+    host.trace().AddObserver(&problems);
+    host.trace().AddObserver(&s);
+    RunEvents(host, c);
+    if (outputs.trace) outputs.trace->flush();
+    problems.Finish();
+    handedOver = host.mainPictureRequested();
+    if (!WriteVariables(host, outputs, c, err)) return 2;
+  }
+  if (problems.messageBoxes() + problems.errorReports() == 0) report << "  none\n";
+
+  report << "\nCompanion programs started:\n";
+  if (s.programCount == 0) report << "  none\n";
+  for (const auto& p : s.programs)
+    report << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")"
+           << (p.ok ? "" : ": the program is missing or cannot be run") << "\n";
+  if (s.programCount > s.programs.size()) report << "  ... and " << s.programCount - s.programs.size() << " more\n";
+
+  // Files, named as a person knows them: a drive's files as "C:\...", the project's relative
+  // to the project folder.
+  std::vector<std::pair<std::string, std::string>> places;  // scratch folder, label prefix
+  for (const auto& [letter, folder] : o.drives) places.emplace_back(folder, std::string(1, letter) + ":\\");
+  places.emplace_back(o.project, "");
+  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  auto label = [&](const std::string& path) {
+    for (const auto& [folder, prefix] : places) {
+      if (!IsInside(path, folder) || path.size() == folder.size()) continue;
+      std::string rel = path.substr(folder.size() + 1);
+      if (!prefix.empty()) std::replace(rel.begin(), rel.end(), '/', '\\');
+      return prefix + rel;
+    }
+    return translate(path);
+  };
+  const std::vector<FileChange> changes = Compare(before, TakeSnapshot(roots));
+  size_t created = 0, changed = 0, deleted = 0;
+  report << "\nFiles created, changed or deleted (project files relative to " << c.options.project << "):\n";
+  if (changes.empty()) report << "  none\n";
+  for (const FileChange& ch : changes) {
+    const char* kind = ch.kind == FileChange::Kind::Created ? "created" : ch.kind == FileChange::Kind::Changed ? "changed" : "deleted";
+    (ch.kind == FileChange::Kind::Created ? created : ch.kind == FileChange::Kind::Changed ? changed : deleted)++;
+    report << "  " << kind << "  " << label(ch.path) << "\n";
+  }
+
+  const uint64_t boxes = problems.messageBoxes(), reports = problems.errorReports();
+  report << "\nSummary: " << boxes << " message box" << (boxes == 1 ? "" : "es") << ", " << reports << " error report"
+         << (reports == 1 ? "" : "s") << ", " << s.programCount << " companion program" << (s.programCount == 1 ? "" : "s")
+         << " started";
+  if (s.programFailures) report << " (" << s.programFailures << " failed)";
+  report << ", " << changes.size() << " file" << (changes.size() == 1 ? "" : "s") << " touched (" << created
+         << " created, " << changed << " changed, " << deleted << " deleted); "
+         << (handedOver ? "hand-over to picture 2101" : "no hand-over to picture 2101") << ".\n";
+  return boxes + reports == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -299,6 +689,10 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check")) {
+      out << (args[1] == "run" ? kRunHelp : kCheckHelp);
+      return 0;
+    }
     out << kProgramHelp;
     return 0;
   }
@@ -312,13 +706,13 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
   }
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      out << kRunHelp;
+      out << (args[0] == "run" ? kRunHelp : kCheckHelp);
       return 0;
     }
   }
   try {
-    const Command c = Parse(args);
-    return Run(c, out, err);
+    Command c = Parse(args);
+    return c.name == "run" ? Run(std::move(c), out, err) : Check(std::move(c), out, err);
   } catch (const UsageError& e) {
     err << "startscreen: " << e.message << '\n';
     return 2;

@@ -110,13 +110,15 @@ void Trace::Add(const std::string& event, Json fields) {
   record.Set("event", event);
   record.Set("t", clock_.ElapsedMs());
   for (const auto& [k, v] : fields.members()) record.Set(k, v);
+  ++count_;
   if (sink_) {
     std::string line = record.Dump();
     line += '\n';
     sink_->write(line.data(), static_cast<std::streamsize>(line.size()));
-    sink_->flush();
+    if (clock_.realtime()) sink_->flush();  // a person watches a real-time start live
   }
-  records_.push_back(std::move(record));
+  for (TraceObserver* observer : observers_) observer->OnRecord(record);
+  if (retain_) records_.push_back(std::move(record));
 }
 
 std::vector<Json> Trace::Of(const std::string& event) const {
@@ -323,7 +325,7 @@ class EmbeddedHost::Runtime final : public startscreen::Runtime {
     Json f = Json::Object();
     f.Set("text", U8(text));
     host_.trace_.Add("message_box", std::move(f));
-    host_.messageBoxes_.push_back(text);
+    if (host_.options_.retainRecords) host_.messageBoxes_.push_back(text);
   }
   void DoEvents() override { host_.trace_.Add("yield"); }
   float ScreenWidthTwips() override {
@@ -508,7 +510,9 @@ class EmbeddedHost::Site final : public ControlSite {
 // The host
 
 EmbeddedHost::EmbeddedHost(HostOptions options)
-    : options_(std::move(options)), clock_(options_.realtime, options_.now), trace_(clock_) {
+    : options_(std::move(options)),
+      clock_(options_.realtime, options_.now),
+      trace_(clock_, options_.retainRecords) {
   if (options_.modulePath.empty())
     options_.modulePath = (std::filesystem::path(options_.project) / "Bin" / "StartScreen.ocx").string();
   std::string root = options_.project;

@@ -37,6 +37,10 @@ struct HostOptions {
   bool userMode = true;
   bool showSecrets = false;
   bool failErrorWindow = false;               // the error window cannot be created
+  // Keep every trace record and message box in memory for records(), Of() and
+  // messageBoxes(). Tests keep them; the startscreen program does not and observes the
+  // records as they come, so that a start of any size runs in little memory.
+  bool retainRecords = true;
   // Environment variables the control sees instead of the process's own (Windows-1252);
   // an empty optional hides the variable.
   std::map<std::string, std::optional<std::string>> environment;
@@ -65,20 +69,40 @@ class HostClock {
   int64_t startSteadyMs_ = 0;
 };
 
-// The trace: one JSON object per observable effect, in order.
+// Sees each trace record once, as it is added.
+class TraceObserver {
+ public:
+  virtual ~TraceObserver() = default;
+  virtual void OnRecord(const Json& record) = 0;
+};
+
+// The trace: one JSON object per observable effect, in order. Each record goes to the sink
+// (one JSON line) and to the observers as it is added; it is kept in memory only when
+// retention is on.
 class Trace {
  public:
-  explicit Trace(const HostClock& clock) : clock_(clock) {}
+  Trace(const HostClock& clock, bool retain) : clock_(clock), retain_(retain) {}
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
   void SetSink(std::ostream* sink) { sink_ = sink; }
+  // The observer must outlive the trace's use; it is never owned.
+  void AddObserver(TraceObserver* observer) { observers_.push_back(observer); }
   // Adds a record with "event" and "t"; fields follow.
   void Add(const std::string& event, Json fields = Json::Object());
+  // The records kept so far: all of them with retention on, none without.
   const std::vector<Json>& records() const { return records_; }
   std::vector<Json> Of(const std::string& event) const;
+  bool retains() const { return retain_; }
+  // The number of records added, kept or not.
+  uint64_t count() const { return count_; }
 
  private:
   const HostClock& clock_;
+  bool retain_;
   std::ostream* sink_ = nullptr;
+  std::vector<TraceObserver*> observers_;
   std::vector<Json> records_;
+  uint64_t count_ = 0;
 };
 
 class EmbeddedHost {
@@ -123,7 +147,8 @@ class EmbeddedHost {
   // One JSON object of every variable, name to {"vt", "value"}, passwords masked unless
   // shown.
   Json VariablesJson() const;
-  // The texts of the message boxes shown so far, in Windows-1252.
+  // The texts of the message boxes shown so far, in Windows-1252 (empty unless records are
+  // retained).
   const std::vector<std::string>& messageBoxes() const { return messageBoxes_; }
 
   // The project root as ResolvePath gives it: the project folder and a separator.

@@ -60,9 +60,11 @@ PicturePtr DecodePicture(const std::string& b, const std::string& name) {
       picture->width = static_cast<int>(LittleEndian(b, 18, 2));
       picture->height = static_cast<int>(LittleEndian(b, 20, 2));
     } else {
-      picture->width = static_cast<int32_t>(LittleEndian(b, 18, 4));
-      picture->height = static_cast<int32_t>(LittleEndian(b, 22, 4));
-      if (picture->height < 0) picture->height = -picture->height;
+      // A negative height marks rows stored top-down; the lowest one has no positive form.
+      const int64_t width = static_cast<int32_t>(LittleEndian(b, 18, 4));
+      const int64_t height = static_cast<int32_t>(LittleEndian(b, 22, 4));
+      picture->width = static_cast<int>(width);
+      picture->height = height == INT32_MIN ? 0 : static_cast<int>(height < 0 ? -height : height);
     }
     ok = headerSize >= 12 && picture->width > 0 && picture->height > 0;
   } else if ((StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6)) && b.size() >= 10) {

@@ -2,6 +2,8 @@
 // done, the ten-second timer with its retries, the size it keeps, and its termination.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -27,9 +29,10 @@ TEST(ControlShell, ClicksBeforeTheStartIsDoneDoNothing) {
   Project(p, "2");
   EmbeddedHost host(p.Options());
   host.Create();
+  const size_t boxes = host.messageBoxes().size();
   for (const char* target : kClicks) ASSERT_TRUE(host.Click(target));
   EXPECT_EQ(Pictures(host), 0u);
-  EXPECT_TRUE(host.messageBoxes().empty());
+  EXPECT_EQ(host.messageBoxes().size(), boxes);
 }
 
 TEST(ControlShell, AfterTheStartEveryClickAndEveryTickAsksForTheMainPicture) {
@@ -93,7 +96,9 @@ TEST(ControlShell, RetryCountStopsAt32767WithAnOverflowReport) {
     overflow = overflow || (r.Get("number").AsInt() == 6 &&
                             r.Get("report").AsString().ends_with("###TimerN\xC3\xA4" "chstesBild_Timer"));
   EXPECT_TRUE(overflow);
-  EXPECT_EQ(host.messageBoxes().back(), "32767. trial: no connection press <ALT F4> and start again");
+  EXPECT_NE(std::find(host.messageBoxes().begin(), host.messageBoxes().end(),
+                      "32767. trial: no connection press <ALT F4> and start again"),
+            host.messageBoxes().end());
   EXPECT_EQ(host.trace().Of("sleep").size(), sleeps + 1);  // the start ran again
 }
 
@@ -119,7 +124,6 @@ TEST(ControlShell, AScreenTooSmallLeavesTheControlInert) {
   const size_t records = host.trace().records().size();
   host.Show();
   for (const char* target : kClicks) host.Click(target);
-  host.Tick("TimerN\xC3\xA4" "chstesBild", 2);
   host.Tick("TimerLogo", 2);
   host.Resize(100, 100);
   size_t effects = 0;

@@ -38,7 +38,9 @@ TEST(LoadIniInteger, ValuesAndMessages) {
     Fixture f = c.value ? Fixture(c.value) : Fixture();
     EXPECT_EQ(LoadIniInteger(f.m(), "S", "K", kFile, false, true), c.result) << (c.value ? c.value : "missing");
     EXPECT_EQ(f.host.messageBoxes().size(), c.message ? 1u : 0u) << (c.value ? c.value : "missing");
-    if (c.message) EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
+    if (c.message) {
+      EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
+    }
   }
 }
 

@@ -281,8 +281,10 @@ TEST(StartSequence, AlarmWordCount) {
   const Case cases[] = {{nullptr, range(1, 15)}, {"100", range(1, 15)}, {"300", range(1, 18)}, {"512", range(1, 32)}};
   for (const Case& c : cases) {
     TempProject p;
-    std::vector<std::string> lines = {"[Project]", "Resolution=1280", "NumberOfMachines=1", "[Machine1]", "MachineName=A"};
+    std::vector<std::string> lines = {"[Project]", "Resolution=1280", "NumberOfMachines=1"};
     if (c.alarms) lines.push_back(std::string("NumberOfAlarms=") + c.alarms);
+    lines.push_back("[Machine1]");
+    lines.push_back("MachineName=A");
     WriteLines(p, lines);
     EmbeddedHost host(p.Options());
     host.Create();
@@ -363,8 +365,11 @@ TEST(StartSequence, BadNumbersInProgramIni) {
     EXPECT_TRUE(host.control().StartDone) << c.machines;
     if (c.count == 2) {
       const auto writes = host.trace().Of("write");
-      EXPECT_EQ(LastWrite(writes, "parameter<.maschinenbez_1>")->Get("value").AsString(), "A");  // first section wins
-      EXPECT_EQ(LastWrite(writes, "parameter<.kurven_anzahl_1>")->Get("value").AsInt(), 0);
+      const auto* name = LastWrite(writes, "parameter<.maschinenbez_1>");
+      const auto* cams = LastWrite(writes, "parameter<.kurven_anzahl_1>");
+      ASSERT_TRUE(name && cams);
+      EXPECT_EQ(name->Get("value").AsString(), "A");  // the first of two equal sections wins
+      EXPECT_EQ(cams->Get("value").AsInt(), 0);
     }
   }
 }

@@ -1,10 +1,171 @@
+// The project's picture options: the supplier's design logo, the symbol set, the navigator,
+// and the backgrounds of the production data, help and detail pictures. Each choice puts the
+// matching variants under the generic names the runtime's pictures load, and tells the
+// pictures through process variables. The symbol, help and detail choices are remembered in
+// Program.ini under a key ending in "Alt", so their copies run only on the first start after
+// a change; the navigator copies run on every start.
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "config/IniDocument.h"
+#include "pictures/Pictures.h"
+#include "runtime/ValueRules.h"
 #include "startup/StartRun.h"
 
 namespace startscreen {
-void ShowDesignLogo(StartRun&) {}
-void ApplySymbolSet(StartRun&) {}
-void ApplyNavigator(StartRun&) {}
-void WriteBdeBackground(StartRun&) {}
-void ApplyHelpBackground(StartRun&) {}
-void ApplyDetailBackground(StartRun&) {}
+
+namespace {
+
+constexpr const char* kProject = "Project";
+
+int16_t ReadProjectInteger(Module& m, const char* key) { return InputIniInteger(m, kProject, key, false); }
+
+// 1 when the choice reads as 1, else 0: the selector and the value of its process variable.
+int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }
+
+// The variants of one choice, each put in place from the project root.
+void CopyRows(StartRun& run, int16_t selector, const std::string& root,
+              std::initializer_list<std::pair<const char*, const char*>> rows) {
+  for (const auto& [source, target] : rows)
+    run.proc.Step([&] { CBKkopieren(run.control, selector, root, source, target); });
+}
+
+// The line display folder is looked at only after the branch's other rows; a test that
+// fails goes on inside its branch, as every failing test does.
+bool LineDisplayFolderListed(StartRun& run) {
+  bool listed = true;
+  run.proc.Step([&] { listed = run.module.system().DirectoryListed(run.module.ResolvePath("LineDisplay")); });
+  return listed;
+}
+
+}  // namespace
+
+void ShowDesignLogo(StartRun& run) {
+  StartScreen& c = run.control;
+  Procedure& proc = run.proc;
+
+  bool supplier = false;
+  proc.Step([&] { supplier = !c.SupplierName.empty(); });
+  if (!supplier) return;
+  // The supplier's name only ever forms this one project-relative name.
+  proc.Step([&] {
+    c.DesignImage->SetPicture(c.HoleBild(c.ModuleName + "\\" + c.ModuleName + "_" + c.SupplierName + "Logo.bmp"));
+  });
+  proc.Step([&] { c.DesignLabel->SetVisible(true); });
+  proc.Step([&] { c.DesignImage->SetVisible(true); });
+}
+
+void ApplySymbolSet(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+  int16_t& symbol = run.SymbolSelector;
+
+  std::string root;
+  proc.Step([&] { root = m.ResolvePath(""); });
+  proc.Step([&] { symbol = ReadProjectInteger(m, "BrekkaSym"); });
+  proc.Step([&] { if (symbol < 0) symbol = 0; });
+  bool unchanged = false;
+  proc.Step([&] { unchanged = ReadProjectInteger(m, "BrekkaSymAlt") == symbol; });
+  if (unchanged) return;
+
+  CopyRows(run, symbol, root, {
+      {"Service\\Service_Help*CBK*_*AUFL*.gif", ""},
+      {"Engineering\\Engineering_Help*CBK*_*AUFL*.gif", ""},
+      {"CleaningScreen\\CleaningScreen*CBK*_*AUFL*.gif", ""},
+  });
+  for (int k = 0; k <= 5; ++k) {
+    proc.Step([&] {
+      CBKkopieren(run.control, symbol, root, "Password\\Password_" + NumberText(static_cast<int64_t>(k)) + "*CBK*_*AUFL*.gif", "");
+    });
+  }
+  CopyRows(run, symbol, root, {
+      {"Password\\Password_Schloss*CBK*_*AUFL*.gif", ""},
+      {"PresetsPassword\\PresetsPassword_Schloss*CBK*_*AUFL*.gif", ""},
+      {"Help\\Help*CBK*_*AUFL*.gif", ""},
+      {"FollowUpFault\\FollowUpFault*CBK*_*AUFL*.gif", ""},
+      {"Standard\\F_FollowUpMalFunction*CBK*_*AUFL*.gif", ""},
+  });
+  proc.Step([&] { OutputIni(m, Variant::I2(symbol), kProject, "BrekkaSymAlt"); });
+}
+
+void ApplyNavigator(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+  const int16_t symbol = run.SymbolSelector;  // also when step 14 copied nothing
+
+  std::string root;
+  proc.Step([&] { root = m.ResolvePath(""); });
+  bool navigator = true;  // a failing test goes on inside the branch
+  proc.Step([&] { navigator = m.system().DirectoryListed(m.ResolvePath("Navigator")); });
+  if (navigator) {
+    proc.Step([&] { m.WriteVariable("parameter<.mit_navi>", Variant::Bool(true)); });
+    CopyRows(run, symbol, root, {
+        {"Standard\\F_Exit*CBK*_Navi_*AUFL*.gif", "Standard\\F_Exit_*AUFL*.gif"},
+        {"Standard\\LineDisplay_Navi_*AUFL*.gif", "Standard\\LineDisplay_*AUFL*.gif"},
+        {"Standard\\LineDisplayNotOk_Navi_*AUFL*.gif", "Standard\\LineDisplayNotOk_*AUFL*.gif"},
+    });
+    if (LineDisplayFolderListed(run))
+      CopyRows(run, symbol, root, {{"LineDisplay\\LineDisplay_Navi_*AUFL*.gif", "LineDisplay\\LineDisplay_*AUFL*.gif"}});
+  } else {
+    CopyRows(run, symbol, root, {
+        {"Standard\\F_Exit*CBK*_*AUFL*.gif", ""},
+        {"Standard\\LineDisplay_Org_*AUFL*.gif", "Standard\\LineDisplay_*AUFL*.gif"},
+        {"Standard\\LineDisplayNotOk_Org_*AUFL*.gif", "Standard\\LineDisplayNotOk_*AUFL*.gif"},
+    });
+    if (LineDisplayFolderListed(run))
+      CopyRows(run, symbol, root, {{"LineDisplay\\LineDisplay_Org_*AUFL*.gif", "LineDisplay\\LineDisplay_*AUFL*.gif"}});
+  }
+}
+
+void WriteBdeBackground(StartRun& run) {
+  Module& m = run.module;
+  run.proc.Step([&] {
+    m.WriteVariable("Ch-1.param_client<.hinter_bde>", Variant::I2(OneOrZero(ReadProjectInteger(m, "HinterBDEGr"))));
+  });
+}
+
+void ApplyHelpBackground(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+
+  int16_t value = 0;
+  int16_t help = 0;
+  proc.Step([&] { value = ReadProjectInteger(m, "HinterHilfeGr"); });
+  proc.Step([&] { help = OneOrZero(value); });
+  proc.Step([&] { m.WriteVariable("Ch-1.param_client<.hinter_hilfe>", Variant::I2(help)); });
+  bool unchanged = false;
+  proc.Step([&] { unchanged = ReadProjectInteger(m, "HinterHilfeGrAlt") == value; });
+  if (unchanged) return;
+
+  std::string root;
+  proc.Step([&] { root = m.ResolvePath(""); });
+  CopyRows(run, help, root, {
+      {"Program\\Help\\Source_Alarms*CBK*.html", ""},
+      {"Program\\Help\\Source_MaterialChange*CBK*.html", ""},
+      {"Program\\Help\\Source_Warnings*CBK*.html", ""},
+  });
+  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, "HinterHilfeGrAlt"); });
+  proc.Step([&] { StartHelpTextEditor(run); });
+}
+
+void ApplyDetailBackground(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+
+  int16_t value = 0;
+  int16_t detail = 0;
+  proc.Step([&] { value = ReadProjectInteger(m, "HinterDetailGr"); });
+  proc.Step([&] { detail = OneOrZero(value); });
+  proc.Step([&] { m.WriteVariable("Ch-1.param_client<.hinter_detail>", Variant::I2(detail)); });
+  bool unchanged = false;
+  proc.Step([&] { unchanged = ReadProjectInteger(m, "HinterDetailGrAlt") == value; });
+  if (unchanged) return;
+
+  std::string root;
+  proc.Step([&] { root = m.ResolvePath(""); });
+  CopyRows(run, detail, root, {{"Standard\\warn_00*CBK*_*AUFL*.bmp", ""}});
+  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, "HinterDetailGrAlt"); });
+}
+
 }  // namespace startscreen

@@ -23,6 +23,7 @@ struct StartRun {
 
   std::array<std::string, 5> MachineNames;
   int32_t Countdown = 0;
+  int16_t SymbolSelector = 0;  // the symbol set of this start, for the navigator rows too
 };
 
 // --- The groups of steps, in the order the sequence runs them.

@@ -1,10 +1,10 @@
 #pragma once
 // A project folder and a drive C folder in a fresh temporary folder, removed afterwards, with
 // the host options that run the control on them.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,8 +15,7 @@ namespace startscreen::testing {
 class TempProject {
  public:
   TempProject() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "startscreen-test-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeUniqueFolder("startscreen-test-");
     project = root / "project";
     driveC = root / "drive-c";
     std::filesystem::create_directories(project / "Parameter");
@@ -48,6 +47,15 @@ class TempProject {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << content;
+  }
+
+  // A new, empty folder below the system's temporary folder.
+  static std::filesystem::path MakeUniqueFolder(const std::string& prefix) {
+    std::random_device random;
+    for (;;) {
+      const auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
+      if (std::filesystem::create_directory(path)) return path;
+    }
   }
 
   host::HostOptions Options() const {

@@ -1,0 +1,112 @@
+#include "host/Scratch.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace startscreen::host {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "startscreen-check-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+  if (path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
+}
+
+ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
+  std::vector<std::string> folders = originals;
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  std::vector<std::pair<std::string, std::string>> copies;  // original to scratch
+  int n = 0;
+  for (const std::string& folder : folders) {
+    if (originals_.count(folder)) continue;
+    const auto outer = std::find_if(copies.begin(), copies.end(),
+                                    [&](const auto& c) { return IsInside(folder, c.first); });
+    if (outer != copies.end()) {
+      originals_[folder] = outer->second + folder.substr(outer->first.size());
+      continue;
+    }
+    const std::string target = (fs::path(scratch) / (std::to_string(++n) + "-" + fs::path(folder).filename().string())).string();
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+      fs::copy(folder, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      roots_[target] = folder;
+    }
+    copies.emplace_back(folder, target);
+    originals_[folder] = target;
+  }
+}
+
+std::string ScratchCopies::Map(const std::string& original) const {
+  const std::pair<const std::string, std::string>* best = nullptr;
+  for (const auto& entry : originals_)
+    if (IsInside(original, entry.first) && (!best || entry.first.size() > best->first.size())) best = &entry;
+  if (!best) return original;
+  return best->second + original.substr(best->first.size());
+}
+
+namespace {
+
+FileState StateOf(const fs::path& file) {
+  FileState s;
+  std::ifstream in(file, std::ios::binary);
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    for (std::streamsize i = 0; i < got; ++i) {
+      h ^= static_cast<unsigned char>(buffer[i]);
+      h *= 1099511628211ull;
+    }
+    s.size += static_cast<uintmax_t>(got);
+  }
+  s.hash = h;
+  return s;
+}
+
+}  // namespace
+
+Snapshot TakeSnapshot(const std::vector<std::string>& folders) {
+  Snapshot snapshot;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code fileEc;
+      if (it->is_regular_file(fileEc)) snapshot[it->path().string()] = StateOf(it->path());
+    }
+  }
+  return snapshot;
+}
+
+std::vector<FileChange> Compare(const Snapshot& before, const Snapshot& after) {
+  std::vector<FileChange> changes;
+  for (const auto& [path, state] : after) {
+    const auto it = before.find(path);
+    if (it == before.end()) changes.push_back({FileChange::Kind::Created, path});
+    else if (!(it->second == state)) changes.push_back({FileChange::Kind::Changed, path});
+  }
+  for (const auto& [path, state] : before)
+    if (!after.count(path)) changes.push_back({FileChange::Kind::Deleted, path});
+  std::sort(changes.begin(), changes.end(), [](const FileChange& a, const FileChange& b) { return a.path < b.path; });
+  return changes;
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,63 @@
+#pragma once
+// The scratch copies of `startscreen check`: the project and drive folders copied into a
+// temporary folder that is removed again, and the snapshots that show which files a start
+// created, changed or deleted.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace startscreen::host {
+
+// A temporary folder of its own, removed with everything in it when the object goes.
+class ScratchFolder final {
+ public:
+  // Throws std::runtime_error when no temporary folder can be made.
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Copies of a set of folders below a scratch folder. A folder that lies inside another one of
+// the set is not copied twice: it maps into the copy of the outer one. A folder that does
+// not exist maps to a path below the scratch folder that does not exist either.
+class ScratchCopies final {
+ public:
+  // Copies every folder of `originals` (absolute, normalized paths) below `scratch`.
+  // Throws std::filesystem::filesystem_error when a copy fails.
+  ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals);
+  // The scratch path for an original path (a folder of the set or anything inside one); the
+  // path itself when it lies in none of them.
+  std::string Map(const std::string& original) const;
+  // The folders actually copied: scratch copy to original.
+  const std::map<std::string, std::string>& roots() const { return roots_; }
+
+ private:
+  std::map<std::string, std::string> roots_;      // scratch to original
+  std::map<std::string, std::string> originals_;  // original to scratch, every folder of the set
+};
+
+// The size and a hash of the content of every file below a set of folders, by path.
+struct FileState {
+  uintmax_t size = 0;
+  uint64_t hash = 0;
+  bool operator==(const FileState&) const = default;
+};
+using Snapshot = std::map<std::string, FileState>;
+Snapshot TakeSnapshot(const std::vector<std::string>& folders);
+
+struct FileChange {
+  enum class Kind { Created, Changed, Deleted } kind;
+  std::string path;
+};
+std::vector<FileChange> Compare(const Snapshot& before, const Snapshot& after);
+
+// True when `path` is `folder` or lies inside it (both normalized, absolute).
+bool IsInside(const std::string& path, const std::string& folder);
+
+}  // namespace startscreen::host

@@ -1,0 +1,281 @@
+#include "win32/Win32System.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Platform.h"
+#include "win32/WindowsApi.h"
+
+namespace startscreen {
+
+namespace {
+
+// An open file handle, closed when it goes out of scope.
+class FileHandle final {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Close(); }
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Closes the handle now; false (with the system's last error set) when closing failed.
+  bool Close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    const BOOL closed = ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed != FALSE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+HWND ToHwnd(WindowHandle window) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+}
+
+[[noreturn]] void RaiseLastError() { throw Win32Failure(::GetLastError()); }
+
+// The folder part of a path, with its trailing separator, or "." for a bare name.
+std::string FolderOf(const std::string& path) {
+  const auto separator = path.find_last_of("\\/");
+  if (separator == std::string::npos) {
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    return ".";
+  }
+  return path.substr(0, separator + 1);
+}
+
+// A new empty file in the folder of `path`, for content that will be renamed over it.
+std::string CreateTemporaryBeside(const std::string& path) {
+  char name[MAX_PATH + 1] = {};
+  if (::GetTempFileNameA(FolderOf(path).c_str(), "sst", 0, name) == 0) RaiseLastError();
+  return name;
+}
+
+// Removes a temporary file that did not make it into place; the error that caused the
+// removal is kept as the last error.
+void DiscardTemporary(const std::string& temporary) {
+  const DWORD error = ::GetLastError();
+  ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(temporary.c_str());
+  ::SetLastError(error);
+}
+
+// Renames the temporary file over `path`. A read-only target is refused, as the system
+// refuses to overwrite it by copying, whatever the rename itself would allow.
+bool MoveIntoPlace(const std::string& temporary, const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return ::MoveFileExA(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+}  // namespace
+
+RuntimeError Win32Failure(uint32_t systemError) {
+  switch (systemError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+      return RuntimeError(ErrorCode::FileNotFound);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return RuntimeError(ErrorCode::PathNotFound);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return RuntimeError(ErrorCode::PermissionDenied);
+    default:
+      return RuntimeError(ErrorCode::PathFileAccessError);
+  }
+}
+
+int32_t Win32System::GetPrivateProfileInt(const std::string& section, const std::string& key,
+                                          int32_t defaultValue, const std::string& path) {
+  return static_cast<int32_t>(
+      ::GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, path.c_str()));
+}
+
+uint32_t Win32System::GetPrivateProfileString(const std::string& section,
+                                              const std::string& key,
+                                              const std::string& defaultValue, std::string& out,
+                                              uint32_t size, const std::string& path) {
+  if (size == 0) {
+    out.clear();
+    return 0;
+  }
+  // The system drops the default's trailing blanks; they are dropped here already, because
+  // some versions of the profile functions keep one blank of a default made only of blanks.
+  const std::string trimmedDefault = defaultValue.substr(0, defaultValue.find_last_not_of(' ') + 1);
+  std::string buffer(size, '\0');
+  const DWORD count = ::GetPrivateProfileStringA(section.c_str(), key.c_str(),
+                                                 trimmedDefault.c_str(), buffer.data(), size,
+                                                 path.c_str());
+  out.assign(buffer.data(), count < size ? count : size - 1);
+  return count;
+}
+
+bool Win32System::WritePrivateProfileString(const std::string& section, const std::string& key,
+                                            const std::string& value, const std::string& path) {
+  return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                      path.c_str()) != FALSE;
+}
+
+uint32_t Win32System::GetEnvironmentVariable(const std::string& name, std::string& out,
+                                             uint32_t size) {
+  std::string buffer(size == 0 ? 1 : size, '\0');
+  const DWORD length = ::GetEnvironmentVariableA(name.c_str(), buffer.data(), size);
+  if (length == 0 || length >= size) return length;
+  out.assign(buffer.data(), length);
+  return length;
+}
+
+void Win32System::StartProcess(const std::string& commandLine, int showState) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showState);
+  PROCESS_INFORMATION process = {};
+  std::string line = commandLine;  // the system may write into the command line
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    throw RuntimeError(ErrorCode::FileNotFound);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+}
+
+WindowHandle Win32System::FindWindow(const std::string& title) {
+  return static_cast<WindowHandle>(
+      reinterpret_cast<uintptr_t>(::FindWindowA(nullptr, title.c_str())));
+}
+
+void Win32System::ShowWindow(WindowHandle window, int command) {
+  if (window != 0) ::ShowWindow(ToHwnd(window), command);
+}
+
+void Win32System::SetActiveWindow(WindowHandle window) {
+  if (window != 0) ::SetActiveWindow(ToHwnd(window));
+}
+
+bool Win32System::FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                        FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+bool Win32System::DirectoryListed(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Win32System::CopyFile(const std::string& from, const std::string& to) {
+  const DWORD attributes = ::GetFileAttributesA(from.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError();
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw RuntimeError(ErrorCode::FileNotFound);
+  // The copy is made beside the target and renamed over it, so that a copy that fails
+  // half-way never leaves a cut-off target behind.
+  const std::string temporary = CreateTemporaryBeside(to);
+  if (!::CopyFileA(from.c_str(), temporary.c_str(), FALSE) || !MoveIntoPlace(temporary, to)) {
+    DiscardTemporary(temporary);
+    RaiseLastError();
+  }
+}
+
+void Win32System::DeleteFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError();
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw RuntimeError(ErrorCode::FileNotFound);
+  if (!::DeleteFileA(path.c_str())) RaiseLastError();
+}
+
+int64_t Win32System::FileLength(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw RuntimeError(ErrorCode::FileNotFound);
+  }
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                              data.nFileSizeLow);
+}
+
+std::string Win32System::ReadFile(const std::string& path, int64_t offset) {
+  if (offset < 0) throw RuntimeError(ErrorCode::InvalidProcedureCall);
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw RuntimeError(ErrorCode::FileNotFound);
+  LARGE_INTEGER size = {};
+  if (!::GetFileSizeEx(file.get(), &size)) RaiseLastError();
+  if (offset >= size.QuadPart) return {};
+  LARGE_INTEGER start = {};
+  start.QuadPart = offset;
+  if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) RaiseLastError();
+
+  std::string content;
+  content.resize(static_cast<size_t>(size.QuadPart - offset));
+  size_t done = 0;
+  while (done < content.size()) {
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), content.data() + done, chunk, &got, nullptr)) RaiseLastError();
+    if (got == 0) break;  // the file became shorter while it was read
+    done += got;
+  }
+  content.resize(done);
+  return content;
+}
+
+void Win32System::ReplaceFile(const std::string& path, const std::string& content) {
+  const std::string temporary = CreateTemporaryBeside(path);
+  {
+    FileHandle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool written = file.valid();
+    size_t done = 0;
+    while (written && done < content.size()) {
+      const DWORD chunk =
+          static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+      DWORD put = 0;
+      written = ::WriteFile(file.get(), content.data() + done, chunk, &put, nullptr) != FALSE &&
+                put == chunk;
+      done += put;
+    }
+    written = written && ::FlushFileBuffers(file.get()) != FALSE;
+    written = file.Close() && written;
+    if (!written) {
+      DiscardTemporary(temporary);
+      RaiseLastError();
+    }
+  }
+  if (!MoveIntoPlace(temporary, path)) {
+    DiscardTemporary(temporary);
+    RaiseLastError();
+  }
+}
+
+LocalDateTime Win32System::Now() {
+  SYSTEMTIME now = {};
+  ::GetLocalTime(&now);
+  return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+void Win32System::Sleep(uint32_t ms) { ::Sleep(ms); }
+
+// On Windows the paths are the system's own: the drive map is not used.
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>&) {
+  return std::make_unique<Win32System>();
+}
+
+}  // namespace startscreen

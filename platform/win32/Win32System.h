@@ -1,0 +1,48 @@
+#pragma once
+// The operating system's services on Windows, through the ANSI functions of kernel32 and
+// user32. Paths are the system's own; the profile functions are the system's profile
+// functions, so their rules are the system's rules. A failing call throws the RuntimeError
+// that Win32Failure makes of the system's last error.
+#include <cstdint>
+#include <string>
+
+#include "runtime/Failure.h"
+#include "runtime/System.h"
+
+namespace startscreen {
+
+// The failure the platform raises for a system error code: 53 "File not found",
+// 76 "Path not found", 70 "Permission denied", 75 "Path/File access error" for the rest.
+RuntimeError Win32Failure(uint32_t systemError);
+
+class Win32System final : public System {
+ public:
+  Win32System() = default;
+  Win32System(const Win32System&) = delete;
+  Win32System& operator=(const Win32System&) = delete;
+
+  int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
+                               int32_t defaultValue, const std::string& path) override;
+  uint32_t GetPrivateProfileString(const std::string& section, const std::string& key,
+                                   const std::string& defaultValue, std::string& out,
+                                   uint32_t size, const std::string& path) override;
+  bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                                 const std::string& value, const std::string& path) override;
+  uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
+                                  uint32_t size) override;
+  void StartProcess(const std::string& commandLine, int showState) override;
+  WindowHandle FindWindow(const std::string& title) override;
+  void ShowWindow(WindowHandle window, int command) override;
+  void SetActiveWindow(WindowHandle window) override;
+  bool FileExists(const std::string& path) override;
+  bool DirectoryListed(const std::string& path) override;
+  void CopyFile(const std::string& from, const std::string& to) override;
+  void DeleteFile(const std::string& path) override;
+  int64_t FileLength(const std::string& path) override;
+  std::string ReadFile(const std::string& path, int64_t offset = 0) override;
+  void ReplaceFile(const std::string& path, const std::string& content) override;
+  LocalDateTime Now() override;
+  void Sleep(uint32_t ms) override;
+};
+
+}  // namespace startscreen

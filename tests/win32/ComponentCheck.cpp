@@ -1,0 +1,201 @@
+// Checks StartScreen.ocx from the outside, as a container would meet it:
+//   component_check registered PATH    after "regsvr32 PATH": the class's keys, the class
+//                                      made through COM, its empty dispatch interface, and
+//                                      the unload rule of the module;
+//   component_check unregistered PATH  after "regsvr32 /u PATH": the keys are gone and the
+//                                      class can no longer be made.
+// Prints one line per failed check and exits 1 when any failed.
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "win32/component/ComponentIds.h"
+
+namespace {
+
+using namespace startscreen::component;
+
+int failures = 0;
+
+void Check(bool passed, const std::string& what) {
+  if (!passed) {
+    ++failures;
+    std::printf("FAILED: %s\n", what.c_str());
+  }
+}
+
+void CheckResult(HRESULT got, HRESULT expected, const std::string& what) {
+  if (got != expected) {
+    ++failures;
+    std::printf("FAILED: %s: 0x%08lx, expected 0x%08lx\n", what.c_str(),
+                static_cast<unsigned long>(got), static_cast<unsigned long>(expected));
+  }
+}
+
+const std::string kClassKey = std::string("CLSID\\") + kClassIdText;
+
+bool KeyExists(const std::string& key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(handle);
+  return true;
+}
+
+// The named value (the default value for an empty name) of a key; "<missing>" when absent.
+std::string ReadValue(const std::string& key, const char* name) {
+  char text[1024] = {};
+  DWORD size = sizeof(text);
+  DWORD type = 0;
+  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, &type, text, &size) !=
+      ERROR_SUCCESS) {
+    return "<missing>";
+  }
+  return text;
+}
+
+std::string FullPath(const char* path) {
+  char full[MAX_PATH * 4] = {};
+  const DWORD length = GetFullPathNameA(path, sizeof(full), full, nullptr);
+  return std::string(full, length);
+}
+
+using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
+
+void CheckKeys(const std::string& modulePath) {
+  Check(KeyExists(kClassKey), "class key " + kClassKey);
+  const std::string server = ReadValue(kClassKey + "\\InprocServer32", nullptr);
+  Check(_stricmp(server.c_str(), modulePath.c_str()) == 0,
+        "InprocServer32 is the module path: " + server + " vs " + modulePath);
+  Check(ReadValue(kClassKey + "\\InprocServer32", "ThreadingModel") == kThreadingModel,
+        "ThreadingModel Apartment");
+  Check(ReadValue(kClassKey + "\\ProgID", nullptr) == kProgId, "class names its ProgID");
+  Check(KeyExists(kClassKey + "\\Control"), "Control key");
+  Check(ReadValue(std::string(kProgId) + "\\CLSID", nullptr) == kClassIdText,
+        "ProgID names the class");
+
+  CLSID fromName = {};
+  CheckResult(CLSIDFromProgID(L"StartScreen.StartScreen", &fromName), S_OK, "CLSIDFromProgID");
+  Check(IsEqualCLSID(fromName, kClassId), "CLSIDFromProgID gives the class");
+}
+
+void CheckObject(const std::string& modulePath) {
+  IDispatch* control = nullptr;
+  CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&control)),
+              S_OK, "CoCreateInstance");
+  if (control == nullptr) return;
+
+  HMODULE module = GetModuleHandleA(modulePath.c_str());
+  Check(module != nullptr, "COM loaded the registered module");
+  auto canUnload = module == nullptr ? nullptr
+                   : reinterpret_cast<CanUnloadNow>(
+                         reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+  auto getClassObject = module == nullptr ? nullptr
+                        : reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(
+                              GetProcAddress(module, "DllGetClassObject")));
+  Check(canUnload != nullptr && getClassObject != nullptr, "exports found");
+
+  UINT count = 99;
+  CheckResult(control->GetTypeInfoCount(&count), S_OK, "GetTypeInfoCount");
+  Check(count == 0, "no type information");
+  wchar_t nameText[] = L"Caption";
+  LPOLESTR names[] = {nameText};
+  DISPID id = 0;
+  CheckResult(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id),
+              DISP_E_UNKNOWNNAME, "GetIDsOfNames");
+  Check(id == DISPID_UNKNOWN, "unknown name gets DISPID_UNKNOWN");
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  for (DISPID member : {DISPID_VALUE, 1, -520}) {
+    VARIANT result;
+    VariantInit(&result);
+    CheckResult(control->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
+                                &result, nullptr, nullptr),
+                DISP_E_MEMBERNOTFOUND, "Invoke " + std::to_string(member));
+  }
+  IUnknown* dispatchInterface = nullptr;
+  CheckResult(control->QueryInterface(kDispatchId, reinterpret_cast<void**>(&dispatchInterface)),
+              S_OK, "the class's dispatch interface");
+  if (dispatchInterface != nullptr) dispatchInterface->Release();
+  IUnknown* other = nullptr;
+  CheckResult(control->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&other)),
+              E_NOINTERFACE, "no unrelated interface");
+
+  IUnknown* aggregated = nullptr;
+  CheckResult(CoCreateInstance(kClassId, reinterpret_cast<IUnknown*>(control),
+                               CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&aggregated)),
+              CLASS_E_NOAGGREGATION, "aggregation refused");
+
+  if (canUnload == nullptr || getClassObject == nullptr) {
+    control->Release();
+    return;
+  }
+  CheckResult(canUnload(), S_FALSE, "DllCanUnloadNow while an object lives");
+  control->Release();
+  CheckResult(canUnload(), S_OK, "DllCanUnloadNow after the release");
+
+  IClassFactory* factory = nullptr;
+  CheckResult(getClassObject(kClassId, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+              S_OK, "DllGetClassObject");
+  if (factory != nullptr) {
+    CheckResult(canUnload(), S_FALSE, "DllCanUnloadNow while a factory lives");
+    factory->LockServer(TRUE);
+    factory->Release();
+    CheckResult(canUnload(), S_FALSE, "DllCanUnloadNow while the server is locked");
+    factory = nullptr;
+    getClassObject(kClassId, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (factory != nullptr) {
+      factory->LockServer(FALSE);
+      factory->Release();
+    }
+    CheckResult(canUnload(), S_OK, "DllCanUnloadNow after the unlock");
+  }
+  IUnknown* unknown = nullptr;
+  const CLSID otherClass = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  CheckResult(getClassObject(otherClass, IID_IClassFactory, reinterpret_cast<void**>(&unknown)),
+              CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject of another class");
+}
+
+void CheckGone() {
+  Check(!KeyExists(kClassKey), "class key removed");
+  Check(!KeyExists(kProgId), "ProgID key removed");
+  Check(KeyExists("CLSID"), "the CLSID key itself stays");
+  IUnknown* control = nullptr;
+  CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&control)),
+              REGDB_E_CLASSNOTREG, "CoCreateInstance after unregistration");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::printf("usage: component_check registered|unregistered PATH-OF-StartScreen.ocx\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const std::string modulePath = FullPath(argv[2]);
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    std::printf("FAILED: CoInitializeEx\n");
+    return 1;
+  }
+  if (mode == "registered") {
+    CheckKeys(modulePath);
+    CheckObject(modulePath);
+  } else if (mode == "unregistered") {
+    CheckGone();
+  } else {
+    std::printf("unknown mode %s\n", mode.c_str());
+    CoUninitialize();
+    return 2;
+  }
+  CoUninitialize();
+  std::printf("component_check %s: %s\n", mode.c_str(), failures == 0 ? "passed" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
