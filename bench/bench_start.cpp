@@ -20,6 +20,7 @@ void BM_StartOfTheLargestConfiguration(benchmark::State& state) {
   options.project = (root / "project").string();
   options.drives['C'] = (root / "project" / "drive-c").string();
   options.now = LocalDateTime{2026, 1, 1, 8, 0, 0};
+  options.retainRecords = false;  // nobody reads the trace here
   double seconds = 0;
   for (auto _ : state) {
     host::EmbeddedHost host(options);

@@ -30,7 +30,11 @@ int64_t SteadyMs() {
 LocalDateTime SystemLocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &now);
+#else
   localtime_r(&now, &tm);
+#endif
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
@@ -135,16 +139,18 @@ class EmbeddedHost::Variables final : public VariableService {
  public:
   explicit Variables(EmbeddedHost& host) : host_(host) {}
   int32_t WriteVariable(const std::string& name, const Variant& value, bool byRef) override {
-    const bool refused = host_.options_.rejectWrites.count(U8(name)) > 0;
+    const bool refused = !host_.options_.rejectWrites.empty() && host_.options_.rejectWrites.count(U8(name)) > 0;
     const int32_t result = refused ? kFailed : 0;
-    Json f = Json::Object();
-    f.Set("name", U8(name));
-    f.Set("vt", static_cast<int>(value.vt()));
-    f.Set("value", host_.TraceValue(name, value));
-    f.Set("byref", byRef);
-    f.Set("result", result);
-    host_.trace_.Add("write", std::move(f));
-    if (!refused) host_.variables_[name] = value;
+    if (host_.trace_.Listening()) {
+      Json f = Json::Object();
+      f.Set("name", U8(name));
+      f.Set("vt", static_cast<int>(value.vt()));
+      f.Set("value", host_.TraceValue(name, value));
+      f.Set("byref", byRef);
+      f.Set("result", result);
+      host_.trace_.Add("write", std::move(f));
+    }
+    if (!refused) host_.variables_.insert_or_assign(name, value);
     return result;
   }
   int32_t ReadVariable(const std::string& name, Variant& value) override {

@@ -93,6 +93,9 @@ class Trace {
   const std::vector<Json>& records() const { return records_; }
   std::vector<Json> Of(const std::string& event) const;
   bool retains() const { return retain_; }
+  // True when a record would reach anyone: a sink, an observer or the kept records. Callers
+  // on hot paths build their fields only then.
+  bool Listening() const { return sink_ || retain_ || !observers_.empty(); }
   // The number of records added, kept or not.
   uint64_t count() const { return count_; }
 

@@ -8,6 +8,10 @@ namespace startscreen {
 class SystemWrapper : public System {
  public:
   explicit SystemWrapper(System& target) : target_(target) {}
+  // A copy would wrap the wrapped system, not the wrapper: make_unique<SystemWrapper>(faulty)
+  // must not compile.
+  SystemWrapper(const SystemWrapper&) = delete;
+  SystemWrapper& operator=(const SystemWrapper&) = delete;
   System& target() { return target_; }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,

@@ -374,7 +374,10 @@ int32_t ToInt32(double value) {
 }
 
 std::string NumberToText(int64_t value) {
-  return value < 0 ? NumberText(value) : " " + NumberText(value);
+  if (value < 0) return NumberText(value);
+  std::string text(1, ' ');
+  text += NumberText(value);
+  return text;
 }
 
 std::string NumberToText(double value, bool single) {
