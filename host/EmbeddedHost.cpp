@@ -229,9 +229,12 @@ class EmbeddedHost::TracedSystem final : public SystemWrapper {
     }
     Record(commandLine, showState, ok);
   }
+  // Titles are matched without regard to letter case, as the window manager matches them.
   WindowHandle FindWindow(const std::string& title) override {
     const auto& windows = host_.options_.windows;
-    const auto it = std::find(windows.begin(), windows.end(), U8(title));
+    const std::string wanted = UpperCase(title);
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&](const std::string& w) { return UpperCase(Utf8ToCp1252(w)) == wanted; });
     const WindowHandle handle = it == windows.end() ? 0 : static_cast<WindowHandle>(it - windows.begin() + 1);
     Json f = Json::Object();
     f.Set("title", U8(title));

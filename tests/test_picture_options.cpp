@@ -256,7 +256,8 @@ TEST(Backgrounds, TheBdeFlagIsOneOnlyForOne) {
   }
 }
 
-const char* const kHelpEditor = "Program\\Tools\\HelpTextEditor.exe /HTML /Alarms /Warnings /MaterialChange";
+// The editor's path is quoted, its arguments follow the quotes.
+const char* const kHelpEditor = "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange";
 
 std::vector<Copy> HelpRows(const std::string& suffix) {
   std::vector<Copy> rows;
@@ -309,7 +310,7 @@ TEST(Backgrounds, TheHelpSourcesFollowAChangedHelpChoiceAndStartTheEditor) {
     for (size_t i = 0; i < records.size(); ++i) {
       const std::string event = records[i].Get("event").AsString();
       if (event == "file_copy" && records[i].Get("to").AsString().find("Source_") != std::string::npos) lastHelpCopy = i;
-      if (event == "process_start" && records[i].Get("command").AsString() == host.projectRoot() + kHelpEditor) {
+      if (event == "process_start" && records[i].Get("command").AsString() == "\"" + host.projectRoot() + kHelpEditor) {
         editor = i;
         ++editors;
       }

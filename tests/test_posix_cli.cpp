@@ -362,7 +362,7 @@ TEST_F(CliTest, CheckOfTheDemoFindsNoProblemAndLeavesTheOriginalsAlone) {
                            "deleted  C:\\Temp\\Halden\\Help\\Help_1280.gif", "created  Service/Service_Help_1280.gif",
                            "created  Program/Help/Source_Alarms.html"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-  EXPECT_NE(r.out.find("started " + project.string() + "\\Program\\Tools\\Communication.exe (hidden)"),
+  EXPECT_NE(r.out.find("started \"" + project.string() + "\\Program\\Tools\\Communication.exe\" (hidden)"),
             std::string::npos) << r.out;
   EXPECT_EQ(Lines(r.out).back().rfind("Summary: ", 0), 0u);
 }
@@ -391,7 +391,7 @@ TEST_F(CliTest, CheckOfTheProblemDemoListsEachProblemWithItsCause) {
   // The missing remote control host: a failed start and an error report of the start sequence.
   EXPECT_NE(o.find("error report during UserControl_Show, procedure UserControl_Show\n     error "),
             std::string::npos) << o;
-  EXPECT_NE(o.find("FAILED  " + project.string() + "\\Program\\LineDisplay\\DXHHost.exe"), std::string::npos);
+  EXPECT_NE(o.find("FAILED  \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\""), std::string::npos);
   EXPECT_NE(o.find("Summary: 13 message boxes, 1 error report"), std::string::npos) << o;
   EXPECT_EQ(o.find("startscreen-check-"), std::string::npos) << "a scratch path leaked into the report";
 }

@@ -1,11 +1,167 @@
+// The companion programs of a project and their feature flags. Each program is started only
+// when the project enables it and its window is not already open; a started program is never
+// waited for. Every command line quotes the program's path, so that base folders with blanks
+// start the right program.
+#include <string>
+
+#include "config/IniDocument.h"
+#include "errors/ErrorReporting.h"
+#include "runtime/Failure.h"
 #include "startup/StartRun.h"
 
 namespace startscreen {
-void StartDocumentationProgram(StartRun&) {}
-void WriteFphFlag(StartRun&) {}
-void StartDataInterface(StartRun&) {}
-void WriteSafetyInstructionFlag(StartRun&) {}
-void StartLineDisplay(StartRun&) {}
-void WriteOnlineHelpFlag(StartRun&) {}
-void StartHelpTextEditor(StartRun&) {}
+
+namespace {
+
+constexpr const char* kSection = "Project";
+
+// A boolean key counts as set when its text is "TRUE" in any letter case.
+bool BooleanKeySet(Module& m, const char* key) { return InputIniBoolean(m, kSection, key, false); }
+
+// An integer key counts as set only when it reads exactly 1.
+bool IntegerKeySet(Module& m, const char* key) { return InputIniInteger(m, kSection, key, false) == 1; }
+
+Variant Flag(bool set) { return Variant::I2(set ? 1 : 0); }
+
+// The folder that holds the module's own folder. The module folder is a path of this machine,
+// so it is cut before its last "\" or "/", whichever comes last.
+std::string ProgramBaseFolder(Module& m) {
+  const std::string folder = m.runtime().ModuleFolder();
+  const size_t cut = folder.find_last_of("\\/");
+  if (cut == std::string::npos) Raise(ErrorCode::InvalidProcedureCall);
+  return folder.substr(0, cut);
+}
+
+// The command line of a program below the program base folder, its path in quotes.
+std::string CompanionCommand(Module& m, const char* relativePath) {
+  return "\"" + ProgramBaseFolder(m) + relativePath + "\"";
+}
+
+void StartCompanion(Module& m, const char* relativePath, int showState) {
+  m.system().StartProcess(CompanionCommand(m, relativePath), showState);
+}
+
+bool WindowOpen(Module& m, const char* title) { return m.system().FindWindow(title) != 0; }
+
+constexpr int kHidden = 0;             // SW_HIDE
+constexpr int kNormal = 1;             // SW_SHOWNORMAL
+constexpr int kMinimized = 2;          // SW_SHOWMINIMIZED
+constexpr int kMinimizedQuiet = 6;     // SW_MINIMIZE
+constexpr int kShowMinNoActive = 7;    // SW_SHOWMINNOACTIVE
+
+constexpr const char* kDocumentationProgram = "\\Program\\Tools\\Communication.exe";
+constexpr const char* kDataInterfaceProgram = "\\Program\\DataInterface\\DataInterface.exe";
+constexpr const char* kRemoteControlHost = "\\Program\\LineDisplay\\DXHHost.exe";
+constexpr const char* kLineDisplayClient = "\\Program\\LineDisplay\\KelmarLineDisplayClient.exe";
+constexpr const char* kLineDisplayProgram = "\\Program\\LineDisplay\\LineDisplay.exe";
+
+}  // namespace
+
+void StartDocumentationProgram(StartRun& run) {
+  Module& m = run.module;
+  run.proc.Step([&] {
+    // Both keys are always read.
+    const bool withDocumentation = BooleanKeySet(m, "WithDocumentation");
+    const bool rtfd = BooleanKeySet(m, "RTFD");
+    if (withDocumentation && rtfd) Quietly([&] { StartCompanion(m, kDocumentationProgram, kHidden); });
+  });
+}
+
+void WriteFphFlag(StartRun& run) {
+  Module& m = run.module;
+  run.proc.Step([&] {
+    m.WriteVariable("parameter<.fph_vor>", Flag(m.system().FileExists("C:\\Brandchange\\fph.log")));
+  });
+}
+
+void StartDataInterface(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+  bool enabled = false;
+  proc.Step([&] { enabled = BooleanKeySet(m, "WithDataInterface"); });
+  if (!enabled) return;  // the flag is left as the runtime holds it
+  proc.Step([&] { m.WriteVariable("parameter<.mitdatainterface>", Variant::I2(1)); });
+  proc.Step([&] {
+    if (!WindowOpen(m, "DataInterFace")) Quietly([&] { StartCompanion(m, kDataInterfaceProgram, kNormal); });
+  });
+}
+
+void WriteSafetyInstructionFlag(StartRun& run) {
+  Module& m = run.module;
+  run.proc.Step([&] {
+    m.WriteVariable("parameter<.mitsicherheishinweisen>", Flag(BooleanKeySet(m, "WithSafetyInstruction")));
+  });
+}
+
+void StartLineDisplay(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+
+  // Without both keys nothing of the line display is started or written.
+  bool enabled = false;
+  proc.Step([&] {
+    const bool withLineDisplay = BooleanKeySet(m, "WithLineDisplay");
+    const bool rtfld = BooleanKeySet(m, "RTFLD");
+    enabled = withLineDisplay && rtfld;
+  });
+  if (!enabled) return;
+
+  proc.Step([&] { m.WriteVariable("parameter<.liniendisplay>", Variant::I2(1)); });
+
+  // A remote control host that cannot be started is reported.
+  proc.Step([&] {
+    if (BooleanKeySet(m, "RTFW") && !WindowOpen(m, "DXH - Kelmar Remote Control - Host"))
+      StartCompanion(m, kRemoteControlHost, kMinimized);
+  });
+
+  // An open line display window means that the line display and its client both run.
+  bool lineDisplayOpen = true;
+  proc.Step([&] { lineDisplayOpen = WindowOpen(m, "LineDisplay"); });
+  if (!lineDisplayOpen) {
+    bool startClient = false;
+    proc.Step([&] { startClient = BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); });
+    if (startClient) {
+      proc.Step([&] { StartCompanion(m, kLineDisplayClient, kMinimizedQuiet); });
+      // Looked up at once: a client that has not opened its window yet is not found.
+      proc.Step([&] { m.system().ShowWindow(m.system().FindWindow("LineDisplayClient"), kShowMinNoActive); });
+    }
+    Quietly([&] { StartCompanion(m, kLineDisplayProgram, kNormal); });
+  }
+
+  proc.Step([&] { m.WriteVariable("parameter<.liniendis_grou>", Flag(IntegerKeySet(m, "WithLineDisplayGroup"))); });
+  proc.Step([&] {
+    int16_t jumpCode = 0;
+    if (IntegerKeySet(m, "AutoJumpAlarms")) jumpCode += 1;
+    if (IntegerKeySet(m, "AutoJumpWarnings")) jumpCode += 2;
+    m.WriteVariable("Ch-1.int_linie<.li_b_sprung>", Variant::I2(jumpCode));
+  });
+  // The picture jump reset lives in channel "Ch1", without the hyphen.
+  proc.Step([&] { m.WriteVariable("Ch1.T_zyk_linie<.li_bildsprung>", Variant::I2(0)); });
+}
+
+void WriteOnlineHelpFlag(StartRun& run) {
+  Module& m = run.module;
+  run.proc.Step([&] {
+    m.WriteVariable("Ch-1.param_client<.mitonlinehilfe>", Flag(IntegerKeySet(m, "WithOnlineHelp")));
+  });
+}
+
+void StartHelpTextEditor(StartRun& run) {
+  Module& m = run.module;
+  Procedure& proc = run.proc;
+  System& os = m.system();
+
+  // The host window is found before the editor opens, to be made active again afterwards.
+  WindowHandle hostWindow = 0;
+  proc.Step([&] { hostWindow = os.FindWindow(run.control.StudioMode ? "DCWindow" : "Rtwebbrowser"); });
+  proc.Step([&] {
+    os.StartProcess("\"" + m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange",
+                    kHidden);
+  });
+  proc.Step([&] { os.ShowWindow(os.FindWindow("Helptexteditor"), kShowMinNoActive); });
+  proc.Step([&] { m.runtime().DoEvents(); });
+  proc.Step([&] { os.SetActiveWindow(hostWindow); });
+  proc.Step([&] { m.runtime().DoEvents(); });
+}
+
 }  // namespace startscreen
