@@ -369,7 +369,11 @@ class EmbeddedHost::Runtime final : public startscreen::Runtime {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-class EmbeddedHost::Label final : public LangLabel {
+namespace {
+
+// Position, size and visibility, as every child object keeps them.
+template <class Base>
+class Placed : public Base {
  public:
   float Left() const override { return left_; }
   float Top() const override { return top_; }
@@ -381,6 +385,16 @@ class EmbeddedHost::Label final : public LangLabel {
   void SetWidth(float v) override { width_ = v; }
   void SetHeight(float v) override { height_ = v; }
   void SetVisible(bool v) override { visible_ = v; }
+
+ private:
+  float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+};
+
+}  // namespace
+
+class EmbeddedHost::Label final : public Placed<LangLabel> {
+ public:
   std::string Text() const override { return text_; }
   void SetText(const std::string& t) override { text_ = t; }
   std::string FontClass() const override { return fontClass_; }
@@ -391,31 +405,17 @@ class EmbeddedHost::Label final : public LangLabel {
   void SetFontSize(float s) override { fontSize_ = s; }
 
  private:
-  float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  bool visible_ = true;
   std::string text_, fontClass_;
   int16_t alignment_ = 0;
   float fontSize_ = 8.25f;
 };
 
-class EmbeddedHost::Image final : public ImageControl {
+class EmbeddedHost::Image final : public Placed<ImageControl> {
  public:
-  float Left() const override { return left_; }
-  float Top() const override { return top_; }
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  bool Visible() const override { return visible_; }
-  void SetLeft(float v) override { left_ = v; }
-  void SetTop(float v) override { top_ = v; }
-  void SetWidth(float v) override { width_ = v; }
-  void SetHeight(float v) override { height_ = v; }
-  void SetVisible(bool v) override { visible_ = v; }
   PicturePtr Picture() const override { return picture_; }
   void SetPicture(PicturePtr p) override { picture_ = std::move(p); }
 
  private:
-  float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  bool visible_ = true;
   PicturePtr picture_;
 };
 

@@ -4,6 +4,7 @@
 // pictures through process variables. The symbol, help and detail choices are remembered in
 // Program.ini under a key ending in "Alt", so their copies run only on the first start after
 // a change; the navigator copies run on every start.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -24,9 +25,11 @@ int16_t ReadProjectInteger(Module& m, const char* key) { return InputIniInteger(
 // 1 when the choice reads as 1, else 0: the selector and the value of its process variable.
 int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }
 
+// A template row: the source template and the target template (empty: from the source).
+using Row = std::pair<const char*, const char*>;
+
 // The variants of one choice, each put in place from the project root.
-void CopyRows(StartRun& run, int16_t selector, const std::string& root,
-              std::initializer_list<std::pair<const char*, const char*>> rows) {
+void CopyRows(StartRun& run, int16_t selector, const std::string& root, std::initializer_list<Row> rows) {
   for (const auto& [source, target] : rows)
     run.proc.Step([&] { CBKkopieren(run.control, selector, root, source, target); });
 }
@@ -125,47 +128,47 @@ void WriteBdeBackground(StartRun& run) {
   });
 }
 
-void ApplyHelpBackground(StartRun& run) {
+namespace {
+
+// A background choice: its flag is 1 only for the value 1; when the choice differs from the
+// one remembered under `alternateKey`, its variants are put in place, the new choice is
+// recorded, and `afterRecord` runs.
+void ApplyBackground(StartRun& run, const char* key, const char* alternateKey, const char* variable,
+                     std::initializer_list<Row> rows, const std::function<void()>& afterRecord = {}) {
   Module& m = run.module;
   Procedure& proc = run.proc;
 
   int16_t value = 0;
-  int16_t help = 0;
-  proc.Step([&] { value = ReadProjectInteger(m, "HinterHilfeGr"); });
-  proc.Step([&] { help = OneOrZero(value); });
-  proc.Step([&] { m.WriteVariable("Ch-1.param_client<.hinter_hilfe>", Variant::I2(help)); });
+  int16_t selector = 0;
+  proc.Step([&] { value = ReadProjectInteger(m, key); });
+  proc.Step([&] { selector = OneOrZero(value); });
+  proc.Step([&] { m.WriteVariable(variable, Variant::I2(selector)); });
   bool unchanged = false;
-  proc.Step([&] { unchanged = ReadProjectInteger(m, "HinterHilfeGrAlt") == value; });
+  proc.Step([&] { unchanged = ReadProjectInteger(m, alternateKey) == value; });
   if (unchanged) return;
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });
-  CopyRows(run, help, root, {
-      {"Program\\Help\\Source_Alarms*CBK*.html", ""},
-      {"Program\\Help\\Source_MaterialChange*CBK*.html", ""},
-      {"Program\\Help\\Source_Warnings*CBK*.html", ""},
-  });
-  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, "HinterHilfeGrAlt"); });
-  proc.Step([&] { StartHelpTextEditor(run); });
+  CopyRows(run, selector, root, rows);
+  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, alternateKey); });
+  if (afterRecord) proc.Step(afterRecord);
+}
+
+}  // namespace
+
+void ApplyHelpBackground(StartRun& run) {
+  ApplyBackground(run, "HinterHilfeGr", "HinterHilfeGrAlt", "Ch-1.param_client<.hinter_hilfe>",
+                  {
+                      {"Program\\Help\\Source_Alarms*CBK*.html", ""},
+                      {"Program\\Help\\Source_MaterialChange*CBK*.html", ""},
+                      {"Program\\Help\\Source_Warnings*CBK*.html", ""},
+                  },
+                  [&] { StartHelpTextEditor(run); });
 }
 
 void ApplyDetailBackground(StartRun& run) {
-  Module& m = run.module;
-  Procedure& proc = run.proc;
-
-  int16_t value = 0;
-  int16_t detail = 0;
-  proc.Step([&] { value = ReadProjectInteger(m, "HinterDetailGr"); });
-  proc.Step([&] { detail = OneOrZero(value); });
-  proc.Step([&] { m.WriteVariable("Ch-1.param_client<.hinter_detail>", Variant::I2(detail)); });
-  bool unchanged = false;
-  proc.Step([&] { unchanged = ReadProjectInteger(m, "HinterDetailGrAlt") == value; });
-  if (unchanged) return;
-
-  std::string root;
-  proc.Step([&] { root = m.ResolvePath(""); });
-  CopyRows(run, detail, root, {{"Standard\\warn_00*CBK*_*AUFL*.bmp", ""}});
-  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, "HinterDetailGrAlt"); });
+  ApplyBackground(run, "HinterDetailGr", "HinterDetailGrAlt", "Ch-1.param_client<.hinter_detail>",
+                  {{"Standard\\warn_00*CBK*_*AUFL*.bmp", ""}});
 }
 
 }  // namespace startscreen
