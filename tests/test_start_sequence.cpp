@@ -377,3 +377,27 @@ TEST(StartSequence, BadNumbersInProgramIni) {
 
 }  // namespace
 }  // namespace startscreen
+
+namespace startscreen {
+namespace {
+
+// The largest machine count runs every machine's steps once and ends the start as usual; the
+// machines above 5 fail only where their names are used.
+TEST(StartSequence, TheLargestMachineCountRunsToItsEnd) {
+  TempProject p;
+  WriteLines(p, {"[Project]", "Resolution=1280", "NumberOfMachines=32767"});
+  auto o = p.Options();
+  o.retainRecords = false;  // over a million reports: count them, keep none
+  EmbeddedHost host(o);
+  host.Create();
+  host.Show();
+  EXPECT_EQ(host.control().MachineCount, 32767);
+  EXPECT_TRUE(host.control().StartDone);
+  EXPECT_TRUE(host.control().TimerLogo->Enabled());
+  EXPECT_TRUE(host.control().TimerNächstesBild->Enabled());
+  EXPECT_EQ(host.module().errorCount, 32767);  // the count stops at its largest value
+  EXPECT_EQ(host.variables().count("parameter<.mano_32767_16>"), 1u);
+}
+
+}  // namespace
+}  // namespace startscreen
