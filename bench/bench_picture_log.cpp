@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform.h"
+#include "posix/PosixSystem.h"
 #include "host/EmbeddedHost.h"
 #include "pictures/Pictures.h"
 #include "runtime/TextLines.h"
@@ -60,25 +61,64 @@ void Write(const std::filesystem::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-void BM_FoldAndShortenThe180001ByteJournal(benchmark::State& state) {
+// The operating system without the disk flush of each replaced file: the floor reads from
+// the page cache, so the fold is compared with it on the same footing. The flush itself is
+// timed apart, by the benchmark with the plain system.
+class NoSyncSystem final : public PosixSystem {
+ protected:
+  int SyncFile(int) override { return 0; }
+};
+
+// One fold and shortening of the journal, timed by hand; the journal is written anew before.
+double FoldNs(host::EmbeddedHost& host, const Folder& folder, const std::string& journal) {
+  Write(folder.root() / "Pics.Log", journal);
+  std::filesystem::remove(folder.root() / "PicChange.Log");
+  const auto begin = std::chrono::steady_clock::now();
+  BilderLogKontrolle(host.control());
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double FloorNs(System& system, const std::string& path, int runs) {
+  const auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < runs; ++i) {
+    const std::string content = system.ReadFile(path);
+    const auto lines = SplitLines(content);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() / runs;
+}
+
+void Fold(benchmark::State& state, bool sync) {
   Folder folder;
   const std::string journal = Journal();
   host::HostOptions options;
   options.project = folder.root().string();
   options.drives['C'] = folder.root().string();
   options.now = LocalDateTime{2010, 3, 7, 9, 5, 3};
+  options.retainRecords = false;
+  if (!sync) options.makeSystem = [] { return std::make_unique<NoSyncSystem>(); };
   host::EmbeddedHost host(options);
   host.Create();
+  Write(folder.root() / "Floor.Log", journal);
+  const double floorNs = FloorNs(host.system(), (folder.root() / "Floor.Log").string(), 50);
+  double spentNs = 0;
   for (auto _ : state) {
-    Write(folder.root() / "Pics.Log", journal);
-    std::filesystem::remove(folder.root() / "PicChange.Log");
-    const auto begin = std::chrono::steady_clock::now();
-    BilderLogKontrolle(host.control());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    const double ns = FoldNs(host, folder, journal);
+    spentNs += ns;
+    state.SetIterationTime(ns / 1e9);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
+  state.counters["floor_us"] = floorNs / 1000;
+  if (state.iterations() > 0) state.counters["x_floor"] = spentNs / static_cast<double>(state.iterations()) / floorNs;
 }
+
+// Goal: within 5 times the floor.
+void BM_FoldAndShortenThe180001ByteJournal(benchmark::State& state) { Fold(state, false); }
 BENCHMARK(BM_FoldAndShortenThe180001ByteJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same with both replaced files flushed to the disk, as a start does it.
+void BM_FoldAndShortenWithDiskFlush(benchmark::State& state) { Fold(state, true); }
+BENCHMARK(BM_FoldAndShortenWithDiskFlush)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FloorReadTheJournalsLines(benchmark::State& state) {
   Folder folder;

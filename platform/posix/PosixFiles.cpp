@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "posix/PosixInternal.h"
@@ -141,10 +142,10 @@ class TemporaryFile final {
 };
 
 // Makes a rename durable; a folder that cannot be flushed is no failure of the write.
-void SyncFolderOf(const std::string& localPath) {
+void SyncFolderOf(const std::string& localPath, const std::function<int(int)>& sync) {
   const int fd = ::open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  sync(fd);
   ::close(fd);
 }
 
@@ -199,7 +200,7 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   if (!temporary.Close()) RaiseFileFailure(errno, target);
   if (RenameFile(temporary.path().c_str(), target.c_str()) != 0) RaiseFileFailure(errno, target);
   temporary.MarkRenamed();
-  SyncFolderOf(target);
+  SyncFolderOf(target, [this](int fd) { return SyncFile(fd); });
 }
 
 bool PosixSystem::FileExists(const std::string& path) {

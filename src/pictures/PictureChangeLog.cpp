@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "control/StartScreen.h"
@@ -76,23 +77,16 @@ Moment ReadMoment(std::string_view line, std::size_t column) {
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
 }
 
-// 64-bit FNV-1a of the name's bytes, so that the scan compares numbers before texts.
-uint64_t NameHash(std::string_view name) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : name) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 // The totals of one call: at most 200 pictures in the order they were first seen.
 class Totals final {
  public:
+  // The names never move: the table holds its 200 slots from the start, and the index
+  // refers to the stored names.
   Totals() {
-    hashes_.reserve(kCapacity);
     names_.reserve(kCapacity);
     counts_.reserve(kCapacity);
+    index_.reserve(2 * kCapacity);
   }
   Totals(const Totals&) = delete;
   Totals& operator=(const Totals&) = delete;
@@ -103,27 +97,20 @@ class Totals final {
   // Appends an entry; false (and nothing stored) when the table is full.
   bool Add(std::string_view name, double count) {
     if (full()) return false;
-    hashes_.push_back(NameHash(name));
-    names_.emplace_back(name);
-    counts_.push_back(count);
+    Store(name, count);
     return true;
   }
 
   // Counts one change of the picture: the first entry of that exact name grows by 1, or a
   // new entry with 1 is added; false when the name is new and the table is full.
   bool Count(std::string_view name) {
-    const uint64_t hash = NameHash(name);
-    for (auto it = hashes_.begin(); (it = std::find(it, hashes_.end(), hash)) != hashes_.end(); ++it) {
-      const auto i = static_cast<std::size_t>(it - hashes_.begin());
-      if (names_[i] == name) {
-        counts_[i] += 1;
-        return true;
-      }
+    const auto found = index_.find(name);
+    if (found != index_.end()) {
+      counts_[found->second] += 1;
+      return true;
     }
     if (full()) return false;
-    hashes_.push_back(hash);
-    names_.emplace_back(name);
-    counts_.push_back(1);
+    Store(name, 1);
     return true;
   }
 
@@ -156,9 +143,16 @@ class Totals final {
   }
 
  private:
-  std::vector<uint64_t> hashes_;
+  // Appends an entry; a name already in the table keeps its first entry in the index.
+  void Store(std::string_view name, double count) {
+    names_.emplace_back(name);
+    counts_.push_back(count);
+    index_.emplace(names_.back(), names_.size() - 1);
+  }
+
   std::vector<std::string> names_;
   std::vector<double> counts_;
+  std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 // Reports the first picture that does not fit the table; later ones in the same call are
