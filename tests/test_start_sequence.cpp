@@ -401,3 +401,37 @@ TEST(StartSequence, TheLargestMachineCountRunsToItsEnd) {
 
 }  // namespace
 }  // namespace startscreen
+
+namespace startscreen {
+namespace {
+
+// A presets file that cannot be read reads as missing; a start record that cannot be written
+// is passed over without a report; either way the start runs to its end.
+TEST(StartSequence, UnreadablePresetsAndAReadOnlyStartRecord) {
+  TempProject p;
+  WriteLines(p, {"[Project]", "Resolution=1280", "NumberOfMachines=0"});
+  std::filesystem::create_directories(p.driveC / "KelmarPresets.ini");  // a folder, not a file
+  const std::string before = TempProject::CrLf({"[General]", "StartTime=01:02:03"});
+  p.Write("Parameter/Info.ini", before);
+  const auto info = p.project / "Parameter" / "Info.ini";
+  std::filesystem::permissions(info, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EmbeddedHost host(p.Options());
+  host.Create();
+  const size_t boxes = host.messageBoxes().size();
+  host.Show();
+  size_t presets = 0;
+  for (size_t i = boxes; i < host.messageBoxes().size(); ++i)
+    if (host.messageBoxes()[i].find("KelmarPresets.ini' or Section") != std::string::npos) ++presets;
+  EXPECT_EQ(presets, 5u);
+  const auto writes = host.trace().Of("write");
+  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>")->Get("value").AsInt(), 1031);
+  EXPECT_EQ(TempProject::Read(info), before);
+  EXPECT_TRUE(host.trace().Of("error_report").empty());
+  EXPECT_TRUE(host.control().StartDone);
+  std::filesystem::permissions(info, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+}  // namespace
+}  // namespace startscreen
