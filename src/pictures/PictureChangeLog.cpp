@@ -72,6 +72,18 @@ int64_t Field(std::string_view line, std::size_t column) {
 // The moment written at `column` (1-based) as mm.dd.yy;hh:mm:ss; a year below 90 is 20yy,
 // otherwise 19yy.
 Moment ReadMoment(std::string_view line, std::size_t column) {
+  // Nearly every line has its twelve digits where they belong, with the fields in range:
+  // read them straight.
+  if (line.size() >= column + 16) {
+    const char* c = line.data() + column - 1;
+    bool digits = true;
+    for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits = digits && IsDigit(c[at]);
+    if (digits) {
+      const auto two = [c](int at) { return static_cast<int64_t>((c[at] - '0') * 10 + (c[at + 1] - '0')); };
+      const int64_t yy = two(6);
+      return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, two(0), two(3), two(9), two(12), two(15));
+    }
+  }
   const int64_t yy = Field(line, column + 6);
   return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, Field(line, column), Field(line, column + 3),
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
