@@ -579,6 +579,19 @@ int Run(Command c, std::ostream& out, std::ostream& err) {
 
 std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
+// A temporary folder of this machine (TEMPVISU) that lies in none of the copies still holds
+// what a start deletes: the error window's file and the temporary picture copies below its
+// Halden folder. Those two are copied to `target`, which then stands for the folder; the rest
+// of it (it may be the system's own temporary folder) is left alone.
+void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
+  fs::create_directory(target);
+  for (const char* name : {"ErrorWin.dat", "Halden"}) {
+    const std::string found = FindCaseless(original, name);
+    if (!found.empty())
+      fs::copy(found, target / fs::path(found).filename(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+}
+
 int Check(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
@@ -610,14 +623,31 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
       if (mapped != Normal(value)) o.environment[name] = Utf8ToCp1252(mapped);
     }
   }
+  std::string tempOriginal, tempCopy;
+  if (const char* value = std::getenv("TEMPVISU"); value && value[0] == '/' && !o.environment.count("TEMPVISU")) {
+    std::error_code ec;
+    if (fs::is_directory(value, ec)) {
+      tempOriginal = Normal(value);
+      tempCopy = (fs::path(scratch->path()) / "temp").string();
+      try {
+        CopyTemporaryFolder(tempOriginal, tempCopy);
+      } catch (const std::exception& e) {
+        err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
+        return 2;
+      }
+      o.environment["TEMPVISU"] = Utf8ToCp1252(tempCopy);
+    }
+  }
 
   PathTranslator translate;
   translate.Add(o.project, c.options.project);
   for (const auto& [letter, folder] : c.options.drives) translate.Add(copies->Map(folder), folder);
   for (const auto& [copy, original] : copies->roots()) translate.Add(copy, original);
+  translate.Add(tempCopy, tempOriginal);
 
   std::vector<std::string> roots;
   for (const auto& [copy, original] : copies->roots()) roots.push_back(copy);
+  if (!tempCopy.empty()) roots.push_back(tempCopy);
   const Snapshot before = TakeSnapshot(roots);
 
   report << "check of " << c.options.project << " (on a scratch copy; the originals stay as they are)\n\n";

@@ -367,6 +367,28 @@ TEST_F(CliTest, CheckOfTheDemoFindsNoProblemAndLeavesTheOriginalsAlone) {
   EXPECT_EQ(Lines(r.out).back().rfind("Summary: ", 0), 0u);
 }
 
+TEST_F(CliTest, CheckLeavesATemporaryFolderOfThisMachineAsItWas) {
+  const fs::path project = Copy("demo");
+  // TEMPVISU names a folder outside the project and the drive folders, with the error
+  // window's file and a temporary picture copy the start deletes, and a file of its own.
+  const fs::path temp = root_ / "visu-temp";
+  fs::create_directories(temp / "Halden" / "Help");
+  fs::copy_file(project / "drive-c" / "Temp" / "ErrorWin.dat", temp / "ErrorWin.dat");
+  fs::copy_file(project / "drive-c" / "Temp" / "Halden" / "Help" / "Help_1280.gif",
+                temp / "Halden" / "Help" / "Help_1280.gif");
+  std::ofstream(temp / "other.txt") << "not the start's";
+  const auto before = Contents(temp);
+  setenv("TEMPVISU", temp.c_str(), 1);
+  const Result r = Run({"check", project.string(), "--now", kNow});
+  unsetenv("TEMPVISU");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(Contents(temp), before);
+  for (const std::string& line : {"deleted  " + (temp / "ErrorWin.dat").string(),
+                                 "deleted  " + (temp / "Halden" / "Help" / "Help_1280.gif").string()})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("other.txt"), std::string::npos);
+}
+
 TEST_F(CliTest, CheckOfTheProblemDemoListsEachProblemWithItsCause) {
   const fs::path project = Copy("demo-problems");
   const auto before = Contents(project);
