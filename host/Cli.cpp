@@ -1,6 +1,7 @@
 #include "host/Cli.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,8 @@ constexpr const char* kCheckHelp =
     "example:\n"
     "  startscreen check examples/demo-problems\n";
 
+constexpr int64_t kMaxMs = 1'000'000'000'000;  // the longest wait, in milliseconds
+
 struct UsageError {
   std::string message;
 };
@@ -183,10 +186,12 @@ Event ParseEvent(const std::string& text) {
     e.name = arg.substr(0, star);
     if (e.name != "TimerLogo" && e.name != "TimerN\xC3\xA4" "chstesBild")
       throw UsageError{"unknown timer '" + e.name + "'"};
-    if (star != std::string::npos && (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0))
+    if (star != std::string::npos &&
+        (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0 || e.number > INT32_MAX))
       throw UsageError{"bad tick count in '" + text + "'"};
   } else if (e.kind == "wait") {
-    if (!ParseInt(arg, e.number) || e.number < 0) throw UsageError{"bad wait '" + text + "'"};
+    // As long as --max-seconds allows at most, so that the end of the wait stays a number.
+    if (!ParseInt(arg, e.number) || e.number < 0 || e.number > kMaxMs) throw UsageError{"bad wait '" + text + "'"};
   } else if (e.kind == "resize") {
     double w, h;
     if (!ParseSize(arg, w, h)) throw UsageError{"bad resize '" + text + "' (want WxH in twips)"};
@@ -250,7 +255,7 @@ Command Parse(const std::vector<std::string>& args) {
       }
     } else if (a == "--max-seconds") {
       const std::string v = value(a);
-      if (!ParseNumber(v, c.maxSeconds) || c.maxSeconds < 0 || c.maxSeconds > 1e9) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
+      if (!ParseNumber(v, c.maxSeconds) || c.maxSeconds < 0 || c.maxSeconds * 1000 > kMaxMs) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
     } else if (a == "--now") {
       LocalDateTime t;
       const std::string v = value(a);

@@ -157,6 +157,8 @@ TEST_F(CliTest, UsageErrorsGiveOneLineAndStatusTwo) {
       {"run", project, "--events", "click:Nowhere"},
       {"run", project, "--events", "tick:TimerLogo*x"},
       {"run", project, "--events", "wait:-5"},
+      {"run", project, "--events", "wait:9223372036854775807"},
+      {"run", project, "--events", "tick:TimerLogo*4294967297"},
       {"run", project, "--events", "resize:100"},
       {"run", project, "--events", "show,,state"},
       {"run", project, "--events", "show:1"},
