@@ -216,6 +216,64 @@ TEST_F(CliTest, TraceToStandardOutputSendsTheSummaryToStandardError) {
   EXPECT_EQ(r.err.find("{\"event\""), std::string::npos);
 }
 
+// Scripts read the trace by its names: every record kind with the fields it must carry
+// (display_too_small, which has none, is in the test of a screen that is too small).
+TEST_F(CliTest, EveryTraceRecordCarriesItsFields) {
+  const fs::path project = Copy("demo-problems");
+  const Result r = Run({"run", project.string(), "--now", kNow, "--window", "Rtwebbrowser", "--window",
+                        "Helptexteditor", "--trace", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::map<std::string, std::vector<std::string>> fields = {
+      {"write", {"name", "vt", "value", "byref", "result"}},
+      {"read", {"name", "vt", "value", "result"}},
+      {"message_box", {"text"}},
+      {"error_report", {"number", "description", "source", "report", "first"}},
+      {"error_window_close", {}},
+      {"show_picture", {"number"}},
+      {"process_start", {"command", "show", "ok"}},
+      {"window_find", {"title", "found"}},
+      {"window_show", {"title", "command"}},
+      {"window_activate", {"title"}},
+      {"yield", {}},
+      {"sleep", {"ms"}},
+      {"timer", {"name", "enabled"}},
+      {"picture_load", {"path", "ok"}},
+      {"file_copy", {"from", "to", "ok"}},
+      {"file_delete", {"path", "ok"}},
+      {"event", {"name"}},
+      {"state", {"fields", "geometry", "objects"}},
+  };
+  std::map<std::string, size_t> seen;
+  std::string state;
+  for (const std::string& line : Lines(r.out)) {
+    const size_t at = line.find("\"event\":\"") + 9;
+    const std::string event = line.substr(at, line.find('"', at) - at);
+    ASSERT_TRUE(fields.count(event)) << line;
+    ++seen[event];
+    EXPECT_NE(line.find(",\"t\":"), std::string::npos) << line;
+    for (const std::string& field : fields.at(event))
+      EXPECT_NE(line.find(",\"" + field + "\":"), std::string::npos) << field << " in " << line;
+    if (event == "state") state = line;
+  }
+  for (const auto& [event, names] : fields) EXPECT_GT(seen[event], 0u) << event;
+
+  // The last state record, before destruction.
+  for (const char* name : {"ResolutionOk", "StartDone", "MachineCount", "SupplierName", "StudioMode", "ModuleName",
+                           "TempFolder", "ShowRetryCount", "LogoWidth", "LogoCenterX", "LogoDirection",
+                           "LogoPictureStep", "LogoNextMember", "ResolutionWidth", "ResolutionText", "ScaleX",
+                           "ScaleY", "ScreenTwipsPerPixelX", "ScreenTwipsPerPixelY", "RightToLeftLanguage"})
+    EXPECT_NE(state.find("\"" + std::string(name) + "\":"), std::string::npos) << name;
+  for (const char* object : {"CopyRightInd", "Logo(0)", "Logo(1)", "Kelmar", "DesignLabel", "DesignImage",
+                             "VersionInd", "ServicePackInd", "UserControl"})
+    EXPECT_NE(state.find("\"" + std::string(object) + "\":{\"left\":"), std::string::npos) << object;
+  for (const char* member : {"\"width\":", "\"height\":", "\"visible\":", "\"text\":", "\"fontClass\":",
+                             "\"fontSize\":", "\"alignment\":", "\"picture\":"})
+    EXPECT_NE(state.find(member), std::string::npos) << member;
+  for (const char* timer : {"\"TimerLogo\":{\"enabled\":", "\"TimerN\xC3\xA4" "chstesBild\":{\"enabled\":"})
+    EXPECT_NE(state.find(timer), std::string::npos) << timer;
+  EXPECT_NE(state.find("\"interval\":"), std::string::npos);
+}
+
 TEST_F(CliTest, PasswordsAreMaskedEverywhereUnlessShown) {
   const fs::path project = Copy("demo");
   const fs::path trace = root_ / "trace.jsonl", vars = root_ / "vars.json";
