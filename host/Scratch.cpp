@@ -36,6 +36,12 @@ bool IsInside(const std::string& path, const std::string& folder) {
 }
 
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
+  // A folder that holds the scratch folder would be copied into itself, deeper and deeper.
+  std::error_code canonicalEc;
+  const std::string real = fs::weakly_canonical(scratch, canonicalEc).string();
+  for (const std::string& folder : originals)
+    if (IsInside(real, fs::weakly_canonical(folder, canonicalEc).string()))
+      throw std::runtime_error("the folder " + folder + " holds the scratch folder " + scratch);
   std::vector<std::string> folders = originals;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
   std::vector<std::pair<std::string, std::string>> copies;  // original to scratch

@@ -29,7 +29,8 @@ class ScratchFolder final {
 class ScratchCopies final {
  public:
   // Copies every folder of `originals` (absolute, normalized paths) below `scratch`.
-  // Throws std::filesystem::filesystem_error when a copy fails.
+  // Throws std::filesystem::filesystem_error when a copy fails, std::runtime_error when one
+  // of the folders holds the scratch folder.
   ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals);
   // The scratch path for an original path (a folder of the set or anything inside one); the
   // path itself when it lies in none of them.

@@ -449,6 +449,15 @@ TEST_F(CliTest, CheckLeavesATemporaryFolderOfThisMachineAsItWas) {
   EXPECT_EQ(r.out.find("other.txt"), std::string::npos);
 }
 
+TEST_F(CliTest, CheckRefusesADriveFolderThatHoldsItsScratchFolder) {
+  const fs::path project = Copy("demo");
+  // TMPDIR is root_, so the scratch folder would lie inside the drive folder.
+  const Result r = Run({"check", project.string(), "--now", kNow, "--drive", "D=" + root_.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the folder " + root_.string() + " holds the scratch folder"), std::string::npos) << r.err;
+  EXPECT_EQ(Count(r.err, "\n"), 1u);
+}
+
 TEST_F(CliTest, CheckOfTheProblemDemoListsEachProblemWithItsCause) {
   const fs::path project = Copy("demo-problems");
   const auto before = Contents(project);
