@@ -547,6 +547,16 @@ bool OpenOutputs(const Command& c, std::ostream& out, std::ostream& err, Outputs
   return true;
 }
 
+// False, with the message, when the trace did not reach its file (a full disk, say): the
+// start is not to look complete when its trace is cut short.
+bool TraceWritten(Outputs& o, const Command& c, std::ostream& err) {
+  if (!o.trace) return true;
+  o.trace->flush();
+  if (*o.trace) return true;
+  err << "startscreen: cannot write the trace " << (c.traceFile == "-" ? std::string("to standard output") : "file '" + c.traceFile + "'") << '\n';
+  return false;
+}
+
 bool WriteVariables(const EmbeddedHost& host, Outputs& o, const Command& c, std::ostream& err) {
   if (!o.varsFile) return true;
   *o.varsFile << host.VariablesJson().Dump() << '\n';
@@ -574,7 +584,7 @@ int Run(Command c, std::ostream& out, std::ostream& err) {
   host.trace().SetSink(outputs.trace);
   host.trace().AddObserver(&s);
   RunEvents(host, c);
-  if (outputs.trace) outputs.trace->flush();
+  if (!TraceWritten(outputs, c, err)) return 2;
   if (!WriteVariables(host, outputs, c, err)) return 2;
   WriteSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
   return host.mainPictureRequested() ? 0 : 3;
@@ -666,7 +676,7 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
     host.trace().AddObserver(&problems);
     host.trace().AddObserver(&s);
     RunEvents(host, c);
-    if (outputs.trace) outputs.trace->flush();
+    if (!TraceWritten(outputs, c, err)) return 2;
     problems.Finish();
     handedOver = host.mainPictureRequested();
     if (!WriteVariables(host, outputs, c, err)) return 2;

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -179,6 +180,19 @@ TEST_F(CliTest, UsageErrorsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(r.out, "") << shown;
     ASSERT_EQ(Count(r.err, "\n"), 1u) << shown << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("startscreen: ", 0), 0u) << r.err;
+  }
+}
+
+// A trace or variables file that cannot take the start's output does not pass for a whole one.
+TEST_F(CliTest, AnOutputThatCannotBeWrittenGivesStatusTwo) {
+  const std::string project = Copy("demo").string();
+  for (const auto& [command, option, message] :
+       {std::tuple{"run", "--trace", "cannot write the trace file '/dev/full'"},
+        std::tuple{"check", "--trace", "cannot write the trace file '/dev/full'"},
+        std::tuple{"run", "--vars", "cannot write the variables file '/dev/full'"}}) {
+    const Result r = Run({command, project, "--now", kNow, option, "/dev/full"});
+    EXPECT_EQ(r.status, 2) << command << " " << option;
+    EXPECT_EQ(r.err, std::string("startscreen: ") + message + "\n");
   }
 }
 
