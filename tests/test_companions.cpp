@@ -1,8 +1,8 @@
 // The companion programs: which ones a project starts, with which command line and window
 // state, which feature flags it writes, and which failures it reports. The programs are small
-// shell scripts in a base folder with blanks in its name, started as real processes.
+// shell scripts (on Windows a small stand-in program) in a base folder with blanks in its name,
+// started as real processes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <chrono>
@@ -19,6 +19,10 @@
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "startup/StartRun.h"
+#include "support/TempProject.h"
+#ifdef _WIN32
+#include "win32/WindowsApi.h"
+#endif
 
 namespace fs = std::filesystem;
 using startscreen::Procedure;
@@ -69,9 +73,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CompanionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "companions-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = startscreen::testing::TempProject::MakeUniqueFolder("companions-");
     project_ = root_ / "Project One";
     base_ = root_ / "Program Files" / "Line 2";
     driveC_ = root_ / "C";
@@ -91,10 +93,19 @@ class CompanionFixture : public ::testing::Test {
     std::ofstream(project_ / "Parameter" / "Program.ini", std::ios::binary) << text;
   }
 
-  // A script at `file` that appends one line with its arguments, each in brackets, to
+  // A program at `file` that appends one line with its arguments, each in brackets, to
   // `file`.out and exits.
   static void WriteScript(const fs::path& file) {
     fs::create_directories(file.parent_path());
+#ifdef _WIN32
+    // The stand-in program built beside the suite.
+    char suite[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, suite, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    fs::copy_file(fs::path(std::string(suite, length)).parent_path() / "companion_standin.exe", file,
+                  fs::copy_options::overwrite_existing);
+    return;
+#endif
     std::ofstream(file, std::ios::binary)
         << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << Output(file).string()
         << "'\necho >> '" << Output(file).string() << "'\n";
@@ -530,6 +541,9 @@ TEST_F(HelpTextEditorStart, WithoutAHostWindowNothingIsActivated) {
 // --- As a user runs it
 
 TEST_F(CompanionFixture, CommandLineWindowsKeepProgramsFromStarting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the program is started through a POSIX shell";
+#endif
   InstallAll();
   WriteProgramIni({"WithDataInterface=true", "WithLineDisplay=true", "RTFLD=true"});
   const fs::path trace = root_ / "trace.jsonl";
