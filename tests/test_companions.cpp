@@ -541,17 +541,42 @@ TEST_F(HelpTextEditorStart, WithoutAHostWindowNothingIsActivated) {
 // --- As a user runs it
 
 TEST_F(CompanionFixture, CommandLineWindowsKeepProgramsFromStarting) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the program is started through a POSIX shell";
-#endif
   InstallAll();
   WriteProgramIni({"WithDataInterface=true", "WithLineDisplay=true", "RTFLD=true"});
   const fs::path trace = root_ / "trace.jsonl";
+#ifdef _WIN32
+  // The program built beside the suite's folder, started with a Windows command line.
+  char suite[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, suite, MAX_PATH);
+  ASSERT_TRUE(length > 0 && length < MAX_PATH);
+  const fs::path program = fs::path(std::string(suite, length)).parent_path().parent_path() / "startscreen.exe";
+  std::string command = "\"" + program.string() + "\" run \"" + project_.string() + "\" --module \"" +
+                        (base_ / "Bin" / "StartScreen.ocx").string() + "\" --drive \"C=" + driveC_.string() +
+                        "\" --window DataInterFace --max-seconds 1 --trace \"" + trace.string() + "\"";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  if (started) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(nul);
+  ASSERT_TRUE(started) << command;
+#else
   const std::string command = std::string("'") + STARTSCREEN_BINARY + "' run '" + project_.string() +
                               "' --module '" + (base_ / "Bin" / "StartScreen.ocx").string() + "' --drive 'C=" +
                               driveC_.string() + "' --window DataInterFace --max-seconds 1 --trace '" +
                               trace.string() + "' > /dev/null 2>&1";
   ASSERT_NE(std::system(command.c_str()), -1);
+#endif
 
   std::vector<std::string> starts, finds;
   for (const auto& line : Lines(ReadAll(trace))) {
