@@ -31,7 +31,7 @@ if ((${#missing[@]})); then
   list="${missing[0]}"
   ((${#missing[@]} > 1)) && list+=" and ${missing[1]}"
   echo "SKIPPED the Windows tests: $list not installed."
-  echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine64)"
+  echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine wine64)"
   exit 0
 fi
 
