@@ -173,7 +173,7 @@ TEST(StartSequence, CountdownNeedsTheMaterialChangeFolder) {
     EmbeddedHost host(p.Options());
     host.Create();
     host.Show();
-    const auto writes = host.trace().Of("write");
+    const auto writes = host.trace().Of("write");  // the record found below points into it
     const auto* w = LastWrite(writes, "parameter<.markenwechcountdown_1>");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Get("vt").AsInt(), c.vt) << c.folder << (c.entry ? c.entry : "-");

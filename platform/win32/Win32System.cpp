@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform.h"
+#include "win32/DriveSubstitution.h"
 #include "win32/WindowsApi.h"
 
 namespace startscreen {
@@ -273,9 +274,11 @@ LocalDateTime Win32System::Now() {
 
 void Win32System::Sleep(uint32_t ms) { ::Sleep(ms); }
 
-// On Windows the paths are the system's own: the drive map is not used.
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>&) {
-  return std::make_unique<Win32System>();
+// Without drives the paths are the system's own; with them, the mapped letters stand for
+// their folders.
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
+  if (drives.empty()) return std::make_unique<Win32System>();
+  return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), drives);
 }
 
 }  // namespace startscreen
