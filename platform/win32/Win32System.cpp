@@ -128,6 +128,9 @@ uint32_t Win32System::GetPrivateProfileString(const std::string& section,
 
 bool Win32System::WritePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& path) {
+  // A read-only profile file is not written, as on Windows; Wine would write it all the same.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
                                       path.c_str()) != FALSE;
 }
