@@ -98,7 +98,7 @@ void StartScreen::UserControl_Initialize() {
     proc.Step([&] { if (!version.empty()) VersionInd->SetProperty("Text", Variant::String("Version " + version)); });
 
     std::string servicePack = "0.0";
-    bool listed = false;
+    bool listed = true;  // a failing test goes on inside the branch
     proc.Step([&] { listed = m.system().FileExists(kSoftwareList); });
     if (listed) {
       std::string content;
