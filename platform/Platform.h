@@ -1,7 +1,7 @@
 #pragma once
 // The operating system of the machine the host runs on: PosixSystem here, the Win32 one on
 // Windows. `drives` maps a drive letter (upper case) to a folder of this machine; on Windows
-// paths are the system's own and the map is not used.
+// a mapped letter is substituted by its folder and every other path is the system's own.
 #include <map>
 #include <memory>
 #include <string>

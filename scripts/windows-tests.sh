@@ -31,7 +31,7 @@ if ((${#missing[@]})); then
   list="${missing[0]}"
   ((${#missing[@]} > 1)) && list+=" and ${missing[1]}"
   echo "SKIPPED the Windows tests: $list not installed."
-  echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine64)"
+  echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine wine64)"
   exit 0
 fi
 
@@ -60,6 +60,18 @@ if ! wineboot -i >/dev/null 2>&1; then
   exit 1
 fi
 wine_run() { wine "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# The tests map drive C to folders of their own, so their temporary folders must not lie on
+# the prefix's C: (where Wine puts them by default): they go to a folder of the build, which
+# Wine reaches through Z:.
+wine_temp="$root/$build_win/wine-temp"
+rm -rf "$wine_temp" && mkdir -p "$wine_temp"
+wine_temp_win="$(winepath -w "$wine_temp" 2>/dev/null | tr -d '\r')"
+for variable in TEMP TMP; do
+  if ! wine_run reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d "$wine_temp_win" /f >/dev/null; then
+    echo "FAILED: could not point $variable of the Wine prefix to $wine_temp_win"
+    exit 1
+  fi
+done
 
 step "startscreen_tests.exe under Wine"
 (cd "$build_win/tests" && wine_run ./startscreen_tests.exe --gtest_brief=1) ||
@@ -150,6 +162,7 @@ if [[ -n "${PROFILE_OUTPUT:-}" ]]; then
 fi
 
 wineserver -k >/dev/null 2>&1 || true
+rm -rf "$wine_temp"
 if [[ -z "${KEEP_WINEPREFIX:-}" ]]; then rm -rf "$WINEPREFIX"; fi
 
 echo

@@ -1,8 +1,8 @@
 // The companion programs: which ones a project starts, with which command line and window
 // state, which feature flags it writes, and which failures it reports. The programs are small
-// shell scripts in a base folder with blanks in its name, started as real processes.
+// shell scripts (on Windows a small stand-in program) in a base folder with blanks in its name,
+// started as real processes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <chrono>
@@ -19,6 +19,10 @@
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "startup/StartRun.h"
+#include "support/TempProject.h"
+#ifdef _WIN32
+#include "win32/WindowsApi.h"
+#endif
 
 namespace fs = std::filesystem;
 using startscreen::Procedure;
@@ -69,9 +73,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CompanionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "companions-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = startscreen::testing::TempProject::MakeUniqueFolder("companions-");
     project_ = root_ / "Project One";
     base_ = root_ / "Program Files" / "Line 2";
     driveC_ = root_ / "C";
@@ -91,10 +93,19 @@ class CompanionFixture : public ::testing::Test {
     std::ofstream(project_ / "Parameter" / "Program.ini", std::ios::binary) << text;
   }
 
-  // A script at `file` that appends one line with its arguments, each in brackets, to
+  // A program at `file` that appends one line with its arguments, each in brackets, to
   // `file`.out and exits.
   static void WriteScript(const fs::path& file) {
     fs::create_directories(file.parent_path());
+#ifdef _WIN32
+    // The stand-in program built beside the suite.
+    char suite[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, suite, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    fs::copy_file(fs::path(std::string(suite, length)).parent_path() / "companion_standin.exe", file,
+                  fs::copy_options::overwrite_existing);
+    return;
+#endif
     std::ofstream(file, std::ios::binary)
         << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << Output(file).string()
         << "'\necho >> '" << Output(file).string() << "'\n";
@@ -533,11 +544,39 @@ TEST_F(CompanionFixture, CommandLineWindowsKeepProgramsFromStarting) {
   InstallAll();
   WriteProgramIni({"WithDataInterface=true", "WithLineDisplay=true", "RTFLD=true"});
   const fs::path trace = root_ / "trace.jsonl";
+#ifdef _WIN32
+  // The program built beside the suite's folder, started with a Windows command line.
+  char suite[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, suite, MAX_PATH);
+  ASSERT_TRUE(length > 0 && length < MAX_PATH);
+  const fs::path program = fs::path(std::string(suite, length)).parent_path().parent_path() / "startscreen.exe";
+  std::string command = "\"" + program.string() + "\" run \"" + project_.string() + "\" --module \"" +
+                        (base_ / "Bin" / "StartScreen.ocx").string() + "\" --drive \"C=" + driveC_.string() +
+                        "\" --window DataInterFace --max-seconds 1 --trace \"" + trace.string() + "\"";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  if (started) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(nul);
+  ASSERT_TRUE(started) << command;
+#else
   const std::string command = std::string("'") + STARTSCREEN_BINARY + "' run '" + project_.string() +
                               "' --module '" + (base_ / "Bin" / "StartScreen.ocx").string() + "' --drive 'C=" +
                               driveC_.string() + "' --window DataInterFace --max-seconds 1 --trace '" +
                               trace.string() + "' > /dev/null 2>&1";
   ASSERT_NE(std::system(command.c_str()), -1);
+#endif
 
   std::vector<std::string> starts, finds;
   for (const auto& line : Lines(ReadAll(trace))) {

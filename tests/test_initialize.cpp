@@ -2,6 +2,7 @@
 // the copyright, version and service-pack lines, the placement and the temporary folder.
 #include <gtest/gtest.h>
 
+#include "support/FailingLookup.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -166,6 +167,20 @@ TEST(Initialize, BrokenSoftwareLineIsReportedAndKeepsTheVersion) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Get("number").AsInt(), 5);
   EXPECT_TRUE(reports[0].Get("report").AsString().ends_with("###UserControl_Initialize"));
+}
+
+TEST(Initialize, AFailingSoftwareListLookupStillReadsTheList) {
+  TempProject p;
+  p.ProgramIni({"[Project]", "Resolution=1280"});
+  p.WriteC("Software.txt", "Visu Service Pack 2 (Version: 2.1)\r\n");
+  auto o = p.Options();
+  o.makeSystem = testing::FailingLookup::Of(o.drives, "Software.txt");
+  EmbeddedHost host(o);
+  host.Create();
+  const auto reports = host.trace().Of("error_report");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].Get("report").AsString().ends_with("###UserControl_Initialize"));
+  EXPECT_EQ(host.control().ServicePackInd->Text(), "Service Pack 2.1");
 }
 
 TEST(Initialize, DefaultServicePackFolderAndTempFolder) {

@@ -61,9 +61,13 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
       {"a lone quote", "[S]\r\nKey=\"\r\n", "S", "Key", "\"", 0},
       {"equals sign in the value", "[S]\r\nKey=a=b\r\n", "S", "Key", "a=b", 0},
       {"comment line", "[S]\r\n;Key=1\r\n  ; Key=2\r\n", "S", "Key", std::nullopt, kNoInteger},
-      {"comment read as a key", "[S]\r\n;Key=1\r\n", "S", ";Key", std::nullopt, kNoInteger},
+      // The profile functions know no comments: a ";" line is an entry of its own key.
+      {"comment read as a key", "[S]\r\n;Key=1\r\n", "S", ";Key", "1", 1},
+      {"indented comment read as a key", "[S]\r\n  ;Key=3\r\n", "S", ";Key", "3", 3},
       {"comment above the entry", "[S]\r\n; Key=1\r\nKey=2\r\n", "S", "Key", "2", 2},
       {"comment after the header", "[S] ; the section\r\nKey=2\r\n", "S", "Key", "2", 2},
+      // A section name ends at the last "]" of its line.
+      {"bracket inside the name", "[Pro]ject]\r\nKey=2\r\n", "Pro]ject", "Key", "2", 2},
       {"first of duplicate keys", "[S]\r\nKey=1\r\nKey=2\r\n", "S", "Key", "1", 1},
       {"first of duplicate sections", "[S]\r\nKey=1\r\n[T]\r\n[S]\r\nKey=2\r\n", "S", "Key", "1",
        1},
@@ -77,6 +81,11 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
       {"bytes above 127", "[Spr\344che]\r\nK\xFCrzel=\xC4\xD6\xDC\xDF\x80\r\n", "SPR\304CHE",
        "K\xDCRZEL", "\xC4\xD6\xDC\xDF\x80", 0},
       {"entry before every section", "Key=1\r\n[S]\r\n", "S", "Key", std::nullopt, kNoInteger},
+      // Entries above the first header are the section without a name.
+      {"section without a name", "Key=1\r\n[S]\r\nKey=2\r\n", "", "Key", "1", 1},
+      // A file marked as UTF-8 is read as UTF-8 and its text returned as Windows-1252.
+      {"UTF-8 mark", "\xEF\xBB\xBF[S\xC3\xA4]\r\nKey=\xC3\xA4\xE2\x82\xAC\xE2\x86\x92\r\n", "S\xE4", "Key",
+       "\xE4\x80?", 0},
       // A line without "=" is no entry.
       {"line without equals sign", "[S]\r\nKey\r\n", "S", "Key", std::nullopt, kNoInteger},
       // A "[" line without "]" is no section header.
@@ -94,6 +103,14 @@ TEST_F(PosixProfile, ReadsEntriesAsWrittenByPeopleAndByWindows) {
       {"blank between digits", "[S]\r\nKey=4 2\r\n", "S", "Key", "4 2", 4},
       {"quoted number", "[S]\r\nKey=\"15\"\r\n", "S", "Key", "15", 15},
       {"65535", "[S]\r\nKey=65535\r\n", "S", "Key", "65535", 65535},
+      // "0x", "0o" and "0b" in small letters choose the base, a plain leading 0 does not.
+      {"hexadecimal", "[S]\r\nKey=0x1f\r\n", "S", "Key", "0x1f", 31},
+      {"negative hexadecimal", "[S]\r\nKey=-0x10\r\n", "S", "Key", "-0x10", -16},
+      {"capital X", "[S]\r\nKey=0X1F\r\n", "S", "Key", "0X1F", 0},
+      {"octal", "[S]\r\nKey=0o17\r\n", "S", "Key", "0o17", 15},
+      {"binary", "[S]\r\nKey=0b1012\r\n", "S", "Key", "0b1012", 5},
+      {"leading zero", "[S]\r\nKey=010\r\n", "S", "Key", "010", 10},
+      {"prefix without digits", "[S]\r\nKey=0xg\r\n", "S", "Key", "0xg", 0},
       // A number beyond 32 bits is taken modulo 2^32.
       {"beyond 32 bits", "[S]\r\nKey=99999999999\r\n", "S", "Key", "99999999999", 1215752191},
       {"254 characters", "[S]\r\nKey=" + x254 + "\r\n", "S", "Key", x254, 0},
@@ -177,8 +194,9 @@ TEST_F(PosixProfile, WritesOneLineAndKeepsEveryOtherByteForByte) {
   const WriteCase cases[] = {
       {"changes an entry", head + "Version=1" + tail, "Project", "Version", "2",
        head + "Version=2\r\n" + tail.substr(2)},
-      {"finds the entry without regard to case", "[general]\nstarttime=1\nB=2\n", "General",
-       "StartTime", "12:00:00", "[general]\nStartTime=12:00:00\r\nB=2\n"},
+      // Only the value changes: the key keeps its letters and blanks as the file has them.
+      {"finds the entry without regard to case", "[general]\n starttime =1\nB=2\n", "General",
+       "StartTime", "12:00:00", "[general]\n starttime =12:00:00\r\nB=2\n"},
       {"changes the first of duplicates", "[S]\r\nK=1\r\nK=2\r\n[S]\r\nK=3\r\n", "S", "K", "9",
        "[S]\r\nK=9\r\nK=2\r\n[S]\r\nK=3\r\n"},
       {"adds to the first of duplicate sections", "[S]\r\nA=1\r\n[T]\r\n[S]\r\nK=3\r\n", "S", "K",
@@ -198,6 +216,8 @@ TEST_F(PosixProfile, WritesOneLineAndKeepsEveryOtherByteForByte) {
       {"adds a section after a last line without line end", "[A]\nX=1", "B", "Y", "2",
        "[A]\nX=1\r\n\r\n[B]\r\nY=2\r\n"},
       {"writes an empty file", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
+      {"writes UTF-8 after the mark", "\xEF\xBB\xBF[S\xC3\xA4]\r\nK=1\r\n", "S\xE4", "K", "\xFC\x80",
+       "\xEF\xBB\xBF[S\xC3\xA4]\r\nK=\xC3\xBC\xE2\x82\xAC\r\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/FailingLookup.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -161,23 +162,31 @@ TEST(StartSequence, CountdownNeedsTheMaterialChangeFolder) {
     const char* entry;  // nullptr: none
     int vt;
     int64_t value;
+    bool lookupFails = false;  // the folder test itself fails: it goes on inside its branch
   };
-  const Case cases[] = {{false, "250", 2, 0}, {true, "250", 3, 250}, {true, "", 3, 0}, {true, nullptr, 3, 0},
-                        {true, "70000", 3, 70000}};
+  const Case cases[] = {{false, "250", 2, 0},       {true, "250", 3, 250},         {true, "", 3, 0},
+                        {true, nullptr, 3, 0},      {true, "70000", 3, 70000},     {false, "250", 3, 250, true}};
   for (const Case& c : cases) {
     TempProject p;
     std::vector<std::string> lines = {"[Project]", "Resolution=1280", "NumberOfMachines=1", "[Machine1]", "MachineName=FM1"};
     if (c.entry) lines.push_back(std::string("MaterialChangeCountdown=") + c.entry);
     WriteLines(p, lines);
     if (c.folder) std::filesystem::create_directories(p.project / "MaterialChange");
-    EmbeddedHost host(p.Options());
+    auto o = p.Options();
+    if (c.lookupFails) o.makeSystem = testing::FailingLookup::Of(o.drives, "MaterialChange");
+    EmbeddedHost host(o);
     host.Create();
     host.Show();
-    const auto writes = host.trace().Of("write");
+    const auto writes = host.trace().Of("write");  // the record found below points into it
     const auto* w = LastWrite(writes, "parameter<.markenwechcountdown_1>");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Get("vt").AsInt(), c.vt) << c.folder << (c.entry ? c.entry : "-");
     EXPECT_EQ(w->Get("value").AsInt(), c.value) << c.folder << (c.entry ? c.entry : "-");
+    const auto reports = host.trace().Of("error_report");
+    ASSERT_EQ(reports.size(), c.lookupFails ? 1u : 0u) << c.folder << (c.entry ? c.entry : "-");
+    if (c.lookupFails) {
+      EXPECT_TRUE(reports[0].Get("report").AsString().ends_with("###UserControl_Show"));
+    }
   }
 }
 

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "win32/DriveSubstitution.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
 
@@ -232,6 +235,81 @@ TEST_F(Win32SystemTest, WindowsAreFoundByTitleAndAMissingHandleIsLeftAlone) {
   system_.ShowWindow(found, 7);
   EXPECT_TRUE(IsIconic(window));
   DestroyWindow(window);
+}
+
+TEST(SubstituteDrive, RewritesOnlyAMappedLetterAtTheStart) {
+  const std::map<char, std::string> drives{{'C', "Z:\\work\\drive-c"}, {'D', "Z:\\d\\"}, {'E', ""}};
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\KelmarPresets.ini", "Z:\\work\\drive-c\\KelmarPresets.ini"},
+      {"c:/Temp/Halden", "Z:\\work\\drive-c/Temp/Halden"},
+      {"C:", "Z:\\work\\drive-c"},
+      {"C:\\", "Z:\\work\\drive-c\\"},
+      {"C:Software.txt", "Z:\\work\\drive-c\\Software.txt"},  // the root is the drive's folder
+      {"D:\\x", "Z:\\d\\x"},                                 // no doubled separator
+      {"E:\\x", ".\\x"},                                      // an empty folder is the current one
+      {"F:\\x", "F:\\x"},                                     // not mapped: the system's own
+      {"\\\\server\\share\\C:\\x", "\\\\server\\share\\C:\\x"},
+      {"relative\\C:\\x", "relative\\C:\\x"},
+      {"1:\\x", "1:\\x"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SubstituteDrive(drives, c.path), c.expected) << c.path;
+}
+
+// The stand-in companion program built beside the suite, which appends its arguments to a
+// file named as itself with ".out" added.
+fs::path StandIn() {
+  char suite[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, suite, MAX_PATH);
+  return fs::path(std::string(suite, length)).parent_path() / "companion_standin.exe";
+}
+
+TEST_F(Win32SystemTest, MappedDriveReachesItsFolderForFilesProfilesAndPrograms) {
+  fs::create_directories(folder_ / "With Blank");
+  DriveSubstitution mapped(std::make_unique<Win32System>(),
+                           {{'Q', folder_.string()}, {'r', (folder_ / "With Blank").string()}});
+
+  ASSERT_TRUE(mapped.WritePrivateProfileString("Project", "ActualMachine", "2", "q:/Presets.ini"));
+  EXPECT_EQ(Read("Presets.ini"), "[Project]\r\nActualMachine=2\r\n");
+  EXPECT_EQ(mapped.GetPrivateProfileInt("Project", "ActualMachine", -1, "Q:\\Presets.ini"), 2);
+  std::string out;
+  EXPECT_EQ(mapped.GetPrivateProfileString("Project", "ActualMachine", "", out, 255, "Q:Presets.ini"), 1u);
+  EXPECT_EQ(out, "2");
+
+  EXPECT_TRUE(mapped.FileExists("Q:\\Presets.ini"));
+  EXPECT_TRUE(mapped.DirectoryListed("Q:\\With Blank"));
+  mapped.CopyFile("Q:\\Presets.ini", "R:\\Copy.ini");
+  EXPECT_EQ(mapped.FileLength("r:\\Copy.ini"), 28);
+  EXPECT_EQ(mapped.ReadFile("R:\\Copy.ini", 11), "ActualMachine=2\r\n");
+  mapped.ReplaceFile("R:\\Copy.ini", "new");
+  EXPECT_EQ(Read("With Blank/Copy.ini"), "new");
+  mapped.DeleteFile("R:\\Copy.ini");
+  EXPECT_FALSE(fs::exists(folder_ / "With Blank" / "Copy.ini"));
+  // A path of another letter is the system's own.
+  EXPECT_TRUE(mapped.FileExists(Path("Presets.ini")));
+  EXPECT_EQ(FailureOf([&] { mapped.FileLength("Q:\\missing.ini"); }),
+            static_cast<int32_t>(ErrorCode::FileNotFound));
+
+  // The program's drive is rewritten, quoted or not, and the arguments pass as written; a
+  // folder with blanks gets quotes around a program written without them.
+  fs::copy_file(StandIn(), folder_ / "With Blank" / "Quoted.exe");
+  fs::copy_file(StandIn(), folder_ / "With Blank" / "Bare.exe");
+  mapped.StartProcess("\"Q:\\With Blank\\Quoted.exe\" /a \"b c\"", 0);
+  mapped.StartProcess("R:\\Bare.exe /x", 0);
+  const auto awaitLine = [&](const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string line;
+    while (line.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      line = Read("With Blank/" + name + ".out");
+    }
+    return line;
+  };
+  EXPECT_EQ(awaitLine("Quoted.exe"), "[/a][b c]\n");
+  EXPECT_EQ(awaitLine("Bare.exe"), "[/x]\n");
 }
 
 TEST_F(Win32SystemTest, NowIsTheLocalClock) {

@@ -15,6 +15,7 @@ namespace posix {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 struct Line {
   std::size_t begin = 0;  // first byte
@@ -41,7 +42,9 @@ std::string_view TrimBlanksAndTabs(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-enum class LineKind { Blank, Comment, Section, Entry, Other };
+// A ";" line is no comment to the profile functions: ";Key=1" is the key ";Key", which no
+// one asks for unless they mean it.
+enum class LineKind { Blank, Section, Entry, Other };
 
 struct ParsedLine {
   LineKind kind = LineKind::Other;
@@ -52,10 +55,10 @@ struct ParsedLine {
 ParsedLine Parse(std::string_view content) {
   const std::string_view text = TrimBlanksAndTabs(content);
   if (text.empty()) return {LineKind::Blank, {}, {}};
-  if (text.front() == ';') return {LineKind::Comment, {}, {}};
   if (text.front() == '[') {
-    // The name ends at the first "]"; a "[" line without one is no section header.
-    const std::size_t close = text.find(']');
+    // The name ends at the last "]", so "[Pro]ject]" is the section "Pro]ject"; a "[" line
+    // without one is no section header.
+    const std::size_t close = text.find_last_of(']');
     if (close != std::string_view::npos)
       return {LineKind::Section, TrimBlanksAndTabs(text.substr(1, close - 1)), {}};
   }
@@ -84,7 +87,8 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   section = TrimBlanksAndTabs(section);
   key = TrimBlanksAndTabs(key);
   Place place;
-  bool inSection = false;
+  // Entries above the first section header belong to the section without a name.
+  bool inSection = section.empty();
   std::size_t pos = 0;
   Line line;
   while (NextLine(text, pos, line)) {
@@ -132,8 +136,11 @@ std::string ProfileText::WithEntry(std::string_view section, std::string_view ke
   std::string out;
   out.reserve(text_.size() + entry.size() + section.size() + 8);
   if (place.entry) {
-    // The entry's line is written anew, with the key as the caller gives it.
-    out.append(text_.substr(0, place.entry->begin)).append(entry);
+    // Only the value changes: the key keeps its letters and the blanks around it as the file
+    // has them.
+    const std::string_view line = text_.substr(place.entry->begin, place.entry->end - place.entry->begin);
+    out.append(text_.substr(0, place.entry->begin)).append(line.substr(0, line.find('=') + 1));
+    out.append(value).append(kLineEnd);
     out.append(text_.substr(place.entry->next));
   } else if (place.section) {
     // A new key goes after the last line of its section that is not blank.
@@ -157,13 +164,50 @@ int32_t LeadingProfileInteger(std::string_view value) {
   std::size_t i = 0;
   const bool negative = i < value.size() && value[i] == '-';
   if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+  // "0x", "0o" and "0b" (in small letters only) choose hexadecimal, octal and binary digits;
+  // a plain leading 0 does not, so "010" is ten and "0X1F" is 0.
+  uint32_t base = 10;
+  if (i + 1 < value.size() && value[i] == '0') {
+    const char prefix = value[i + 1];
+    if (prefix == 'x') base = 16;
+    if (prefix == 'o') base = 8;
+    if (prefix == 'b') base = 2;
+    if (base != 10) i += 2;
+  }
+  const auto digit = [](char c) -> uint32_t {
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
+    return 99;
+  };
   // The number is taken modulo 2^32, as a 32-bit accumulator takes it.
   uint32_t number = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
-    number = number * 10u + static_cast<uint32_t>(value[i] - '0');
+  for (; i < value.size() && digit(value[i]) < base; ++i) number = number * base + digit(value[i]);
   if (negative) number = 0u - number;
   return static_cast<int32_t>(number);
 }
+
+namespace {
+
+// A file that starts with the UTF-8 mark holds UTF-8 text: its names and values are compared
+// and returned as Windows-1252, and written back as UTF-8 after the mark.
+bool MarkedUtf8(std::string_view text) { return text.substr(0, kUtf8Mark.size()) == kUtf8Mark; }
+
+// The entry's value as Windows-1252, or none.
+std::optional<std::string> FindEntry(std::string_view text, const std::string& section,
+                                     const std::string& key) {
+  if (!MarkedUtf8(text)) {
+    const std::optional<std::string_view> value = ProfileText(text).Find(section, key);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+  }
+  const std::optional<std::string_view> value =
+      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252AsUtf8(section), Cp1252AsUtf8(key));
+  if (!value) return std::nullopt;
+  return Utf8AsCp1252(*value);
+}
+
+}  // namespace
 
 }  // namespace posix
 
@@ -172,7 +216,7 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
   int err = 0;
   const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
   if (!text) return defaultValue;
-  const std::optional<std::string_view> value = posix::ProfileText(*text).Find(section, key);
+  const std::optional<std::string> value = posix::FindEntry(*text, section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
   return posix::LeadingProfileInteger(*value);
@@ -183,12 +227,12 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
                                               uint32_t size, const std::string& path) {
   int err = 0;
   const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
-  std::optional<std::string_view> value;
-  if (text) value = posix::ProfileText(*text).Find(section, key);
+  std::optional<std::string> value;
+  if (text) value = posix::FindEntry(*text, section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-    value = fallback;
+    value = std::string(fallback);
   }
   const std::size_t count = size == 0 ? 0 : std::min<std::size_t>(value->size(), size - 1);
   std::string copied(value->substr(0, count));  // `out` may be the default itself
@@ -209,7 +253,15 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
     if (err != ENOENT) return false;
     text.emplace();
   }
-  const std::string updated = posix::ProfileText(*text).WithEntry(section, key, value);
+  std::string updated;
+  if (posix::MarkedUtf8(*text)) {
+    updated = std::string(posix::kUtf8Mark) +
+              posix::ProfileText(std::string_view(*text).substr(posix::kUtf8Mark.size()))
+                  .WithEntry(posix::Cp1252AsUtf8(section), posix::Cp1252AsUtf8(key),
+                             posix::Cp1252AsUtf8(value));
+  } else {
+    updated = posix::ProfileText(*text).WithEntry(section, key, value);
+  }
   try {
     WriteReplacing(local, [&](int fd) { WriteAll(fd, updated.data(), updated.size(), local); });
   } catch (const RuntimeError&) {

@@ -1,5 +1,6 @@
 // File names and profile names as the Windows side sees them: Windows-1252 text, compared
 // without regard to the case of its letters.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -110,6 +111,25 @@ bool IsUtf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+std::string Utf8AsCp1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8(text, i, c);
+    i += length == 0 ? 1 : length;
+    if (length == 0) {
+      out += '?';
+    } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+    } else {
+      const auto high = std::find(kCp1252High.begin(), kCp1252High.end(), c);
+      out += high == kCp1252High.end() ? '?' : static_cast<char>(0x80 + (high - kCp1252High.begin()));
+    }
+  }
+  return out;
 }
 
 std::string Cp1252AsUtf8(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform.h"
+#include "win32/DriveSubstitution.h"
 #include "win32/WindowsApi.h"
 
 namespace startscreen {
@@ -127,6 +128,9 @@ uint32_t Win32System::GetPrivateProfileString(const std::string& section,
 
 bool Win32System::WritePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& path) {
+  // A read-only profile file is not written, as on Windows; Wine would write it all the same.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
                                       path.c_str()) != FALSE;
 }
@@ -273,9 +277,11 @@ LocalDateTime Win32System::Now() {
 
 void Win32System::Sleep(uint32_t ms) { ::Sleep(ms); }
 
-// On Windows the paths are the system's own: the drive map is not used.
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>&) {
-  return std::make_unique<Win32System>();
+// Without drives the paths are the system's own; with them, the mapped letters stand for
+// their folders.
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
+  if (drives.empty()) return std::make_unique<Win32System>();
+  return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), drives);
 }
 
 }  // namespace startscreen

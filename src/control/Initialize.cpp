@@ -70,7 +70,7 @@ void StartScreen::UserControl_Initialize() {
   proc.Step([&] { site_.SetWidth(19200.0f * g.ScaleX); });
   proc.Step([&] { site_.SetHeight(15360.0f * g.ScaleY); });
 
-  bool tooSmall = false;
+  bool tooSmall = true;  // a failing test goes on inside the branch
   proc.Step([&] {
     const float needed = static_cast<float>(resolution) * rt.ScreenTwipsPerPixelX();
     tooSmall = needed > rt.ScreenWidthTwips();
@@ -98,7 +98,7 @@ void StartScreen::UserControl_Initialize() {
     proc.Step([&] { if (!version.empty()) VersionInd->SetProperty("Text", Variant::String("Version " + version)); });
 
     std::string servicePack = "0.0";
-    bool listed = false;
+    bool listed = true;  // a failing test goes on inside the branch
     proc.Step([&] { listed = m.system().FileExists(kSoftwareList); });
     if (listed) {
       std::string content;

@@ -1,0 +1,117 @@
+#include "win32/DriveSubstitution.h"
+
+#include <utility>
+
+namespace startscreen {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::string& path) {
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return path;
+  const auto drive = drives.find(UpperLetter(path[0]));
+  if (drive == drives.end()) return path;
+  std::string folder = drive->second.empty() ? "." : drive->second;
+  while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':') {
+    folder.pop_back();
+  }
+  const std::string rest = path.substr(2);
+  if (rest.empty()) return folder;
+  // "C:x" names x in the drive's current folder, which for a substituted drive is its root.
+  if (IsSeparator(rest.front()) || IsSeparator(folder.back())) return folder + rest;
+  return folder + '\\' + rest;
+}
+
+DriveSubstitution::DriveSubstitution(std::unique_ptr<System> system,
+                                     std::map<char, std::string> drives)
+    : SystemWrapper(*system), system_(std::move(system)) {
+  for (auto& [letter, folder] : drives) {
+    if (IsDriveLetter(letter)) drives_[UpperLetter(letter)] = std::move(folder);
+  }
+}
+
+int32_t DriveSubstitution::GetPrivateProfileInt(const std::string& section,
+                                                const std::string& key, int32_t defaultValue,
+                                                const std::string& path) {
+  return SystemWrapper::GetPrivateProfileInt(section, key, defaultValue, Mapped(path));
+}
+
+uint32_t DriveSubstitution::GetPrivateProfileString(const std::string& section,
+                                                    const std::string& key,
+                                                    const std::string& defaultValue,
+                                                    std::string& out, uint32_t size,
+                                                    const std::string& path) {
+  return SystemWrapper::GetPrivateProfileString(section, key, defaultValue, out, size,
+                                                Mapped(path));
+}
+
+bool DriveSubstitution::WritePrivateProfileString(const std::string& section,
+                                                  const std::string& key,
+                                                  const std::string& value,
+                                                  const std::string& path) {
+  return SystemWrapper::WritePrivateProfileString(section, key, value, Mapped(path));
+}
+
+void DriveSubstitution::StartProcess(const std::string& commandLine, int showState) {
+  const std::size_t start = commandLine.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    SystemWrapper::StartProcess(commandLine, showState);
+    return;
+  }
+  const bool quoted = commandLine[start] == '"';
+  const std::size_t programStart = quoted ? start + 1 : start;
+  std::size_t programEnd = quoted ? commandLine.find('"', programStart)
+                                  : commandLine.find_first_of(" \t", programStart);
+  if (programEnd == std::string::npos) programEnd = commandLine.size();
+  const std::string program = commandLine.substr(programStart, programEnd - programStart);
+  const std::string mapped = Mapped(program);
+  if (mapped == program) {
+    SystemWrapper::StartProcess(commandLine, showState);
+    return;
+  }
+  // A folder with blanks needs quotes around the program that was written without them.
+  const bool addQuotes = !quoted && mapped.find_first_of(" \t") != std::string::npos;
+  std::string line = commandLine.substr(0, programStart);
+  if (addQuotes) line += '"';
+  line += mapped;
+  if (addQuotes) line += '"';
+  line += commandLine.substr(programEnd);
+  SystemWrapper::StartProcess(line, showState);
+}
+
+bool DriveSubstitution::FileExists(const std::string& path) {
+  return SystemWrapper::FileExists(Mapped(path));
+}
+
+bool DriveSubstitution::DirectoryListed(const std::string& path) {
+  return SystemWrapper::DirectoryListed(Mapped(path));
+}
+
+void DriveSubstitution::CopyFile(const std::string& from, const std::string& to) {
+  SystemWrapper::CopyFile(Mapped(from), Mapped(to));
+}
+
+void DriveSubstitution::DeleteFile(const std::string& path) {
+  SystemWrapper::DeleteFile(Mapped(path));
+}
+
+int64_t DriveSubstitution::FileLength(const std::string& path) {
+  return SystemWrapper::FileLength(Mapped(path));
+}
+
+std::string DriveSubstitution::ReadFile(const std::string& path, int64_t offset) {
+  return SystemWrapper::ReadFile(Mapped(path), offset);
+}
+
+void DriveSubstitution::ReplaceFile(const std::string& path, const std::string& content) {
+  SystemWrapper::ReplaceFile(Mapped(path), content);
+}
+
+}  // namespace startscreen
