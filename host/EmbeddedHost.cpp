@@ -546,7 +546,8 @@ Json EmbeddedHost::TraceValue(const std::string& name, const Variant& value) con
     case VarType::Bool: return Json(value.boolean());
     case VarType::String: return Json(U8(value.text()));
     case VarType::I2: case VarType::I4: case VarType::UI1: return Json(static_cast<int64_t>(value.integer()));
-    case VarType::R4: case VarType::R8: case VarType::Date: return Json(value.real());
+    case VarType::R4: return Json::Single(static_cast<float>(value.real()));
+    case VarType::R8: case VarType::Date: return Json(value.real());
     default: return Json();
   }
 }
@@ -705,17 +706,17 @@ Json EmbeddedHost::StateJson() {
   Json geometry = Json::Object();
   geometry.Set("ResolutionWidth", static_cast<int>(g.ResolutionWidth));
   geometry.Set("ResolutionText", U8(g.ResolutionText));
-  geometry.Set("ScaleX", static_cast<double>(g.ScaleX));
-  geometry.Set("ScaleY", static_cast<double>(g.ScaleY));
-  geometry.Set("ScreenTwipsPerPixelX", static_cast<double>(g.ScreenTwipsPerPixelX));
-  geometry.Set("ScreenTwipsPerPixelY", static_cast<double>(g.ScreenTwipsPerPixelY));
+  geometry.Set("ScaleX", Json::Single(g.ScaleX));
+  geometry.Set("ScaleY", Json::Single(g.ScaleY));
+  geometry.Set("ScreenTwipsPerPixelX", Json::Single(g.ScreenTwipsPerPixelX));
+  geometry.Set("ScreenTwipsPerPixelY", Json::Single(g.ScreenTwipsPerPixelY));
   geometry.Set("RightToLeftLanguage", g.RightToLeftLanguage);
 
   auto place = [](Json& o, const ChildObject& obj) {
-    o.Set("left", static_cast<double>(obj.Left()));
-    o.Set("top", static_cast<double>(obj.Top()));
-    o.Set("width", static_cast<double>(obj.Width()));
-    o.Set("height", static_cast<double>(obj.Height()));
+    o.Set("left", Json::Single(obj.Left()));
+    o.Set("top", Json::Single(obj.Top()));
+    o.Set("width", Json::Single(obj.Width()));
+    o.Set("height", Json::Single(obj.Height()));
     o.Set("visible", obj.Visible());
   };
   auto label = [&](const LangLabel* l) {
@@ -724,7 +725,7 @@ Json EmbeddedHost::StateJson() {
     place(o, *l);
     o.Set("text", U8(l->Text()));
     o.Set("fontClass", U8(l->FontClass()));
-    o.Set("fontSize", static_cast<double>(l->FontSize()));
+    o.Set("fontSize", Json::Single(l->FontSize()));
     o.Set("alignment", static_cast<int>(l->Alignment()));
     return o;
   };
@@ -755,8 +756,8 @@ Json EmbeddedHost::StateJson() {
   Json surface = Json::Object();
   surface.Set("left", 0);
   surface.Set("top", 0);
-  surface.Set("width", static_cast<double>(site_->Width()));
-  surface.Set("height", static_cast<double>(site_->Height()));
+  surface.Set("width", Json::Single(site_->Width()));
+  surface.Set("height", Json::Single(site_->Height()));
   surface.Set("visible", true);
   objects.Set("UserControl", std::move(surface));
   objects.Set("TimerLogo", timer(c.TimerLogo.get()));

@@ -6,6 +6,14 @@
 
 namespace startscreen::host {
 
+Json Json::Single(float v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);  // the shortest text of the float
+  double shortest = v;
+  if (ec == std::errc()) std::from_chars(buf, end, shortest);
+  return Json(shortest);
+}
+
 Json& Json::Set(const std::string& key, Json value) {
   for (auto& [k, v] : members_) {
     if (k == key) {

@@ -24,6 +24,8 @@ class Json {
   Json(const char* v) : kind_(Kind::String), text_(v) {}
   Json(std::string v) : kind_(Kind::String), text_(std::move(v)) {}
 
+  // A single-precision value as a person reads it: 0.8f is written 0.8, not 0.800000011920929.
+  static Json Single(float v);
   static Json Array() { Json j; j.kind_ = Kind::Array; return j; }
   static Json Object() { Json j; j.kind_ = Kind::Object; return j; }
 
