@@ -18,6 +18,18 @@ using testing::TempProject;
 
 using Copy = std::pair<std::string, std::string>;  // project-relative, "\" separated
 
+// The lines joined, each followed by `end`.
+std::string Joined(const std::vector<std::string>& lines, const char* end) {
+  std::string text;
+  for (const auto& l : lines) text += l + end;
+  return text;
+}
+
+// A one-machine project at 1024 pixels with these further lines in its Project section.
+void WriteProject(const TempProject& p, const std::vector<std::string>& lines) {
+  p.Write("Parameter/Program.ini", "[Project]\r\nResolution=1024\r\nNumberOfMachines=1\r\n" + Joined(lines, "\r\n"));
+}
+
 // Program.ini at 1024 pixels with one machine and the given [Project] lines.
 void OptionsIni(const TempProject& p, std::initializer_list<std::string> lines) {
   std::string text = "[Project]\r\nResolution=1024\r\nNumberOfMachines=1\r\n";
@@ -120,13 +132,9 @@ TEST(SymbolSet, CopiesTheChosenSetWhenTheChoiceChangedAndRemembersIt) {
       {{"BrekkaSym=1", "BrekkaSymAlt=1"}, nullptr, "1"},
   };
   for (const Case& k : cases) {
-    std::string label;
-    for (const auto& l : k.lines) label += l + " ";
-    SCOPED_TRACE(label);
+    SCOPED_TRACE(Joined(k.lines, " "));
     TempProject p;
-    std::string ini = "[Project]\r\nResolution=1024\r\nNumberOfMachines=1\r\n";
-    for (const auto& l : k.lines) ini += l + "\r\n";
-    p.Write("Parameter/Program.ini", ini);
+    WriteProject(p, k.lines);
     WriteSymbolVariants(p);
     for (const auto& [from, to] : SymbolRows("")) TempProject::WriteAt(p.driveC / "Temp/Halden" / Slashed(to), "stale");
 
@@ -285,13 +293,9 @@ TEST(Backgrounds, TheHelpSourcesFollowAChangedHelpChoiceAndStartTheEditor) {
       {{"HinterHilfeGrAlt=0"}, 0, "_K", "-1"},
   };
   for (const Case& k : cases) {
-    std::string label;
-    for (const auto& l : k.lines) label += l + " ";
-    SCOPED_TRACE(label);
+    SCOPED_TRACE(Joined(k.lines, " "));
     TempProject p;
-    std::string ini = "[Project]\r\nResolution=1024\r\nNumberOfMachines=1\r\n";
-    for (const auto& l : k.lines) ini += l + "\r\n";
-    p.Write("Parameter/Program.ini", ini);
+    WriteProject(p, k.lines);
     for (const char* suffix : {"_B", "_K"})
       for (const auto& [from, to] : HelpRows(suffix)) WriteVariant(p, from);
 
@@ -344,9 +348,7 @@ TEST(Backgrounds, TheWarningPictureFollowsAChangedDetailChoice) {
   };
   for (const Case& k : cases) {
     TempProject p;
-    std::string ini = "[Project]\r\nResolution=1024\r\nNumberOfMachines=1\r\n";
-    for (const auto& l : k.lines) ini += l + "\r\n";
-    p.Write("Parameter/Program.ini", ini);
+    WriteProject(p, k.lines);
     WriteVariant(p, "Standard\\warn_00_B_1024.bmp");
     WriteVariant(p, "Standard\\warn_00_K_1024.bmp");
 

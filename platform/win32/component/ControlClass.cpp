@@ -1,6 +1,7 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <new>
 
 #include "win32/component/Component.h"
@@ -10,25 +11,15 @@ namespace startscreen::component {
 
 namespace {
 
-// The control object as the container sees it: a dispatch interface without members. Each
+// An object of the component: counted references, and the interfaces it answers to. Every
 // living object keeps the module loaded.
-class ControlObject final : public IDispatch {
+template <class Interface>
+class ComponentObject : public Interface {
  public:
-  ControlObject() { ComponentModule::Instance().Lock(); }
-  ControlObject(const ControlObject&) = delete;
-  ControlObject& operator=(const ControlObject&) = delete;
+  ComponentObject() { ComponentModule::Instance().Lock(); }
+  ComponentObject(const ComponentObject&) = delete;
+  ComponentObject& operator=(const ComponentObject&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
-        IsEqualIID(riid, kDispatchId)) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
   ULONG STDMETHODCALLTYPE AddRef() override {
     return static_cast<ULONG>(InterlockedIncrement(&references_));
   }
@@ -36,6 +27,35 @@ class ControlObject final : public IDispatch {
     const LONG left = InterlockedDecrement(&references_);
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
+  }
+
+ protected:
+  virtual ~ComponentObject() { ComponentModule::Instance().Unlock(); }
+
+  // Hands out this object for IUnknown and each of `offered`, E_NOINTERFACE for the rest.
+  HRESULT Offer(REFIID riid, void** object, std::initializer_list<const IID*> offered) {
+    if (object == nullptr) return E_POINTER;
+    bool known = IsEqualIID(riid, IID_IUnknown);
+    for (const IID* iid : offered) known = known || IsEqualIID(riid, *iid);
+    if (!known) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+
+ private:
+  volatile LONG references_ = 1;
+};
+
+// The control object as the container sees it: a dispatch interface without members. Each
+// living object keeps the module loaded.
+class ControlObject final : public ComponentObject<IDispatch> {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    return Offer(riid, object, {&IID_IDispatch, &kDispatchId});
   }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -61,36 +81,13 @@ class ControlObject final : public IDispatch {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return DISP_E_MEMBERNOTFOUND;
   }
-
- private:
-  ~ControlObject() { ComponentModule::Instance().Unlock(); }
-  volatile LONG references_ = 1;
 };
 
 // Makes control objects; a living factory and each server lock keep the module loaded.
-class ControlFactory final : public IClassFactory {
+class ControlFactory final : public ComponentObject<IClassFactory> {
  public:
-  ControlFactory() { ComponentModule::Instance().Lock(); }
-  ControlFactory(const ControlFactory&) = delete;
-  ControlFactory& operator=(const ControlFactory&) = delete;
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+    return Offer(riid, object, {&IID_IClassFactory});
   }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid,
@@ -112,10 +109,6 @@ class ControlFactory final : public IClassFactory {
     }
     return S_OK;
   }
-
- private:
-  ~ControlFactory() { ComponentModule::Instance().Unlock(); }
-  volatile LONG references_ = 1;
 };
 
 }  // namespace
