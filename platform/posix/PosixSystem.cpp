@@ -4,8 +4,10 @@
 #include <time.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Platform.h"
 
@@ -33,11 +35,9 @@ LocalDateTime PosixSystem::Now() {
 }
 
 void PosixSystem::Sleep(uint32_t ms) {
-  struct timespec remaining {};
-  remaining.tv_sec = static_cast<time_t>(ms / 1000);
-  remaining.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
+  // The whole pause, also when a signal interrupts it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::this_thread::sleep_until(until);
 }
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
