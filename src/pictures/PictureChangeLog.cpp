@@ -71,7 +71,13 @@ int64_t Field(std::string_view line, std::size_t column) {
 
 // The moment written at `column` (1-based) as mm.dd.yy;hh:mm:ss; a year below 90 is 20yy,
 // otherwise 19yy.
-Moment ReadMoment(std::string_view line, std::size_t column) {
+// The day number of the date last read: a journal holds long runs of lines of one day.
+struct LastDay {
+  int64_t key = -1;
+  int64_t days = 0;
+};
+
+Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
   // Nearly every line has its twelve digits where they belong, with the fields in range:
   // read them straight.
   if (line.size() >= column + 16) {
@@ -81,7 +87,11 @@ Moment ReadMoment(std::string_view line, std::size_t column) {
     if (digits) {
       const auto two = [c](int at) { return static_cast<int64_t>((c[at] - '0') * 10 + (c[at + 1] - '0')); };
       const int64_t yy = two(6);
-      return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, two(0), two(3), two(9), two(12), two(15));
+      const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
+      if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
+      const int64_t key = (year * 100 + two(0)) * 100 + two(3);
+      if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
+      return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
     }
   }
   const int64_t yy = Field(line, column + 6);
@@ -164,7 +174,15 @@ class Totals final {
 
   std::vector<std::string> names_;
   std::vector<double> counts_;
-  std::unordered_map<std::string_view, std::size_t> index_;
+  // 64-bit FNV-1a: picture names are short, and a light hash beats the general one here.
+  struct NameHash {
+    std::size_t operator()(std::string_view name) const noexcept {
+      uint64_t hash = 1469598103934665603ull;
+      for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+      return static_cast<std::size_t>(hash);
+    }
+  };
+  std::unordered_map<std::string_view, std::size_t, NameHash> index_;
 };
 
 // Reports the first picture that does not fit the table; later ones in the same call are
@@ -233,9 +251,10 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journal,
 
   std::string content;
   if (!proc.Step([&] { content = system.ReadFile(journal); })) return false;
+  LastDay lastDay;
   for (const std::string_view line : SplitLines(content)) {
     proc.Step([&] {
-      if (ReadMoment(line, 1) <= lastEntry) return;
+      if (ReadMoment(line, 1, &lastDay) <= lastEntry) return;
       const std::string_view name = line.size() < 19 ? std::string_view{} : line.substr(18);
       if (!totals.Count(name)) overflow.Report();
     });
