@@ -4,6 +4,8 @@
 // started as real processes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -258,6 +260,8 @@ struct WindowCase {
   std::vector<std::string> windows;
   std::vector<Program> started;
 };
+// Shown by its name when a case fails or is listed.
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenWindows : public CompanionFixture, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -309,6 +313,8 @@ struct FlagCase {
   // Expected values of the flags; nullopt: never written.
   std::map<std::string, std::optional<int>> flags;
 };
+// Shown by its name when a case fails or is listed.
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
 
 class FeatureFlags : public CompanionFixture, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -406,6 +412,8 @@ struct MissingCase {
   std::vector<Program> missing;
   size_t reports;
 };
+// Shown by its name when a case fails or is listed.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class MissingPrograms : public CompanionFixture, public ::testing::WithParamInterface<MissingCase> {};
 
