@@ -4,14 +4,13 @@
 // started as real processes.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
