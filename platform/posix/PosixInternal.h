@@ -18,11 +18,6 @@ RuntimeError FileFailure(int err, const std::string& localPath);
 
 // True when `text` is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
-// Windows-1252 text as UTF-8; the five unassigned bytes stand for the C1 controls they equal.
-std::string Cp1252AsUtf8(std::string_view text);
-// UTF-8 text as Windows-1252; a character Windows-1252 has not, or a byte that is not
-// well-formed UTF-8, becomes "?".
-std::string Utf8AsCp1252(std::string_view text);
 // True when two file names are equal without regard to letter case: ASCII and the Latin
 // letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
 // Windows-1252.

@@ -9,6 +9,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
+#include "runtime/ValueRules.h"
 
 namespace startscreen {
 namespace posix {
@@ -202,9 +203,9 @@ std::optional<std::string> FindEntry(std::string_view text, const std::string& s
     return std::string(*value);
   }
   const std::optional<std::string_view> value =
-      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252AsUtf8(section), Cp1252AsUtf8(key));
+      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252ToUtf8(section), Cp1252ToUtf8(key));
   if (!value) return std::nullopt;
-  return Utf8AsCp1252(*value);
+  return Utf8ToCp1252(*value);
 }
 
 }  // namespace
@@ -257,8 +258,8 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
   if (posix::MarkedUtf8(*text)) {
     updated = std::string(posix::kUtf8Mark) +
               posix::ProfileText(std::string_view(*text).substr(posix::kUtf8Mark.size()))
-                  .WithEntry(posix::Cp1252AsUtf8(section), posix::Cp1252AsUtf8(key),
-                             posix::Cp1252AsUtf8(value));
+                  .WithEntry(Cp1252ToUtf8(section), Cp1252ToUtf8(key),
+                             Cp1252ToUtf8(value));
   } else {
     updated = posix::ProfileText(*text).WithEntry(section, key, value);
   }

@@ -21,19 +21,6 @@ char32_t Cp1252Char(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char32_t{byte};
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The length of the well-formed UTF-8 sequence at `text[i]` and its character, or 0.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -111,32 +98,6 @@ bool IsUtf8(std::string_view text) {
     i += length;
   }
   return true;
-}
-
-std::string Utf8AsCp1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = 0;
-    const std::size_t length = DecodeUtf8(text, i, c);
-    i += length == 0 ? 1 : length;
-    if (length == 0) {
-      out += '?';
-    } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-    } else {
-      const auto high = std::find(kCp1252High.begin(), kCp1252High.end(), c);
-      out += high == kCp1252High.end() ? '?' : static_cast<char>(0x80 + (high - kCp1252High.begin()));
-    }
-  }
-  return out;
-}
-
-std::string Cp1252AsUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char byte : text) AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(byte)));
-  return out;
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
