@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "config/IniDocument.h"
 #include "host/EmbeddedHost.h"
+#include "host/Scratch.h"
 #include "runtime/TextLines.h"
 
 namespace startscreen {
@@ -25,10 +25,7 @@ constexpr int kEntriesPerSection = 10;
 // A project folder holding the generated Parameter\Program.ini, and the runtime over it.
 class Fixture final {
  public:
-  Fixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "startscreen-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+  Fixture() : root_(folder_.path()) {
     std::filesystem::create_directories(root_ / "Parameter");
     std::ofstream out(root_ / "Parameter" / "Program.ini", std::ios::binary);
     for (int s = 1; s <= kSections; ++s) {
@@ -43,11 +40,6 @@ class Fixture final {
     host_ = std::make_unique<host::EmbeddedHost>(options);
     path_ = host_->projectRoot() + "Parameter\\Program.ini";
   }
-  ~Fixture() {
-    host_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
@@ -61,6 +53,7 @@ class Fixture final {
   }
 
  private:
+  host::ScratchFolder folder_{"startscreen-bench-"};  // removed after the runtime over it
   std::filesystem::path root_;
   std::unique_ptr<host::EmbeddedHost> host_;
   std::string path_;

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "Platform.h"
 #include "posix/PosixSystem.h"
 #include "host/EmbeddedHost.h"
+#include "host/Scratch.h"
 #include "pictures/Pictures.h"
 #include "runtime/TextLines.h"
 
@@ -22,20 +22,13 @@ namespace {
 // A temporary project folder, removed afterwards.
 class Folder final {
  public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "startscreen-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root_ / "Parameter");
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  Folder() : root_(folder_.path()) { std::filesystem::create_directories(root_ / "Parameter"); }
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
   const std::filesystem::path& root() const { return root_; }
 
  private:
+  host::ScratchFolder folder_{"startscreen-bench-"};
   std::filesystem::path root_;
 };
 

@@ -4,17 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "bench/LargestProject.h"
 #include "host/EmbeddedHost.h"
+#include "host/Scratch.h"
 
 namespace startscreen::bench {
 namespace {
 
 void BM_StartOfTheLargestConfiguration(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "startscreen-bench-XXXXXX").string();
-  const std::filesystem::path root = mkdtemp(pattern.data());
+  const host::ScratchFolder folder("startscreen-bench-");
+  const std::filesystem::path root = folder.path();
   WriteLargestProject(root / "project");
   host::HostOptions options;
   options.project = (root / "project").string();
@@ -36,7 +36,6 @@ void BM_StartOfTheLargestConfiguration(benchmark::State& state) {
   const double perStart = seconds / static_cast<double>(state.iterations());
   state.counters["writes"] = 5.0 * 2046 * 2;
   state.counters["percent_of_pause"] = perStart / 1.0 * 100.0;
-  std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_StartOfTheLargestConfiguration)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,11 +11,11 @@ namespace startscreen::host {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
+ScratchFolder::ScratchFolder(const std::string& prefix) {
   const fs::path base = fs::temp_directory_path();
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / ("startscreen-check-" + std::to_string(random()) + std::to_string(random()));
+    const fs::path candidate = base / (prefix + std::to_string(random()) + std::to_string(random()));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = candidate.string();

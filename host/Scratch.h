@@ -12,8 +12,9 @@ namespace startscreen::host {
 // A temporary folder of its own, removed with everything in it when the object goes.
 class ScratchFolder final {
  public:
+  // A new, empty folder below the system's temporary folder, its name starting with `prefix`.
   // Throws std::runtime_error when no temporary folder can be made.
-  ScratchFolder();
+  explicit ScratchFolder(const std::string& prefix = "startscreen-check-");
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

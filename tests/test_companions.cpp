@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/IniDocument.h"
+#include "host/Scratch.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "startup/StartRun.h"
@@ -74,17 +75,13 @@ std::vector<std::string> Lines(const std::string& text) {
 class CompanionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = startscreen::testing::TempProject::MakeUniqueFolder("companions-");
+    root_ = scratch_.path();
     project_ = root_ / "Project One";
     base_ = root_ / "Program Files" / "Line 2";
     driveC_ = root_ / "C";
     fs::create_directories(project_ / "Parameter");
     fs::create_directories(base_ / "Bin");
     fs::create_directories(driveC_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   // Program.ini with a fitting resolution and the given entries of section "Project".
@@ -197,6 +194,7 @@ class CompanionFixture : public ::testing::Test {
     return lines;
   }
 
+  startscreen::host::ScratchFolder scratch_{"companions-"};  // removed with everything in it
   fs::path root_, project_, base_, driveC_;
   size_t first_ = 0;
 };

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include "host/Scratch.h"
+
 extern char** environ;
 
 namespace {
@@ -50,8 +52,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "startscreen-cli-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+    root_ = scratch_.path();
     // The demo's stand-in programs note their starts below TMPDIR.
     const char* tmpdir = std::getenv("TMPDIR");
     if (tmpdir) oldTmpdir_ = tmpdir;
@@ -60,8 +61,6 @@ class CliTest : public ::testing::Test {
   void TearDown() override {
     if (oldTmpdir_.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   fs::path Copy(const std::string& example) {
@@ -102,6 +101,7 @@ class CliTest : public ::testing::Test {
     return all;
   }
 
+  startscreen::host::ScratchFolder scratch_{"startscreen-cli-"};  // removed with everything in it
   fs::path root_;
   std::string oldTmpdir_;
 };

@@ -1,6 +1,5 @@
 // File names and profile names as the Windows side sees them: Windows-1252 text, compared
 // without regard to the case of its letters.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>

@@ -10,21 +10,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/Scratch.h"
+
 namespace startscreen::testing {
 
 class ScratchFolder final {
  public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/startscreen-posix-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    root_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ScratchFolder() : folder_("startscreen-posix-"), root_(folder_.path()) {}
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
@@ -62,6 +54,7 @@ class ScratchFolder final {
   }
 
  private:
+  host::ScratchFolder folder_;  // removed with everything in it
   std::string root_;
 };
 

@@ -4,26 +4,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "host/EmbeddedHost.h"
+#include "host/Scratch.h"
 
 namespace startscreen::testing {
 
 class TempProject {
  public:
-  TempProject() {
-    root = MakeUniqueFolder("startscreen-test-");
+  TempProject() : folder_("startscreen-test-") {
+    root = folder_.path();
     project = root / "project";
     driveC = root / "drive-c";
     std::filesystem::create_directories(project / "Parameter");
     std::filesystem::create_directories(driveC);
-  }
-  ~TempProject() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
   TempProject(const TempProject&) = delete;
   TempProject& operator=(const TempProject&) = delete;
@@ -49,15 +45,6 @@ class TempProject {
     out << content;
   }
 
-  // A new, empty folder below the system's temporary folder.
-  static std::filesystem::path MakeUniqueFolder(const std::string& prefix) {
-    std::random_device random;
-    for (;;) {
-      const auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
-      if (std::filesystem::create_directory(path)) return path;
-    }
-  }
-
   host::HostOptions Options() const {
     host::HostOptions o;
     o.project = project.string();
@@ -67,6 +54,9 @@ class TempProject {
   }
 
   std::filesystem::path root, project, driveC;
+
+ private:
+  host::ScratchFolder folder_;  // removed with everything in it
 };
 
 }  // namespace startscreen::testing
