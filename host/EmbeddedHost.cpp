@@ -8,6 +8,7 @@
 
 #include "Platform.h"
 #include "host/PictureLoader.h"
+#include "runtime/Calendar.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/ValueRules.h"
@@ -38,27 +39,6 @@ LocalDateTime SystemLocalTime() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-// Days since 1 January 1970 of a civil date, and back.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
 
@@ -95,7 +75,7 @@ void HostClock::AdvanceTo(int64_t ms) {
 LocalDateTime HostClock::Now() const {
   if (realtime_) return SystemLocalTime();
   const int64_t startSeconds =
-      DaysFromCivil(start_.year, static_cast<unsigned>(start_.month), static_cast<unsigned>(start_.day)) * 86400 +
+      DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
       start_.hour * 3600 + start_.minute * 60 + start_.second;
   const int64_t seconds = startSeconds + elapsed_ / 1000;
   int64_t days = seconds / 86400;

@@ -18,6 +18,7 @@
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "pictures/Pictures.h"
+#include "runtime/Calendar.h"
 #include "runtime/Failure.h"
 #include "runtime/TextLines.h"
 #include "runtime/ValueRules.h"
@@ -36,24 +37,13 @@ using Moment = int64_t;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Days from 1 January 1970 to the first of the month (month 1 to 12).
-int64_t DaysToMonth(int64_t year, int64_t month) {
-  const int64_t y = month <= 2 ? year - 1 : year;
-  const int64_t era = FloorDiv(y, 400);
-  const int64_t yoe = y - era * 400;
-  const int64_t mp = (month + 9) % 12;
-  const int64_t doy = (153 * mp + 2) / 5;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // The date plus the time of day, each field allowed outside its range: a month of 0 is
 // December of the year before, a day of 0 the last day of the month before, a minute of 60
 // the next hour, and so on.
 Moment MomentOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                 int64_t second) {
   const int64_t carriedYears = FloorDiv(month - 1, 12);
-  const int64_t days = DaysToMonth(year + carriedYears, month - 1 - carriedYears * 12 + 1) + day - 1;
+  const int64_t days = DaysFromCivil(year + carriedYears, month - 1 - carriedYears * 12 + 1, 1) + day - 1;
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
