@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "posix/PosixInternal.h"
+#include "runtime/ValueRules.h"
 
 namespace startscreen::posix {
 namespace {
@@ -75,18 +76,6 @@ std::u32string FoldedName(std::string_view name) {
   return out;
 }
 
-unsigned char FoldProfileByte(unsigned char b) {
-  if (b >= 'A' && b <= 'Z') return b + 32;
-  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return b + 32;
-  switch (b) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return b;
-  }
-}
-
 }  // namespace
 
 bool IsUtf8(std::string_view text) {
@@ -106,8 +95,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 bool SameProfileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldProfileByte(static_cast<unsigned char>(a[i])) !=
-        FoldProfileByte(static_cast<unsigned char>(b[i])))
+    if (UpperCaseByte(static_cast<unsigned char>(a[i])) != UpperCaseByte(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;

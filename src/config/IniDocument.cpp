@@ -1,7 +1,6 @@
 #include "config/IniDocument.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -14,27 +13,12 @@ namespace startscreen {
 
 namespace {
 
-// The upper-casing of every single byte, taken once from the value rules, so that the load
-// upper-cases a name without building a text for it first.
-const std::array<unsigned char, 256>& UpperTable() {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      const std::string upper = UpperCase(std::string(1, static_cast<char>(c)));
-      t[static_cast<size_t>(c)] = static_cast<unsigned char>(upper.empty() ? c : upper[0]);
-    }
-    return t;
-  }();
-  return table;
-}
-
 // `name` and its upper-cased form into two stored texts, reusing their room.
 void StoreName(std::string_view name, std::string& text, std::string& upper) {
-  const auto& table = UpperTable();
   text.assign(name.data(), name.size());
   upper.resize(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
-    upper[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+    upper[i] = static_cast<char>(UpperCaseByte(static_cast<unsigned char>(name[i])));
   }
 }
 

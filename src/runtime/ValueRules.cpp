@@ -408,6 +408,8 @@ std::string FormatDigits(int64_t value, int digits) {
   return out;
 }
 
+unsigned char UpperCaseByte(unsigned char c) { return kUpper[c]; }
+
 std::string UpperCase(std::string_view text) {
   std::string out(text.size(), '\0');
   for (size_t i = 0; i < text.size(); ++i) {
