@@ -94,8 +94,9 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool SameProfileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  const unsigned char* const upper = UpperCaseTable();
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseByte(static_cast<unsigned char>(a[i])) != UpperCaseByte(static_cast<unsigned char>(b[i])))
+    if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
       return false;
   }
   return true;

@@ -15,11 +15,10 @@ namespace {
 
 // `name` and its upper-cased form into two stored texts, reusing their room.
 void StoreName(std::string_view name, std::string& text, std::string& upper) {
+  const unsigned char* const table = UpperCaseTable();
   text.assign(name.data(), name.size());
   upper.resize(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    upper[i] = static_cast<char>(UpperCaseByte(static_cast<unsigned char>(name[i])));
-  }
+  for (size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
 }
 
 std::string Upper(std::string_view text) {

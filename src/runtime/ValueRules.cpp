@@ -408,7 +408,7 @@ std::string FormatDigits(int64_t value, int digits) {
   return out;
 }
 
-unsigned char UpperCaseByte(unsigned char c) { return kUpper[c]; }
+const unsigned char* UpperCaseTable() { return kUpper.data(); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text.size(), '\0');

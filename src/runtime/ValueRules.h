@@ -46,8 +46,8 @@ std::string FormatDigits(int64_t value, int digits);
 // The platform's locale-aware upper-casing of Windows-1252 text ("ä" becomes "Ä", "ÿ"
 // becomes "Ÿ"; "ß" and "µ" stay as they are).
 std::string UpperCase(std::string_view text);
-// The same for one byte, for callers that compare or store names byte by byte.
-unsigned char UpperCaseByte(unsigned char c);
+// The same as a table of the 256 bytes, for callers that go through names byte by byte.
+const unsigned char* UpperCaseTable();
 
 // The text form of a tagged value for an INI file: numbers by NumberText, texts
 // unchanged, booleans "true"/"false". Other kinds return false and leave `out` alone.
