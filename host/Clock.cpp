@@ -1,0 +1,65 @@
+#include "host/Clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "runtime/Calendar.h"
+
+namespace startscreen::host {
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+LocalDateTime SystemLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &now);
+#else
+  localtime_r(&now, &tm);
+#endif
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start)
+    : realtime_(realtime), start_(start ? *start : SystemLocalTime()), startSteadyMs_(SteadyMs()) {
+  if (realtime_) start_ = SystemLocalTime();
+}
+
+int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
+
+void HostClock::AdvanceTo(int64_t ms) {
+  if (realtime_) {
+    const int64_t wait = ms - ElapsedMs();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    return;
+  }
+  if (ms > elapsed_) elapsed_ = ms;
+}
+
+LocalDateTime HostClock::Now() const {
+  if (realtime_) return SystemLocalTime();
+  const int64_t startSeconds =
+      DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
+      start_.hour * 3600 + start_.minute * 60 + start_.second;
+  const int64_t seconds = startSeconds + elapsed_ / 1000;
+  int64_t days = seconds / 86400;
+  int64_t rest = seconds % 86400;
+  if (rest < 0) { rest += 86400; --days; }
+  LocalDateTime now;
+  CivilFromDays(days, now.year, now.month, now.day);
+  now.hour = static_cast<int>(rest / 3600);
+  now.minute = static_cast<int>(rest / 60 % 60);
+  now.second = static_cast<int>(rest % 60);
+  return now;
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,31 @@
+#pragma once
+// The host's clock: virtual time that runs only when the host lets it pass, or the system's
+// real clock.
+#include <cstdint>
+#include <optional>
+
+#include "runtime/System.h"
+
+namespace startscreen::host {
+
+// The system's local date and time.
+LocalDateTime SystemLocalTime();
+
+// Time since creation, virtual or real.
+class HostClock {
+ public:
+  HostClock(bool realtime, std::optional<LocalDateTime> start);
+  int64_t ElapsedMs() const;
+  // Lets time pass up to `ms` since creation (a real wait in real time).
+  void AdvanceTo(int64_t ms);
+  LocalDateTime Now() const;
+  bool realtime() const { return realtime_; }
+
+ private:
+  bool realtime_;
+  LocalDateTime start_;
+  int64_t elapsed_ = 0;
+  int64_t startSteadyMs_ = 0;
+};
+
+}  // namespace startscreen::host

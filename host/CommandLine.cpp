@@ -1,0 +1,248 @@
+#include "host/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+
+#include "host/EmbeddedHost.h"
+#include "host/HelpTexts.h"
+#include "runtime/ValueRules.h"
+
+namespace startscreen::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ParseInt(const std::string& text, int64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, double& w, double& h) {
+  const size_t x = text.find_first_of("xX");
+  return x != std::string::npos && ParseNumber(text.substr(0, x), w) &&
+         ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+bool ParseBool(const std::string& text, bool& value) {
+  if (text == "true" || text == "1" || text == "yes") { value = true; return true; }
+  if (text == "false" || text == "0" || text == "no") { value = false; return true; }
+  return false;
+}
+
+bool ParseDateTime(const std::string& text, LocalDateTime& t) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+    return false;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || y < 100) return false;
+  t = {y, mo, d, h, mi, s};
+  return true;
+}
+
+bool IsCp1252(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, sep)) parts.push_back(part);
+  return parts;
+}
+
+// The events by their names in --events, and whether they take an argument.
+struct EventName {
+  const char* name;
+  HostEvent::Kind kind;
+  bool argument;
+};
+constexpr EventName kEventNames[] = {
+    {"show", HostEvent::Kind::Show, false},   {"click", HostEvent::Kind::Click, true},
+    {"tick", HostEvent::Kind::Tick, true},    {"wait", HostEvent::Kind::Wait, true},
+    {"resize", HostEvent::Kind::Resize, true}, {"state", HostEvent::Kind::State, false},
+    {"terminate", HostEvent::Kind::Terminate, false},
+};
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+HostEvent ParseEvent(const std::string& text) {
+  HostEvent e;
+  const size_t colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? "" : text.substr(colon + 1);
+  const auto named = std::find_if(std::begin(kEventNames), std::end(kEventNames),
+                                  [&](const EventName& n) { return kind == n.name; });
+  if (named == std::end(kEventNames)) throw UsageError{"unknown event '" + text + "' in --events"};
+  e.kind = named->kind;
+  const bool needsArg = named->argument;
+  if (needsArg == arg.empty() && (needsArg || colon != std::string::npos))
+    throw UsageError{"event '" + text + "' " + (needsArg ? "needs an argument" : "takes no argument")};
+  if (e.kind == HostEvent::Kind::Click) {
+    if (!Listed(EmbeddedHost::ClickTargets(), arg)) throw UsageError{"unknown click target '" + arg + "'"};
+    e.name = arg;
+  } else if (e.kind == HostEvent::Kind::Tick) {
+    const size_t star = arg.find('*');
+    e.name = arg.substr(0, star);
+    if (!Listed(EmbeddedHost::TimerNames(), e.name)) throw UsageError{"unknown timer '" + e.name + "'"};
+    if (star != std::string::npos &&
+        (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0 || e.number > INT32_MAX))
+      throw UsageError{"bad tick count in '" + text + "'"};
+  } else if (e.kind == HostEvent::Kind::Wait) {
+    // As long as --max-seconds allows at most, so that the end of the wait stays a number.
+    if (!ParseInt(arg, e.number) || e.number < 0 || e.number > kMaxWaitMs) throw UsageError{"bad wait '" + text + "'"};
+  } else if (e.kind == HostEvent::Kind::Resize) {
+    double w, h;
+    if (!ParseSize(arg, w, h)) throw UsageError{"bad resize '" + text + "' (want WxH in twips)"};
+    e.width = static_cast<float>(w);
+    e.height = static_cast<float>(h);
+  }
+  return e;
+}
+
+Command Parse(const std::vector<std::string>& args) {
+  Command c;
+  c.name = args.at(0);
+  c.action = c.name == "run" ? Command::Action::Run : Command::Action::Check;
+  double maxSeconds = 60;
+  size_t i = 1;
+  auto value = [&](const std::string& option) -> std::string {
+    if (i + 1 >= args.size()) throw UsageError{option + " needs a value"};
+    return args[++i];
+  };
+  std::string project;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--drive") {
+      const std::string v = value(a);
+      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+        throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
+      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
+          fs::absolute(v.substr(2)).lexically_normal().string();
+    } else if (a == "--module") {
+      const std::string v = value(a);
+      if (v.empty()) throw UsageError{"--module wants the path of the module file"};
+      c.options.modulePath = fs::absolute(v).lexically_normal().string();
+    } else if (a == "--screen") {
+      double w, h;
+      const std::string v = value(a);
+      if (!ParseSize(v, w, h) || w != static_cast<int>(w) || h != static_cast<int>(h) || w > 100000 || h > 100000)
+        throw UsageError{"--screen wants WxH in whole pixels, got '" + v + "'"};
+      c.options.screenWidth = static_cast<int>(w);
+      c.options.screenHeight = static_cast<int>(h);
+    } else if (a == "--twips-per-pixel") {
+      double n;
+      const std::string v = value(a);
+      if (!ParseNumber(v, n) || n <= 0) throw UsageError{"--twips-per-pixel wants a positive number, got '" + v + "'"};
+      c.options.twipsPerPixel = static_cast<float>(n);
+    } else if (a == "--window") {
+      c.options.windows.push_back(value(a));
+    } else if (a == "--text") {
+      const std::string v = value(a);
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) throw UsageError{"--text wants KEY=TEXT, got '" + v + "'"};
+      if (!IsCp1252(v)) throw UsageError{"--text '" + v + "' holds characters that Windows-1252 cannot carry"};
+      c.options.texts[v.substr(0, eq)] = v.substr(eq + 1);
+    } else if (a == "--reject-write") {
+      c.options.rejectWrites.insert(value(a));
+    } else if (a == "--events") {
+      c.events.emplace();
+      for (const std::string& e : Split(value(a), ',')) c.events->push_back(ParseEvent(e));
+      bool terminated = false;
+      for (const HostEvent& e : *c.events) {
+        if (terminated) throw UsageError{"--events: no event may follow terminate"};
+        terminated = e.kind == HostEvent::Kind::Terminate;
+      }
+    } else if (a == "--max-seconds") {
+      const std::string v = value(a);
+      if (!ParseNumber(v, maxSeconds) || maxSeconds < 0 || maxSeconds * 1000 > kMaxWaitMs) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
+    } else if (a == "--now") {
+      LocalDateTime t;
+      const std::string v = value(a);
+      if (!ParseDateTime(v, t)) throw UsageError{"--now wants \"YYYY-MM-DD HH:MM:SS\", got '" + v + "'"};
+      c.options.now = t;
+    } else if (a == "--realtime") {
+      c.options.realtime = true;
+    } else if (a == "--user-mode") {
+      const std::string v = value(a);
+      if (!ParseBool(v, c.options.userMode)) throw UsageError{"--user-mode wants true or false, got '" + v + "'"};
+    } else if (a == "--trace") {
+      c.traceFile = value(a);
+    } else if (a == "--vars") {
+      c.varsFile = value(a);
+    } else if (a == "--show-secrets") {
+      c.options.showSecrets = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option '" + a + "'"};
+    } else if (project.empty()) {
+      project = a;
+    } else {
+      throw UsageError{"more than one PROJECT given ('" + project + "' and '" + a + "')"};
+    }
+  }
+  if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder (try startscreen " + c.name + " --help)"};
+  if (c.options.realtime && c.options.now)
+    throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
+  if (!c.traceFile.empty() && c.traceFile == c.varsFile)
+    throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
+  c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
+  c.options.project = fs::absolute(project).lexically_normal().string();
+  while (c.options.project.size() > 1 && c.options.project.back() == '/') c.options.project.pop_back();
+  if (c.options.drives.count('C') == 0) c.options.drives['C'] = (fs::path(c.options.project) / "drive-c").string();
+  for (auto& [letter, folder] : c.options.drives)
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (c.options.modulePath.empty())
+    c.options.modulePath = (fs::path(c.options.project) / "Bin" / "StartScreen.ocx").string();
+  return c;
+}
+
+
+}  // namespace
+
+std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
+  Command help;
+  if (args.empty()) return UsageError{"no command given (try startscreen --help)"};
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    help.text = kProgramHelp;
+    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check"))
+      help.text = args[1] == "run" ? kRunHelp : kCheckHelp;
+    return help;
+  }
+  if (args[0] == "--version") {
+    help.action = Command::Action::Version;
+    help.text = std::string(kVersionText) + "\n";
+    return help;
+  }
+  if (args[0] != "run" && args[0] != "check")
+    return UsageError{"unknown command '" + args[0] + "' (try startscreen --help)"};
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      help.text = args[0] == "run" ? kRunHelp : kCheckHelp;
+      return help;
+    }
+  }
+  try {
+    return Parse(args);
+  } catch (const UsageError& e) {
+    return e;
+  }
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,38 @@
+#pragma once
+// The startscreen program's command line: the arguments turned into a command and its
+// options, or a usage error. Reads nothing and writes nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/HostEvent.h"
+#include "host/HostOptions.h"
+
+namespace startscreen::host {
+
+struct Command {
+  enum class Action { Help, Version, Run, Check };
+  Action action = Action::Help;
+  std::string name;   // run or check
+  std::string text;   // the help text of Help
+  HostOptions options;
+  std::optional<std::vector<HostEvent>> events;  // empty: show, then wait for picture 2101
+  int64_t maxMs = 60'000;
+  std::string traceFile;  // "-": standard output
+  std::string varsFile;
+};
+
+struct UsageError {
+  std::string message;  // one line, without the program's name
+};
+
+// The longest wait, in milliseconds.
+constexpr int64_t kMaxWaitMs = 1'000'000'000'000;
+
+// `args` without the program name. Paths become absolute and normalized; whether the project
+// folder exists is the caller's question.
+std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace startscreen::host

@@ -1,0 +1,42 @@
+#pragma once
+// What the embedded runtime is told about the machine it stands for: the project, the drives,
+// the screen, the desktop, the clock, and what it keeps of a start.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/System.h"
+
+namespace startscreen::host {
+
+struct HostOptions {
+  std::string project;                        // the project folder, a path of this machine
+  std::map<char, std::string> drives;         // upper-case drive letter to folder
+  std::string modulePath;                     // empty: project/Bin/StartScreen.ocx
+  int screenWidth = 1280;                     // pixels
+  int screenHeight = 1024;
+  float twipsPerPixel = 15;
+  std::vector<std::string> windows;           // titles of existing top-level windows (UTF-8)
+  std::map<std::string, std::string> texts;   // language table texts by key (UTF-8)
+  std::set<std::string> rejectWrites;         // variable names whose writes are refused (UTF-8)
+  std::optional<LocalDateTime> now;           // the clock at creation; empty: the system's
+  bool realtime = false;
+  bool userMode = true;
+  bool showSecrets = false;
+  bool failErrorWindow = false;               // the error window cannot be created
+  // Keep every trace record and message box in memory for records(), Of() and
+  // messageBoxes(). Tests keep them; the startscreen program does not and observes the
+  // records as they come, so that a start of any size runs in little memory.
+  bool retainRecords = true;
+  // Environment variables the control sees instead of the process's own (Windows-1252);
+  // an empty optional hides the variable.
+  std::map<std::string, std::optional<std::string>> environment;
+  // The operating system under the control; empty: the platform's own with `drives`.
+  std::function<std::unique_ptr<System>()> makeSystem;
+};
+
+}  // namespace startscreen::host

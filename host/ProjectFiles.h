@@ -1,0 +1,25 @@
+#pragma once
+// The files of a project that the host reads itself, before and after a start, to tell what
+// the start did: the journal totals and the start record.
+#include <cstdint>
+#include <string>
+
+namespace startscreen::host {
+
+struct ProjectFiles {
+  bool journal = false;       // PicChange.Log exists
+  size_t pictures = 0;        // its picture lines
+  double changes = 0;         // the sum of their counts
+  std::string lastEntry;
+  bool picsLog = false;
+  uintmax_t picsLogBytes = 0;
+  std::string startTime, startDate;
+};
+
+ProjectFiles ReadProjectFiles(const std::string& project);
+
+// The path below `root` whose components match `relative` ("/"-separated) without regard to
+// letter case, as the control finds them; empty when there is none.
+std::string FindCaseless(const std::string& root, const std::string& relative);
+
+}  // namespace startscreen::host

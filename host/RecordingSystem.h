@@ -1,0 +1,27 @@
+#pragma once
+// The operating system as the control sees it, with a trace record of every effect: program
+// starts, window lookups, file copies and deletions, pauses.
+#include "host/Desktop.h"
+#include "host/Trace.h"
+#include "runtime/SystemWrapper.h"
+
+namespace startscreen::host {
+
+class RecordingSystem final : public SystemWrapper {
+ public:
+  RecordingSystem(SimulatedDesktop& desktop, Trace& trace) : SystemWrapper(static_cast<System&>(desktop)), desktop_(desktop), trace_(trace) {}
+
+  void StartProcess(const std::string& commandLine, int showState) override;
+  WindowHandle FindWindow(const std::string& title) override;
+  void ShowWindow(WindowHandle window, int command) override;
+  void SetActiveWindow(WindowHandle window) override;
+  void CopyFile(const std::string& from, const std::string& to) override;
+  void DeleteFile(const std::string& path) override;
+  void Sleep(uint32_t ms) override;
+
+ private:
+  SimulatedDesktop& desktop_;
+  Trace& trace_;
+};
+
+}  // namespace startscreen::host

@@ -1,0 +1,33 @@
+#include "host/RunCommand.h"
+
+#include "host/EmbeddedHost.h"
+#include "host/Observers.h"
+#include "host/Outputs.h"
+#include "host/ProjectFiles.h"
+#include "host/RunSummary.h"
+
+namespace startscreen::host {
+
+std::string TooSmallText(const HostOptions& o) {
+  const auto it = o.texts.find("standard.15001");
+  return it != o.texts.end() ? it->second : kDefaultText15001;
+}
+
+int RunCommand(Command c, std::ostream& out, std::ostream& err) {
+  Outputs outputs;
+  if (!OpenOutputs(c, out, err, outputs)) return 2;
+  std::ostream& summary = c.traceFile == "-" ? err : out;
+  c.options.retainRecords = false;
+  const ProjectFiles before = ReadProjectFiles(c.options.project);
+  EmbeddedHost host(c.options);
+  StartSummary s;
+  host.trace().SetSink(outputs.trace);
+  host.trace().AddObserver(&s);
+  host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+  if (!TraceWritten(outputs, c, err)) return 2;
+  if (!WriteVariables(host, outputs, c, err)) return 2;
+  WriteRunSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
+  return host.mainPictureRequested() ? 0 : 3;
+}
+
+}  // namespace startscreen::host

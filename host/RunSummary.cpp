@@ -1,0 +1,124 @@
+#include "host/RunSummary.h"
+
+#include <sstream>
+
+namespace startscreen::host {
+
+namespace {
+
+std::string Number(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+}  // namespace
+
+std::string Seconds(int64_t ms) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(ms % 1000 == 0 ? 0 : 1);
+  s << static_cast<double>(ms) / 1000.0 << " s";
+  return s.str();
+}
+
+std::string ShowState(int show) {
+  switch (show) {
+    case 0: return "hidden";
+    case 1: return "normal";
+    case 2: return "minimized";
+    case 6: return "minimized, not activated";
+    default: return "show state " + std::to_string(show);
+  }
+}
+
+
+void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
+                  const ProjectFiles& before, const ProjectFiles& after, const PathTranslator& translate) {
+  const HostOptions& opt = host.options();
+  o << "start of " << translate(opt.project) << " (screen " << opt.screenWidth << "x" << opt.screenHeight
+    << " at " << Number(opt.twipsPerPixel) << " twips per pixel)\n";
+  if (!s.initialized) {
+    o << "  the control was not created\n";
+    return;
+  }
+  o << "resolution: " << (s.resolutionText.empty() ? "?" : s.resolutionText) << " pixels wide, scale "
+    << Number(s.scaleX) << " x " << Number(s.scaleY) << ", "
+    << (s.resolutionOk ? "fits the screen" : "does not fit the screen") << "\n";
+  if (s.resolutionOk) o << "  module " << s.moduleName << ", temporary folder " << s.tempFolder << "\n";
+  if (s.shows == 0) {
+    o << "start: the control was not shown\n";
+  } else if (!s.resolutionOk) {
+    o << "start: skipped, the screen is too small\n";
+  } else {
+    o << "values: " << s.writes << " variable writes";
+    if (s.refusedWrites) o << " (" << s.refusedWrites << " refused)";
+    o << ", " << s.alarmWrites << " of them alarm words (set, then cleared a second later)\n";
+    o << "  machines: " << s.machineCount;
+    std::string names;
+    for (const std::string& n : s.machineNames) names += (names.empty() ? "" : ", ") + n;
+    if (!names.empty()) o << " (" << names << ")";
+    if (!s.supplier.empty()) o << ", supplier " << s.supplier;
+    if (!s.language.empty()) o << ", language " << s.language;
+    o << "\n";
+    o << "programs: " << s.programCount << " started";
+    if (s.programFailures) o << ", " << s.programFailures << " of them could not be started";
+    o << "\n";
+    for (const auto& p : s.programs)
+      o << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")\n";
+    o << "pictures: " << (s.copies - s.copiesFailed) << " variants put in place";
+    if (s.copiesFailed) o << ", " << s.copiesFailed << " variants not present";
+    o << ", " << (s.deletes - s.deletesFailed) << " temporary copies removed\n";
+    const std::string root = opt.project + "/";
+    for (const auto& t : s.copied) o << "  " << translate(t.compare(0, root.size(), root) == 0 ? t.substr(root.size()) : t) << "\n";
+    if (s.pictureLoads) {
+      o << "  " << s.pictureLoads << " picture loads";
+      if (s.pictureFailures) o << ", " << s.pictureFailures << " failed";
+      o << "\n";
+    }
+    if (!after.picsLog && !before.picsLog) {
+      o << "journal: no Pics.Log, PicChange.Log left as it was\n";
+    } else {
+      o << "journal: " << Number(after.changes - before.changes) << " picture changes folded into PicChange.Log ("
+        << after.pictures << " pictures, last entry " << after.lastEntry << ")";
+      if (after.picsLogBytes < before.picsLogBytes)
+        o << "; Pics.Log shortened from " << before.picsLogBytes << " to " << after.picsLogBytes << " bytes";
+      o << "\n";
+    }
+    if (!after.startTime.empty() || !after.startDate.empty())
+      o << "start recorded: StartTime " << after.startTime << ", StartDate " << after.startDate
+        << " in Parameter\\Info.ini\n";
+    if (s.errorWindowFileRemoved) o << "  the error window's file ErrorWin.dat of the last run was removed\n";
+    if (s.pausedMs) o << "  paused " << Seconds(s.pausedMs) << " in all\n";
+  }
+  if (s.messageBoxes || s.errorReports) {
+    o << "problems: " << s.messageBoxes << " message box" << (s.messageBoxes == 1 ? "" : "es") << ", "
+      << s.errorReports << " error report" << (s.errorReports == 1 ? "" : "s")
+      << " (startscreen check tells each one with its cause)\n";
+    size_t shown = 0;
+    for (const auto& p : s.problems) {
+      if (++shown > 3) break;
+      if (p.messageBox) o << "  message box: " << translate(p.text) << "\n";
+      else o << "  error report of " << p.procedure << ": " << p.number << " " << translate(p.text) << "\n";
+    }
+    if (s.messageBoxes + s.errorReports > 3) o << "  ...\n";
+  } else {
+    o << "problems: none\n";
+  }
+  if (s.handOverMs) {
+    o << "hand-over to picture 2101 after " << Seconds(*s.handOverMs) << "\n";
+  } else {
+    o << "no hand-over to picture 2101: ";
+    if (s.shows == 0) o << "the control was never shown";
+    else if (!s.resolutionOk) o << "the screen is too small for the configured resolution" << (s.displayTooSmall ? " (reported to the runtime)" : "");
+    else if (s.machineCount < 1)
+      o << "no machine is configured (NumberOfMachines gave " << s.machineCount << "), the start was retried "
+        << s.showRetries << " time" << (s.showRetries == 1 ? "" : "s");
+    else if (!s.startDone) o << "the start did not finish";
+    else if (!c.events) o << "the time ran out after " << Seconds(c.maxMs);
+    else o << "the events did not let it come";
+    o << "\n";
+  }
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,51 @@
+#include "host/Trace.h"
+
+#include "runtime/ValueRules.h"
+
+namespace startscreen::host {
+
+void Trace::Add(const std::string& event, Json fields) {
+  Json record = Json::Object();
+  record.Set("event", event);
+  record.Set("t", clock_.ElapsedMs());
+  for (const auto& [k, v] : fields.members()) record.Set(k, v);
+  ++count_;
+  if (sink_) {
+    std::string line = record.Dump();
+    line += '\n';
+    sink_->write(line.data(), static_cast<std::streamsize>(line.size()));
+    if (clock_.realtime()) sink_->flush();  // a person watches a real-time start live
+  }
+  for (TraceObserver* observer : observers_) observer->OnRecord(record);
+  if (retain_) records_.push_back(std::move(record));
+}
+
+std::vector<Json> Trace::Of(const std::string& event) const {
+  std::vector<Json> out;
+  for (const auto& r : records_)
+    if (r.Get("event").AsString() == event) out.push_back(r);
+  return out;
+}
+
+bool IsPasswordVariable(const std::string& name) {
+  static const std::string prefix = "parameter<.pass_";
+  if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.back() != '>') return false;
+  for (size_t i = prefix.size(); i + 1 < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+Json TraceValue(const std::string& name, const Variant& value, bool showSecrets) {
+  if (!showSecrets && IsPasswordVariable(name)) return Json("***");
+  switch (value.type()) {
+    case VarType::Bool: return Json(value.boolean());
+    case VarType::String: return Json(Cp1252ToUtf8(value.text()));
+    case VarType::I2: case VarType::I4: case VarType::UI1: return Json(static_cast<int64_t>(value.integer()));
+    case VarType::R4: return Json::Single(static_cast<float>(value.real()));
+    case VarType::R8: case VarType::Date: return Json(value.real());
+    default: return Json();
+  }
+}
+
+}  // namespace startscreen::host
