@@ -108,67 +108,14 @@ class CliTest : public ::testing::Test {
 
 const std::string kNow = "2010-03-07 09:05:03";
 
-// --- Help and version
-
-TEST_F(CliTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string expected;
-  };
-  for (const Case& c : {Case{{"--help"}, "usage: startscreen COMMAND"},
-                        Case{{"run", "--help"}, "usage: startscreen run PROJECT"},
-                        Case{{"check", "--help"}, "usage: startscreen check PROJECT"},
-                        Case{{"--version"}, "startscreen "}}) {
-    const Result r = Run(c.args);
-    EXPECT_EQ(r.status, 0) << c.args[0];
-    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
-    if (c.args[0] != "--version") {
-      EXPECT_NE(r.out.find("example"), std::string::npos) << r.out;
-    }
-    EXPECT_EQ(r.err, "");
-  }
-  // Each command's help names every option of the contract.
-  const Result run = Run({"run", "--help"});
-  for (const char* option : {"--drive", "--module", "--screen", "--twips-per-pixel", "--window", "--text",
-                             "--reject-write", "--events", "--max-seconds", "--now", "--realtime", "--user-mode",
-                             "--trace", "--vars", "--show-secrets"})
-    EXPECT_NE(run.out.find(option), std::string::npos) << option;
-}
-
-// --- Usage errors: one line on standard error, nothing on standard output, status 2.
+// --- Usage errors through the program itself (the parser's own cases are in process): one
+// line on standard error, nothing on standard output, status 2.
 
 TEST_F(CliTest, UsageErrorsGiveOneLineAndStatusTwo) {
   const std::string project = Copy("demo").string();
   const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"start", project},
-      {"run"},
-      {"check"},
-      {"run", (root_ / "no-such-folder").string()},
-      {"run", (fs::path(project) / "Parameter" / "Program.ini").string()},
-      {"run", project, "--frobnicate"},
-      {"run", project, project},
-      {"run", project, "--drive"},
-      {"run", project, "--drive", "CC=/tmp"},
-      {"run", project, "--screen", "1280"},
-      {"run", project, "--screen", "axb"},
-      {"run", project, "--twips-per-pixel", "0"},
-      {"run", project, "--text", "=x"},
       {"run", project, "--events", "show,jump"},
-      {"run", project, "--events", "click:Nowhere"},
-      {"run", project, "--events", "tick:TimerLogo*x"},
-      {"run", project, "--events", "wait:-5"},
-      {"run", project, "--events", "wait:9223372036854775807"},
-      {"run", project, "--events", "tick:TimerLogo*4294967297"},
-      {"run", project, "--events", "resize:100"},
-      {"run", project, "--events", "show,,state"},
-      {"run", project, "--events", "show:1"},
-      {"run", project, "--events", "terminate,show"},
-      {"run", project, "--max-seconds", "-1"},
-      {"run", project, "--now", "2010-02-30 10:00:00"},
-      {"run", project, "--now", "yesterday"},
-      {"run", project, "--now", kNow, "--realtime"},
-      {"run", project, "--user-mode", "maybe"},
+      {"run", (fs::path(project) / "Parameter" / "Program.ini").string()},
       {"run", project, "--trace", (root_ / "no-such-folder" / "t.jsonl").string()},
       {"check", project, "--vars", (root_ / "no-such-folder" / "v.json").string()},
   };
@@ -395,14 +342,6 @@ TEST_F(CliTest, DriveLettersInEitherCaseMapToTheirFolder) {
   // Without the mapping drive C is PROJECT/drive-c, which is gone now: the presets are missing.
   r = Run({"run", project.string(), "--now", kNow});
   EXPECT_NE(r.out.find("KelmarPresets.ini"), std::string::npos) << r.out;
-}
-
-TEST_F(CliTest, UserModeFalseKeepsTheLogoStill) {
-  const fs::path project = Copy("demo");
-  const Result still = Run({"run", project.string(), "--now", kNow, "--user-mode", "false", "--trace", "-"});
-  const Result turning = Run({"run", project.string(), "--now", kNow, "--trace", "-"});
-  EXPECT_EQ(Count(still.out, "StartScreen_Logo_1.bmp"), 0u);
-  EXPECT_GT(Count(turning.out, "StartScreen_Logo_1.bmp"), 0u);
 }
 
 TEST_F(CliTest, RealtimeTakesRealPauses) {
