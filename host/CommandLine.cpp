@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -18,22 +19,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double kMaxPixels = 100000;       // a side of the screen
+constexpr double kMaxTwipsPerPixel = 1440;  // one pixel an inch
+constexpr double kMaxTwips = 1e9;           // a side of the control
+
 bool ParseInt(const std::string& text, int64_t& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool ParseNumber(const std::string& text, double& value) {
+// A decimal number from `low` to `high`. NaN, infinity and every text out of the range fail
+// here, before any caller converts the value to a narrower type.
+bool ParseNumber(const std::string& text, double low, double high, double& value) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
+  double parsed = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), end, parsed, std::chars_format::general);
+  if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(parsed)) return false;
+  if (!(parsed >= low && parsed <= high)) return false;
+  value = parsed;
+  return true;
 }
 
-bool ParseSize(const std::string& text, double& w, double& h) {
+// WxH, each above 0 and at most `high`.
+bool ParseSize(const std::string& text, double high, double& w, double& h) {
   const size_t x = text.find_first_of("xX");
-  return x != std::string::npos && ParseNumber(text.substr(0, x), w) &&
-         ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
+  return x != std::string::npos && ParseNumber(text.substr(0, x), 0, high, w) &&
+         ParseNumber(text.substr(x + 1), 0, high, h) && w > 0 && h > 0;
+}
+
+// "/a/b/" becomes "/a/b"; a root ("/", "C:\\") stays as it is.
+void StripTrailingSeparators(std::string& path) {
+  const size_t root = fs::path(path).root_path().string().size();
+  while (path.size() > std::max<size_t>(root, 1) && (path.back() == '/' || path.back() == fs::path::preferred_separator))
+    path.pop_back();
 }
 
 bool ParseBool(const std::string& text, bool& value) {
@@ -110,7 +129,7 @@ HostEvent ParseEvent(const std::string& text) {
     if (!ParseInt(arg, e.number) || e.number < 0 || e.number > kMaxWaitMs) throw UsageError{"bad wait '" + text + "'"};
   } else if (e.kind == HostEvent::Kind::Resize) {
     double w, h;
-    if (!ParseSize(arg, w, h)) throw UsageError{"bad resize '" + text + "' (want WxH in twips)"};
+    if (!ParseSize(arg, kMaxTwips, w, h)) throw UsageError{"bad resize '" + text + "' (want WxH in twips)"};
     e.width = static_cast<float>(w);
     e.height = static_cast<float>(h);
   }
@@ -143,14 +162,14 @@ Command Parse(const std::vector<std::string>& args) {
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
-      if (!ParseSize(v, w, h) || w != static_cast<int>(w) || h != static_cast<int>(h) || w > 100000 || h > 100000)
-        throw UsageError{"--screen wants WxH in whole pixels, got '" + v + "'"};
+      if (!ParseSize(v, kMaxPixels, w, h) || w != std::floor(w) || h != std::floor(h))
+        throw UsageError{"--screen wants WxH in whole pixels, at most 100000 each, got '" + v + "'"};
       c.options.screenWidth = static_cast<int>(w);
       c.options.screenHeight = static_cast<int>(h);
     } else if (a == "--twips-per-pixel") {
       double n;
       const std::string v = value(a);
-      if (!ParseNumber(v, n) || n <= 0) throw UsageError{"--twips-per-pixel wants a positive number, got '" + v + "'"};
+      if (!ParseNumber(v, 0, kMaxTwipsPerPixel, n) || n <= 0) throw UsageError{"--twips-per-pixel wants a number above 0 and at most 1440, got '" + v + "'"};
       c.options.twipsPerPixel = static_cast<float>(n);
     } else if (a == "--window") {
       c.options.windows.push_back(value(a));
@@ -172,7 +191,7 @@ Command Parse(const std::vector<std::string>& args) {
       }
     } else if (a == "--max-seconds") {
       const std::string v = value(a);
-      if (!ParseNumber(v, maxSeconds) || maxSeconds < 0 || maxSeconds * 1000 > kMaxWaitMs) throw UsageError{"--max-seconds wants a number of seconds, got '" + v + "'"};
+      if (!ParseNumber(v, 0, kMaxWaitMs / 1000.0, maxSeconds)) throw UsageError{"--max-seconds wants a number of seconds from 0 to 1000000000, got '" + v + "'"};
     } else if (a == "--now") {
       LocalDateTime t;
       const std::string v = value(a);
@@ -204,10 +223,10 @@ Command Parse(const std::vector<std::string>& args) {
     throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
   c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
   c.options.project = fs::absolute(project).lexically_normal().string();
-  while (c.options.project.size() > 1 && c.options.project.back() == '/') c.options.project.pop_back();
+  StripTrailingSeparators(c.options.project);
   if (c.options.drives.count('C') == 0) c.options.drives['C'] = (fs::path(c.options.project) / "drive-c").string();
   for (auto& [letter, folder] : c.options.drives)
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    StripTrailingSeparators(folder);
   if (c.options.modulePath.empty())
     c.options.modulePath = (fs::path(c.options.project) / "Bin" / "StartScreen.ocx").string();
   return c;

@@ -58,7 +58,8 @@ class Json {
   std::vector<std::pair<std::string, Json>> members_;
 };
 
-// A JSON text escaped for a string value.
+// A JSON text escaped for a string value. Each byte that is not part of well-formed UTF-8
+// becomes U+FFFD, so that the output is valid JSON whatever the bytes.
 void AppendJsonString(std::string& out, const std::string& utf8);
 
 }  // namespace startscreen::host

@@ -88,7 +88,23 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"run", "P", "--screen", "axb"}, "--screen wants WxH"},
       {{"run", "P", "--screen", "1280.5x1024"}, "--screen wants WxH"},
       {{"run", "P", "--screen", "0x1024"}, "--screen wants WxH"},
-      {{"run", "P", "--twips-per-pixel", "0"}, "--twips-per-pixel wants a positive number"},
+      {{"run", "P", "--twips-per-pixel", "0"}, "--twips-per-pixel wants a number above 0"},
+      // Numbers that are no finite number, or beyond what the option can hold, are refused
+      // before they are converted.
+      {{"run", "P", "--twips-per-pixel", "nan"}, "--twips-per-pixel wants"},
+      {{"run", "P", "--twips-per-pixel", "inf"}, "--twips-per-pixel wants"},
+      {{"run", "P", "--twips-per-pixel", "1e300"}, "--twips-per-pixel wants"},
+      {{"run", "P", "--screen", "infx1"}, "--screen wants WxH"},
+      {{"run", "P", "--screen", "1e10x5"}, "--screen wants WxH"},
+      {{"run", "P", "--screen", "1280xnan"}, "--screen wants WxH"},
+      {{"run", "P", "--screen", "100001x5"}, "--screen wants WxH"},
+      {{"run", "P", "--events", "resize:1e300x5"}, "bad resize"},
+      {{"run", "P", "--events", "resize:infxinf"}, "bad resize"},
+      {{"run", "P", "--max-seconds", "nan"}, "--max-seconds wants"},
+      {{"run", "P", "--max-seconds", "inf"}, "--max-seconds wants"},
+      {{"run", "P", "--max-seconds", "-inf"}, "--max-seconds wants"},
+      {{"run", "P", "--max-seconds", "1e300"}, "--max-seconds wants"},
+      {{"run", "P", "--max-seconds", "0x10"}, "--max-seconds wants"},
       {{"run", "P", "--text", "=x"}, "--text wants KEY=TEXT"},
       {{"run", "P", "--text", "standard.15001=\xE2\x82\xAC\xE2\x88\x9E"}, "Windows-1252 cannot carry"},
       {{"run", "P", "--events", "show,jump"}, "unknown event 'jump'"},
@@ -147,6 +163,11 @@ TEST(CommandLine, OptionsReachTheHostOptions) {
        }},
       {{"--module", "elsewhere/Bin/Visu.ocx"}, [&](const Command& c) {
          EXPECT_EQ(c.options.modulePath, Absolute("elsewhere/Bin/Visu.ocx"));
+       }},
+      {{"--screen", "100000x1", "--max-seconds", "1000000000", "--events", "resize:1e9x1e9"}, [&](const Command& c) {
+         EXPECT_EQ(c.options.screenWidth, 100000);
+         EXPECT_EQ(c.maxMs, 1'000'000'000'000);
+         EXPECT_EQ(c.events->at(0).width, 1e9f);
        }},
       {{"--screen", "1600X1200", "--twips-per-pixel", "12.5"}, [&](const Command& c) {
          EXPECT_EQ(c.options.screenWidth, 1600);

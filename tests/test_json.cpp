@@ -16,6 +16,35 @@ TEST(Json, ObjectsKeepTheirOrderAndEscapeTheirTexts) {
   EXPECT_EQ(o.Dump(), R"({"event":"write","t":5,"text":"a \"b\"\\\r\n\u0001"})");
 }
 
+// Whatever bytes a text holds, the output is valid UTF-8 JSON: well-formed sequences pass,
+// every other byte becomes U+FFFD.
+TEST(Json, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"Gr\xFC\xDF", "Gr" + r + r},              // Windows-1252 bytes
+      {"a\x80" "b", "a" + r + "b"},                 // a stray continuation byte
+      {"\xC3", r},                               // a sequence cut at the end
+      {"\xE2\x82", r + r},                       // cut after two of three bytes
+      {"\xE2\x82x", r + r + "x"},
+      {"\xC0\xAF", r + r},                       // an overlong slash
+      {"\xE0\x80\xAF", r + r + r},               // an overlong slash in three bytes
+      {"\xED\xA0\x80", r + r + r},               // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},        // past U+10FFFF
+      {"\xF5\xFF", r + r},
+      {"\xEF\xBF\xBD", r},                       // U+FFFD itself
+      {"\x7F", "\x7F"},
+  };
+  for (const Case& c : cases) {
+    Json o = Json::Object();
+    o.Set(c.in, c.in);
+    EXPECT_EQ(o.Dump(), "{\"" + c.out + "\":\"" + c.out + "\"}") << c.in;
+  }
+}
+
 TEST(Json, SinglesAreWrittenInTheirShortestForm) {
   EXPECT_EQ(Json::Single(0.8f).Dump(), "0.8");
   EXPECT_EQ(Json::Single(0.5859375f).Dump(), "0.5859375");
