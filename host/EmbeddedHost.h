@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "control/StartScreen.h"
 #include "host/Clock.h"
 #include "host/Controls.h"
