@@ -2,7 +2,7 @@
 // The `state` record of the trace: the control's fields, the display geometry and every child
 // object by its name.
 #include "control/StartScreen.h"
-#include "geometry/DisplayGeometry.h"
+#include "module/DisplayGeometry.h"
 #include "host/Json.h"
 
 namespace startscreen::host {
