@@ -12,4 +12,8 @@ namespace startscreen {
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
 
+// True when StartProcess of CreatePlatformSystem(drives) would start a program for
+// `commandLine`: the program the line names exists and may be run. Starts nothing.
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);
+
 }  // namespace startscreen

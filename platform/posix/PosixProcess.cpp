@@ -62,19 +62,14 @@ bool IsFile(const std::string& localPath) {
   return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-struct Command {
-  std::string program;  // path of this machine
-  std::vector<std::string> arguments;
-};
-
 }  // namespace
 
-void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/) {
+PosixSystem::ProgramCommand PosixSystem::ParseCommandLine(const std::string& commandLine) const {
+  ProgramCommand command;
   std::string_view line(commandLine);
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-  if (line.empty()) throw RuntimeError(ErrorCode::FileNotFound);
+  if (line.empty()) return command;
 
-  Command command;
   std::string_view rest;
   if (line.front() == '"') {
     const std::size_t close = line.find('"', 1);
@@ -100,6 +95,24 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
     rest = line.substr(end);
   }
   command.arguments = SplitArguments(rest);
+  return command;
+}
+
+bool PosixSystem::CanStartProcess(const std::string& commandLine) const {
+  const std::string program = ParseCommandLine(commandLine).program;
+  if (!IsFile(program) || ::access(program.c_str(), X_OK) != 0) return false;
+  // What execv runs: a program of this machine or a script with its interpreter line.
+  char head[4] = {};
+  const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return (got >= 2 && head[0] == '#' && head[1] == '!') ||
+         (got == 4 && head[0] == '\x7F' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
+}
+
+void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/) {
+  ProgramCommand command = ParseCommandLine(commandLine);
   if (command.program.empty()) throw RuntimeError(ErrorCode::FileNotFound);
 
   // Everything the new process needs is made ready before the fork.

@@ -46,4 +46,10 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return system;
 }
 
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+  PosixSystem system;
+  for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
+  return system.CanStartProcess(commandLine);
+}
+
 }  // namespace startscreen

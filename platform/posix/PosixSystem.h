@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/System.h"
 
@@ -42,6 +43,9 @@ class PosixSystem : public System {
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
                                   uint32_t size) override;
   void StartProcess(const std::string& commandLine, int showState) override;
+  // True when StartProcess would start a program for `commandLine`: the program it names
+  // exists, may be run, and is a program or a script of this machine. Starts nothing.
+  bool CanStartProcess(const std::string& commandLine) const;
   WindowHandle FindWindow(const std::string& title) override;
   void ShowWindow(WindowHandle window, int command) override;
   void SetActiveWindow(WindowHandle window) override;
@@ -63,6 +67,14 @@ class PosixSystem : public System {
   virtual int RenameFile(const char* from, const char* to);
 
  private:
+  // A command line split as StartProcess splits it: the program as a path of this machine
+  // (empty for an empty line) and its arguments.
+  struct ProgramCommand {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  ProgramCommand ParseCommandLine(const std::string& commandLine) const;
+
   // Writes a temporary file beside the file at `localPath` with what `fill` writes to the
   // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
   // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or

@@ -284,4 +284,26 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), drives);
 }
 
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+  // The program as CreateProcess finds it without an application name: the quoted first part
+  // of the line, or else the shortest part up to a blank that names a file, ".exe" added
+  // where the name has none.
+  const std::unique_ptr<System> system = CreatePlatformSystem(drives);
+  const auto exists = [&](const std::string& path) {
+    return !path.empty() && (system->FileExists(path) || system->FileExists(path + ".exe"));
+  };
+  const size_t start = commandLine.find_first_not_of(" \t");
+  if (start == std::string::npos) return false;
+  if (commandLine[start] == '"') {
+    const size_t close = commandLine.find('"', start + 1);
+    return exists(commandLine.substr(start + 1, (close == std::string::npos ? commandLine.size() : close) - start - 1));
+  }
+  for (size_t from = start;;) {
+    const size_t blank = commandLine.find_first_of(" \t", from);
+    if (exists(commandLine.substr(start, (blank == std::string::npos ? commandLine.size() : blank) - start))) return true;
+    if (blank == std::string::npos) return false;
+    from = blank + 1;
+  }
+}
+
 }  // namespace startscreen

@@ -5,6 +5,37 @@ namespace startscreen {
 
 struct StartRun;
 
+// A companion program: what the launcher starts, how, when, and which window stands for it.
+struct CompanionProgram {
+  const char* name;         // as a person calls it
+  const char* command;      // below the program base folder; the help text editor's below the project root
+  const char* arguments;    // after the quoted program
+  int showState;            // the initial window state
+  const char* enabledBy;    // the keys of section [Project] that enable it, as a person reads them
+  const char* windowTitle;  // while a window of this title is open it is not started; nullptr: no lookup
+};
+
+inline constexpr CompanionProgram kDocumentationProgram{
+    "documentation program", "\\Program\\Tools\\Communication.exe", "", 0, "WithDocumentation and RTFD", nullptr};
+inline constexpr CompanionProgram kDataInterface{
+    "data interface", "\\Program\\DataInterface\\DataInterface.exe", "", 1, "WithDataInterface", "DataInterFace"};
+inline constexpr CompanionProgram kRemoteControlHost{
+    "remote control host", "\\Program\\LineDisplay\\DXHHost.exe", "", 2, "WithLineDisplay and RTFLD, and RTFW",
+    "DXH - Kelmar Remote Control - Host"};
+inline constexpr CompanionProgram kLineDisplayClient{
+    "line display client", "\\Program\\LineDisplay\\KelmarLineDisplayClient.exe", "", 6,
+    "WithLineDisplay and RTFLD, and WithLineDisplayClient", "LineDisplayClient"};
+inline constexpr CompanionProgram kLineDisplay{
+    "line display", "\\Program\\LineDisplay\\LineDisplay.exe", "", 1, "WithLineDisplay and RTFLD", "LineDisplay"};
+inline constexpr CompanionProgram kHelpTextEditor{
+    "help text editor", "Program\\Tools\\HelpTextEditor.exe",
+    " /HTML /Alarms /Warnings /MaterialChange", 0,
+    "HinterHilfeGr other than HinterHilfeGrAlt", nullptr};
+
+// Every companion program, in the order a start meets them.
+inline constexpr const CompanionProgram* kCompanionPrograms[] = {
+    &kDocumentationProgram, &kDataInterface, &kRemoteControlHost, &kLineDisplayClient, &kLineDisplay, &kHelpTextEditor};
+
 void StartDocumentationProgram(StartRun& run);  // WithDocumentation and RTFD
 void WriteFphFlag(StartRun& run);               // C:\Brandchange\fph.log
 void StartDataInterface(StartRun& run);         // WithDataInterface

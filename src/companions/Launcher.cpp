@@ -38,23 +38,14 @@ std::string CompanionCommand(Module& m, const char* relativePath) {
   return "\"" + ProgramBaseFolder(m) + relativePath + "\"";
 }
 
-void StartCompanion(Module& m, const char* relativePath, int showState) {
-  m.system().StartProcess(CompanionCommand(m, relativePath), showState);
+void StartCompanion(Module& m, const CompanionProgram& program) {
+  m.system().StartProcess(CompanionCommand(m, program.command), program.showState);
 }
 
 bool WindowOpen(Module& m, const char* title) { return m.system().FindWindow(title) != 0; }
 
-constexpr int kHidden = 0;             // SW_HIDE
-constexpr int kNormal = 1;             // SW_SHOWNORMAL
-constexpr int kMinimized = 2;          // SW_SHOWMINIMIZED
-constexpr int kMinimizedQuiet = 6;     // SW_MINIMIZE
+// Show states of the table's programs: 0 SW_HIDE, 1 SW_SHOWNORMAL, 2 SW_SHOWMINIMIZED, 6 SW_MINIMIZE.
 constexpr int kShowMinNoActive = 7;    // SW_SHOWMINNOACTIVE
-
-constexpr const char* kDocumentationProgram = "\\Program\\Tools\\Communication.exe";
-constexpr const char* kDataInterfaceProgram = "\\Program\\DataInterface\\DataInterface.exe";
-constexpr const char* kRemoteControlHost = "\\Program\\LineDisplay\\DXHHost.exe";
-constexpr const char* kLineDisplayClient = "\\Program\\LineDisplay\\KelmarLineDisplayClient.exe";
-constexpr const char* kLineDisplayProgram = "\\Program\\LineDisplay\\LineDisplay.exe";
 
 }  // namespace
 
@@ -64,7 +55,7 @@ void StartDocumentationProgram(StartRun& run) {
     // Both keys are always read.
     const bool withDocumentation = BooleanKeySet(m, "WithDocumentation");
     const bool rtfd = BooleanKeySet(m, "RTFD");
-    if (withDocumentation && rtfd) Quietly([&] { StartCompanion(m, kDocumentationProgram, kHidden); });
+    if (withDocumentation && rtfd) Quietly([&] { StartCompanion(m, kDocumentationProgram); });
   });
 }
 
@@ -83,7 +74,7 @@ void StartDataInterface(StartRun& run) {
   if (!enabled) return;  // the flag is left as the runtime holds it
   proc.Step([&] { m.WriteVariable("parameter<.mitdatainterface>", Variant::I2(1)); });
   proc.Step([&] {
-    if (!WindowOpen(m, "DataInterFace")) Quietly([&] { StartCompanion(m, kDataInterfaceProgram, kNormal); });
+    if (!WindowOpen(m, kDataInterface.windowTitle)) Quietly([&] { StartCompanion(m, kDataInterface); });
   });
 }
 
@@ -111,22 +102,24 @@ void StartLineDisplay(StartRun& run) {
 
   // A remote control host that cannot be started is reported.
   proc.Step([&] {
-    if (BooleanKeySet(m, "RTFW") && !WindowOpen(m, "DXH - Kelmar Remote Control - Host"))
-      StartCompanion(m, kRemoteControlHost, kMinimized);
+    if (BooleanKeySet(m, "RTFW") && !WindowOpen(m, kRemoteControlHost.windowTitle))
+      StartCompanion(m, kRemoteControlHost);
   });
 
   // An open line display window means that the line display and its client both run.
   bool lineDisplayOpen = true;
-  proc.Step([&] { lineDisplayOpen = WindowOpen(m, "LineDisplay"); });
+  proc.Step([&] { lineDisplayOpen = WindowOpen(m, kLineDisplay.windowTitle); });
   if (!lineDisplayOpen) {
     bool startClient = false;
-    proc.Step([&] { startClient = BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); });
+    proc.Step([&] {
+      startClient = BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, kLineDisplayClient.windowTitle);
+    });
     if (startClient) {
-      proc.Step([&] { StartCompanion(m, kLineDisplayClient, kMinimizedQuiet); });
+      proc.Step([&] { StartCompanion(m, kLineDisplayClient); });
       // Looked up at once: a client that has not opened its window yet is not found.
-      proc.Step([&] { m.system().ShowWindow(m.system().FindWindow("LineDisplayClient"), kShowMinNoActive); });
+      proc.Step([&] { m.system().ShowWindow(m.system().FindWindow(kLineDisplayClient.windowTitle), kShowMinNoActive); });
     }
-    Quietly([&] { StartCompanion(m, kLineDisplayProgram, kNormal); });
+    Quietly([&] { StartCompanion(m, kLineDisplay); });
   }
 
   proc.Step([&] { m.WriteVariable("parameter<.liniendis_grou>", Flag(IntegerKeySet(m, "WithLineDisplayGroup"))); });
@@ -156,8 +149,8 @@ void StartHelpTextEditor(StartRun& run) {
   WindowHandle hostWindow = 0;
   proc.Step([&] { hostWindow = os.FindWindow(run.control.StudioMode ? "DCWindow" : "Rtwebbrowser"); });
   proc.Step([&] {
-    os.StartProcess("\"" + m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange",
-                    kHidden);
+    os.StartProcess("\"" + m.ResolvePath("") + kHelpTextEditor.command + "\"" + kHelpTextEditor.arguments,
+                    kHelpTextEditor.showState);
   });
   proc.Step([&] { os.ShowWindow(os.FindWindow("Helptexteditor"), kShowMinNoActive); });
   proc.Step([&] { m.runtime().DoEvents(); });
