@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/CheckJson.h"
+#include "host/CheckRecorder.h"
+#include "host/CheckText.h"
+#include "host/Diagnostics.h"
 #include "host/EmbeddedHost.h"
-#include "host/Observers.h"
 #include "host/Outputs.h"
+#include "host/PathTranslator.h"
 #include "host/ProjectFiles.h"
 #include "host/RunCommand.h"
-#include "host/RunSummary.h"
 #include "host/Scratch.h"
 #include "runtime/ValueRules.h"
 
@@ -40,7 +43,7 @@ void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
 int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
-  std::ostream& report = c.traceFile == "-" ? err : out;
+  std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
   // The originals: the project folder and every drive folder.
   std::vector<std::string> originals{c.options.project};
@@ -57,6 +60,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
 
   HostOptions o = c.options;
   o.retainRecords = false;
+  o.startPrograms = c.runPrograms;
   o.project = copies->Map(c.options.project);
   for (auto& [letter, folder] : o.drives) folder = copies->Map(folder);
   o.modulePath = copies->Map(c.options.modulePath);
@@ -95,31 +99,6 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   if (!tempCopy.empty()) roots.push_back(tempCopy);
   const Snapshot before = TakeSnapshot(roots);
 
-  report << "check of " << c.options.project << " (on a scratch copy; the originals stay as they are)\n\n";
-  report << "Message boxes and error reports, in the order the start raised them:\n";
-  ProblemWriter problems(report, TooSmallText(o), translate);
-  StartSummary s;
-  bool handedOver = false;
-  {
-    EmbeddedHost host(o);
-    host.trace().SetSink(outputs.trace);
-    host.trace().AddObserver(&problems);
-    host.trace().AddObserver(&s);
-    host.Run(c.events ? &*c.events : nullptr, c.maxMs);
-    if (!TraceWritten(outputs, c, err)) return 2;
-    problems.Finish();
-    handedOver = host.mainPictureRequested();
-    if (!WriteVariables(host, outputs, c, err)) return 2;
-  }
-  if (problems.messageBoxes() + problems.errorReports() == 0) report << "  none\n";
-
-  report << "\nCompanion programs started:\n";
-  if (s.programCount == 0) report << "  none\n";
-  for (const auto& p : s.programs)
-    report << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")"
-           << (p.ok ? "" : ": the program is missing or cannot be run") << "\n";
-  if (s.programCount > s.programs.size()) report << "  ... and " << s.programCount - s.programs.size() << " more\n";
-
   // Files, named as a person knows them: a drive's files as "C:\...", the project's relative
   // to the project folder.
   std::vector<std::pair<std::string, std::string>> places;  // scratch folder, label prefix
@@ -135,25 +114,33 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     }
     return translate(path);
   };
-  const std::vector<FileChange> changes = Compare(before, TakeSnapshot(roots));
-  size_t created = 0, changed = 0, deleted = 0;
-  report << "\nFiles created, changed or deleted (project files relative to " << c.options.project << "):\n";
-  if (changes.empty()) report << "  none\n";
-  for (const FileChange& ch : changes) {
-    const char* kind = ch.kind == FileChange::Kind::Created ? "created" : ch.kind == FileChange::Kind::Changed ? "changed" : "deleted";
-    (ch.kind == FileChange::Kind::Created ? created : ch.kind == FileChange::Kind::Changed ? changed : deleted)++;
-    report << "  " << kind << "  " << label(ch.path) << "\n";
-  }
 
-  const uint64_t boxes = problems.messageBoxes(), reports = problems.errorReports();
-  report << "\nSummary: " << boxes << " message box" << (boxes == 1 ? "" : "es") << ", " << reports << " error report"
-         << (reports == 1 ? "" : "s") << ", " << s.programCount << " companion program" << (s.programCount == 1 ? "" : "s")
-         << " started";
-  if (s.programFailures) report << " (" << s.programFailures << " failed)";
-  report << ", " << changes.size() << " file" << (changes.size() == 1 ? "" : "s") << " touched (" << created
-         << " created, " << changed << " changed, " << deleted << " deleted); "
-         << (handedOver ? "hand-over to picture 2101" : "no hand-over to picture 2101") << ".\n";
-  return boxes + reports == 0 ? 0 : 1;
+  CheckReport result;
+  result.project = c.options.project;
+  result.programsRun = o.startPrograms;
+  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
+  CheckRecorder recorder(result, TooSmallText(o), translate, label);
+  {
+    EmbeddedHost host(o);
+    host.trace().SetSink(outputs.trace);
+    host.trace().AddObserver(&recorder);
+    host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+    if (!TraceWritten(outputs, c, err)) return 2;
+    if (!WriteVariables(host, outputs, c, err)) return 2;
+  }
+  recorder.Finish();
+  for (const FileChange& change : Compare(before, TakeSnapshot(roots))) result.files.push_back({change.kind, label(change.path)});
+
+  WriteCheckText(report, result);
+  if (outputs.json) {
+    *outputs.json << CheckJson(result).Dump() << '\n';
+    outputs.json->flush();
+    if (!*outputs.json) {
+      err << "startscreen: cannot write the report " << (c.jsonFile == "-" ? std::string("to standard output") : "file '" + c.jsonFile + "'") << '\n';
+      return 2;
+    }
+  }
+  return result.ExitStatus();
 }
 
 }  // namespace startscreen::host

@@ -206,6 +206,13 @@ Command Parse(const std::vector<std::string>& args) {
       c.traceFile = value(a);
     } else if (a == "--vars") {
       c.varsFile = value(a);
+    } else if (a == "--json" && c.action == Command::Action::Check) {
+      c.jsonFile = value(a);
+      if (c.jsonFile.empty()) throw UsageError{"--json wants a file, or - for standard output"};
+    } else if (a == "--run-programs" && c.action == Command::Action::Check) {
+      c.runPrograms = true;
+    } else if (a == "--json" || a == "--run-programs") {
+      throw UsageError{a + " is an option of check"};
     } else if (a == "--show-secrets") {
       c.options.showSecrets = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -219,8 +226,13 @@ Command Parse(const std::vector<std::string>& args) {
   if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder (try startscreen " + c.name + " --help)"};
   if (c.options.realtime && c.options.now)
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
-  if (!c.traceFile.empty() && c.traceFile == c.varsFile)
-    throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--trace", &c.traceFile}, {"--vars", &c.varsFile}, {"--json", &c.jsonFile}};
+  for (size_t first = 0; first < std::size(outputs); ++first)
+    for (size_t j = first + 1; j < std::size(outputs); ++j)
+      if (!outputs[first].second->empty() && *outputs[first].second == *outputs[j].second)
+        throw UsageError{std::string(outputs[first].first) + " and " + outputs[j].first + " name the same file '" +
+                         *outputs[first].second + "'"};
   c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
   c.options.project = fs::absolute(project).lexically_normal().string();
   StripTrailingSeparators(c.options.project);

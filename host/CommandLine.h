@@ -22,6 +22,8 @@ struct Command {
   int64_t maxMs = 60'000;
   std::string traceFile;  // "-": standard output
   std::string varsFile;
+  std::string jsonFile;     // check: the report as JSON, "-": standard output
+  bool runPrograms = false; // check: start the companion programs for real
 };
 
 struct UsageError {

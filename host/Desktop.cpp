@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/Failure.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen::host {
@@ -11,6 +12,11 @@ WindowHandle SimulatedDesktop::FindWindow(const std::string& title) {
   const auto it = std::find_if(windows_.begin(), windows_.end(),
                                [&](const std::string& w) { return UpperCase(Utf8ToCp1252(w)) == wanted; });
   return it == windows_.end() ? 0 : static_cast<WindowHandle>(it - windows_.begin() + 1);
+}
+
+void SimulatedDesktop::StartProcess(const std::string& commandLine, int showState) {
+  if (!programCheck_) return target().StartProcess(commandLine, showState);
+  if (!programCheck_(commandLine)) throw RuntimeError(ErrorCode::FileNotFound);
 }
 
 uint32_t SimulatedDesktop::GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) {

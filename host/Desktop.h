@@ -1,6 +1,7 @@
 #pragma once
 // The desktop the control runs on: the platform's files and processes, with the host's own
 // top-level windows, environment and clock in place of the machine's.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,15 +14,23 @@ namespace startscreen::host {
 
 class SimulatedDesktop final : public SystemWrapper {
  public:
+  // Says whether a command line would start a program, without starting it.
+  using ProgramCheck = std::function<bool(const std::string& commandLine)>;
+
   // `windows`: the titles of the top-level windows (UTF-8); `environment`: variables the
-  // control sees instead of the process's own (Windows-1252), an empty one hidden.
+  // control sees instead of the process's own (Windows-1252), an empty one hidden;
+  // `programCheck`: when given, programs are not started and a start is answered by it.
   SimulatedDesktop(System& platform, HostClock& clock, std::vector<std::string> windows,
-                   std::map<std::string, std::optional<std::string>> environment)
+                   std::map<std::string, std::optional<std::string>> environment, ProgramCheck programCheck)
       : SystemWrapper(platform),
         clock_(clock),
         windows_(std::move(windows)),
-        environment_(std::move(environment)) {}
+        environment_(std::move(environment)),
+        programCheck_(std::move(programCheck)) {}
 
+  // With a program check, nothing runs: a program that could be started counts as started,
+  // one that could not fails as the platform's start fails.
+  void StartProcess(const std::string& commandLine, int showState) override;
   // Titles are matched without regard to letter case, as the window manager matches them;
   // a window's handle is its place in the list, from 1.
   WindowHandle FindWindow(const std::string& title) override;
@@ -40,6 +49,7 @@ class SimulatedDesktop final : public SystemWrapper {
   HostClock& clock_;
   std::vector<std::string> windows_;
   std::map<std::string, std::optional<std::string>> environment_;
+  ProgramCheck programCheck_;
 };
 
 }  // namespace startscreen::host

@@ -40,7 +40,11 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
   std::string root = options_.project;
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
   platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives);
-  desktop_ = std::make_unique<SimulatedDesktop>(*platform_, clock_, options_.windows, options_.environment);
+  SimulatedDesktop::ProgramCheck programCheck;
+  if (!options_.startPrograms)
+    programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };
+  desktop_ = std::make_unique<SimulatedDesktop>(*platform_, clock_, options_.windows, options_.environment,
+                                                std::move(programCheck));
   system_ = std::make_unique<RecordingSystem>(*desktop_, trace_);
   runtime_ = std::make_unique<HostRuntime>(options_, trace_, *platform_, *system_, Utf8ToCp1252(root));
   module_ = std::make_unique<Module>(*runtime_);

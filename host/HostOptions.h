@@ -28,6 +28,9 @@ struct HostOptions {
   bool userMode = true;
   bool showSecrets = false;
   bool failErrorWindow = false;               // the error window cannot be created
+  // Start companion programs as real processes. Without, a start is answered as the platform
+  // would answer it (a failure when the program is missing or cannot be run) and nothing runs.
+  bool startPrograms = true;
   // Keep every trace record and message box in memory for records(), Of() and
   // messageBoxes(). Tests keep them; the startscreen program does not and observes the
   // records as they come, so that a start of any size runs in little memory.

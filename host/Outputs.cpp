@@ -13,6 +13,16 @@ bool OpenOutputs(const Command& c, std::ostream& out, std::ostream& err, Outputs
     }
     o.trace = o.traceFile.get();
   }
+  if (c.jsonFile == "-") {
+    o.json = &out;
+  } else if (!c.jsonFile.empty()) {
+    o.jsonFile = std::make_unique<std::ofstream>(c.jsonFile, std::ios::binary | std::ios::trunc);
+    if (!*o.jsonFile) {
+      err << "startscreen: cannot write the report file '" << c.jsonFile << "'\n";
+      return false;
+    }
+    o.json = o.jsonFile.get();
+  }
   if (!c.varsFile.empty()) {
     o.varsFile = std::make_unique<std::ofstream>(c.varsFile, std::ios::binary | std::ios::trunc);
     if (!*o.varsFile) {

@@ -10,8 +10,9 @@
 namespace startscreen::host {
 
 struct Outputs {
-  std::unique_ptr<std::ofstream> traceFile, varsFile;
+  std::unique_ptr<std::ofstream> traceFile, varsFile, jsonFile;
   std::ostream* trace = nullptr;
+  std::ostream* json = nullptr;  // check's report as JSON
 };
 
 // Opens the files before the start, so that a path that cannot be written is a usage error

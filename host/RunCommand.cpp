@@ -1,7 +1,7 @@
 #include "host/RunCommand.h"
 
 #include "host/EmbeddedHost.h"
-#include "host/Observers.h"
+#include "host/StartSummary.h"
 #include "host/Outputs.h"
 #include "host/ProjectFiles.h"
 #include "host/RunSummary.h"

@@ -6,7 +6,8 @@
 
 #include "host/CommandLine.h"
 #include "host/EmbeddedHost.h"
-#include "host/Observers.h"
+#include "host/PathTranslator.h"
+#include "host/StartSummary.h"
 #include "host/ProjectFiles.h"
 
 namespace startscreen::host {

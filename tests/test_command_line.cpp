@@ -125,6 +125,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"run", "P", "--now", "2010-03-07 09:05:03", "--realtime"}, "exclude each other"},
       {{"run", "P", "--user-mode", "maybe"}, "--user-mode wants true or false"},
       {{"run", "P", "--trace", "out", "--vars", "out"}, "name the same file"},
+      {{"check", "P", "--vars", "out", "--json", "out"}, "--vars and --json name the same file"},
+      {{"check", "P", "--json", "-", "--trace", "-"}, "--trace and --json name the same file"},
+      {{"check", "P", "--json", ""}, "--json wants a file"},
+      {{"run", "P", "--json", "out"}, "--json is an option of check"},
+      {{"run", "P", "--run-programs"}, "--run-programs is an option of check"},
   };
   for (const Case& c : cases) {
     auto result = ParseCommandLine(c.args);
@@ -203,7 +208,13 @@ TEST(CommandLine, OptionsReachTheHostOptions) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     c.check(Parsed(args));
   }
-  EXPECT_EQ(Parsed({"check", "some/Project"}).action, Command::Action::Check);
+  const Command check = Parsed({"check", "some/Project"});
+  EXPECT_EQ(check.action, Command::Action::Check);
+  EXPECT_FALSE(check.runPrograms);
+  EXPECT_EQ(check.jsonFile, "");
+  const Command full = Parsed({"check", "some/Project", "--run-programs", "--json", "-"});
+  EXPECT_TRUE(full.runPrograms);
+  EXPECT_EQ(full.jsonFile, "-");
 }
 
 TEST(CommandLine, EventsKeepTheirOrderAndArguments) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -361,23 +362,84 @@ TEST_F(CliTest, RealtimeTakesRealPauses) {
 
 // --- check
 
-TEST_F(CliTest, CheckOfTheDemoFindsNoProblemAndLeavesTheOriginalsAlone) {
+TEST_F(CliTest, CheckOfTheDemoPassesStartsNoProgramAndLeavesTheOriginalsAlone) {
   const fs::path project = Copy("demo");
   const auto before = Contents(project);
   const Result r = Run({"check", project.string(), "--now", kNow});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(Contents(project), before);
-  EXPECT_NE(r.out.find("Summary: 0 message boxes, 0 error reports, 6 companion programs started"),
-            std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Message boxes and error reports: none"), std::string::npos) << r.out;
   // The files the start touched, named as a person knows them.
-  for (const char* line : {"changed  Parameter/Info.ini", "changed  Parameter/Program.ini", "changed  PicChange.Log",
-                           "changed  Help/Help_1280.gif", "deleted  C:\\Temp\\ErrorWin.dat",
-                           "deleted  C:\\Temp\\Halden\\Help\\Help_1280.gif", "created  Service/Service_Help_1280.gif",
-                           "created  Program/Help/Source_Alarms.html"})
+  for (const char* name : {"Parameter/Info.ini", "Parameter/Program.ini", "PicChange.Log", "Help/Help_1280.gif",
+                           "C:\\Temp\\ErrorWin.dat", "C:\\Temp\\Halden\\Help\\Help_1280.gif",
+                           "Service/Service_Help_1280.gif", "Program/Help/Source_Alarms.html"})
+    EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+  EXPECT_NE(r.out.find("  changed (5): "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  deleted (3): C:\\Temp\\ErrorWin.dat,"), std::string::npos) << r.out;
+  // Every program the start would start, with its command line, show state, keys and windows;
+  // none of them ran.
+  for (const std::string& line :
+       {"  documentation program: would start \"" + project.string() + "\\Program\\Tools\\Communication.exe\" (hidden); "
+        "enabled by WithDocumentation and RTFD\n",
+        "  data interface: would start \"" + project.string() + "\\Program\\DataInterface\\DataInterface.exe\" (normal); "
+        "enabled by WithDataInterface, window \"DataInterFace\" not open\n",
+        "  help text editor: would start \"" + project.string() +
+            "/Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange (hidden);"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-  EXPECT_NE(r.out.find("started \"" + project.string() + "\\Program\\Tools\\Communication.exe\" (hidden)"),
+  EXPECT_FALSE(fs::exists(root_ / "startscreen-demo-companions.log"));
+  EXPECT_EQ(Lines(r.out).back().rfind("Summary: 0 message boxes, 0 error reports, 6 companion programs to start", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("hand-over to picture 2101 after 11 s. Passed."), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, CheckWithRunProgramsStartsThemForReal) {
+  const fs::path project = Copy("demo");
+  const Result r = Run({"check", project.string(), "--now", kNow, "--run-programs", "--window", "DataInterFace"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("(started for real)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  documentation program: started \""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  data interface: skipped, its window \"DataInterFace\" is open; enabled by WithDataInterface\n"),
             std::string::npos) << r.out;
-  EXPECT_EQ(Lines(r.out).back().rfind("Summary: ", 0), 0u);
+  EXPECT_EQ(Count(Slurp(root_ / "startscreen-demo-companions.log"), "\n"), 5u);
+}
+
+// check passes only when the start raised nothing, every program it would start can run, and
+// the hand-over came.
+TEST_F(CliTest, CheckFailsForEachThingThatWouldGoWrongOnThePanel) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> spoil;
+    std::vector<std::string> options;
+    std::string failure;  // what the last line names
+  };
+  const std::vector<Case> cases = {
+      {"the hand-over does not come in time", [](const fs::path&) {}, {"--max-seconds", "5"},
+       "Failed: no hand-over to picture 2101."},
+      // A missing data interface raises nothing on the panel, but it does not run there either.
+      {"a program that is passed over quietly is missing",
+       [](const fs::path& p) { fs::remove(p / "Program" / "DataInterface" / "DataInterface.exe"); }, {},
+       "Failed: 1 companion program missing or not runnable."},
+      {"a program may not be run",
+       [](const fs::path& p) {
+         fs::permissions(p / "Program" / "Tools" / "Communication.exe", fs::perms::owner_exec | fs::perms::group_exec |
+                         fs::perms::others_exec, fs::perm_options::remove);
+       },
+       {}, "Failed: 1 companion program missing or not runnable."},
+      {"a program is no program",
+       [](const fs::path& p) { std::ofstream(p / "Program" / "LineDisplay" / "LineDisplay.exe") << "MZ not here"; }, {},
+       "Failed: 1 companion program missing or not runnable."},
+  };
+  for (const Case& c : cases) {
+    const fs::path project = root_ / "spoiled";
+    fs::remove_all(project);
+    fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / "demo", project, fs::copy_options::recursive);
+    c.spoil(project);
+    std::vector<std::string> args{"check", project.string(), "--now", kNow};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE(Lines(r.out).back().find(c.failure), std::string::npos) << c.name << "\n" << r.out;
+  }
 }
 
 TEST_F(CliTest, CheckLeavesATemporaryFolderOfThisMachineAsItWas) {
@@ -396,8 +458,8 @@ TEST_F(CliTest, CheckLeavesATemporaryFolderOfThisMachineAsItWas) {
   unsetenv("TEMPVISU");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(Contents(temp), before);
-  for (const std::string& line : {"deleted  " + (temp / "ErrorWin.dat").string(),
-                                 "deleted  " + (temp / "Halden" / "Help" / "Help_1280.gif").string()})
+  for (const std::string& line : {"deleted (2): " + (temp / "ErrorWin.dat").string() + ",",
+                                 (temp / "Halden" / "Help" / "Help_1280.gif").string()})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("other.txt"), std::string::npos);
 }
@@ -411,33 +473,63 @@ TEST_F(CliTest, CheckRefusesADriveFolderThatHoldsItsScratchFolder) {
   EXPECT_EQ(Count(r.err, "\n"), 1u);
 }
 
-TEST_F(CliTest, CheckOfTheProblemDemoListsEachProblemWithItsCause) {
+TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
   const fs::path project = Copy("demo-problems");
   const auto before = Contents(project);
   const Result r = Run({"check", project.string(), "--now", kNow});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Contents(project), before);
   const std::string& o = r.out;
-  // The missing presets file: the language at creation, then five presets.
-  EXPECT_NE(o.find("during UserControl_Initialize, raised by LoadIni (profile-file reader)\n"
-                   "     \"File 'C:\\KelmarPresets.ini' or Section [Project] or Entry 'Language' not found\"\n"
-                   "     file C:\\KelmarPresets.ini, section [Project], key 'Language'"),
+  // The missing presets file: the language at creation, then five presets, each once.
+  for (const char* line :
+       {"Missing entries (12, 12 message boxes; add them to their file):\n",
+        "  C:\\KelmarPresets.ini [Project] Language: 1 message box from LoadIni during UserControl_Initialize; "
+        "went on with Ch-1.param_client<.sprache> = ",
+        "  c:\\KelmarPresets.ini [Project] ActualMachine: 1 message box from LoadIni during UserControl_Show; "
+        "went on with Ch-1.intern<.aktuelle_maschine> = -1\n",
+        // Missing entries of the INI document, named by file, section and key.
+        "  Parameter\\Program.ini [Machine2] NumberOfServos: 1 message box from InputIni during UserControl_Show; "
+        "went on with parameter<.servo_anzahl_2> = -1\n",
+        // The password stays masked here too.
+        "  Parameter\\Program.ini [Password4] Word: 1 message box from InputIni during UserControl_Show; "
+        "went on with parameter<.pass_4> = \"***\"\n",
+        // The missing supplier logo, with its path in the original project.
+        "  message box during UserControl_Show, raised by HoleBild (picture loader): \"Picture '"})
+    EXPECT_NE(o.find(line), std::string::npos) << line << "\n" << o;
+  EXPECT_NE(o.find(project.string() + "/StartScreen\\StartScreen_NordpackLogo.bmp' can not be loaded !\""),
             std::string::npos) << o;
-  EXPECT_NE(o.find("key 'FormatOfDate'"), std::string::npos);
-  // Missing entries of the INI document, named by file, section and key.
-  EXPECT_NE(o.find("raised by InputIni (reader of the INI document)"), std::string::npos);
-  EXPECT_NE(o.find("section [Machine2], key 'NumberOfServos'"), std::string::npos) << o;
-  EXPECT_NE(o.find("file " + project.string() + "/Parameter\\Program.ini, section [Password4], key 'Word'"),
+  // The missing remote control host: the start's error report, and the program listed as one
+  // that cannot start.
+  EXPECT_NE(o.find("  error report during UserControl_Show, procedure UserControl_Show: error 53 File not found"),
             std::string::npos) << o;
-  // The missing supplier logo, with its path in the original project.
-  EXPECT_NE(o.find("raised by HoleBild (picture loader)"), std::string::npos);
-  EXPECT_NE(o.find("picture " + project.string() + "/StartScreen\\StartScreen_NordpackLogo.bmp"), std::string::npos);
-  // The missing remote control host: a failed start and an error report of the start sequence.
-  EXPECT_NE(o.find("error report during UserControl_Show, procedure UserControl_Show\n     error "),
+  EXPECT_NE(o.find("  remote control host: CANNOT START \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\" "
+                   "(minimized): the program is missing or cannot be run"),
             std::string::npos) << o;
-  EXPECT_NE(o.find("FAILED  \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\""), std::string::npos);
-  EXPECT_NE(o.find("Summary: 13 message boxes, 1 error report"), std::string::npos) << o;
+  EXPECT_NE(Lines(o).back().find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable."),
+            std::string::npos) << o;
   EXPECT_EQ(o.find("startscreen-check-"), std::string::npos) << "a scratch path leaked into the report";
+  EXPECT_LE(Lines(o).size(), 50u) << o;
+}
+
+// A project that reads nothing of Program.ini retries its start: each missing entry is named
+// once with the number of its message boxes, and the retries once.
+TEST_F(CliTest, CheckNamesEachMissingEntryOnceOverTheRetries) {
+  const fs::path project = Copy("demo");
+  std::ofstream(project / "Parameter" / "Program.ini", std::ios::trunc).flush();
+  const Result r = Run({"check", project.string(), "--now", kNow});
+  EXPECT_EQ(r.status, 1);
+  const std::string& o = r.out;
+  EXPECT_EQ(Count(o, "[Project] NumberOfMachines:"), 1u) << o;
+  EXPECT_NE(o.find("  Parameter\\Program.ini [Project] NumberOfMachines: 7 message boxes from InputIni during "
+                   "UserControl_Show, TimerN\xC3\xA4" "chstesBild_Timer; went on with parameter<.maschinenanzahl> = -1\n"),
+            std::string::npos) << o;
+  EXPECT_EQ(Count(o, "The start was retried"), 1u);
+  EXPECT_NE(o.find("The start was retried 6 times: no machine is configured (NumberOfMachines); 5 message boxes "
+                   "\"N. trial: no connection\".\n"),
+            std::string::npos) << o;
+  EXPECT_EQ(Count(o, "trial: no connection\"\n"), 0u) << "a retry message listed one by one";
+  EXPECT_NE(o.find("  data interface: disabled (enabled by WithDataInterface)\n"), std::string::npos) << o;
+  EXPECT_LE(Lines(o).size(), 60u) << o;
 }
 
 }  // namespace
