@@ -8,7 +8,10 @@
 #include <string>
 
 #include "runtime/Controls.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 #include "runtime/Variant.h"
 

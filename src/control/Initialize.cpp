@@ -8,6 +8,8 @@
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "geometry/Geometry.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/TextLines.h"
 #include "runtime/ValueRules.h"
 

@@ -13,7 +13,7 @@
 #include "config/IniDocument.h"
 #include "control/StartRun.h"
 #include "pictures/Pictures.h"
-#include "runtime/ValueRules.h"
+#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 

@@ -3,6 +3,8 @@
 // slots and the project-wide entries.
 #include "config/IniDocument.h"
 #include "control/StartRun.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 #include "startup/StartSteps.h"
 
