@@ -71,10 +71,17 @@ Scanned ScanRadix(Cursor& in, int radix) {
     if (big) approx = approx * radix + d;
     else exact = exact * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
   }
-  if (big) result.value = approx;
-  else if (exact <= 0xFFFFu) result.value = static_cast<int16_t>(static_cast<uint16_t>(exact));
-  else if (exact <= 0xFFFFFFFFu) result.value = static_cast<int32_t>(static_cast<uint32_t>(exact));
-  else result.value = static_cast<double>(exact);
+  if (big) {
+    // As a decimal number does, a value beyond the double range overflows.
+    if (!std::isfinite(approx)) Raise(ErrorCode::Overflow);
+    result.value = approx;
+  } else if (exact <= 0xFFFFu) {
+    result.value = static_cast<int16_t>(static_cast<uint16_t>(exact));
+  } else if (exact <= 0xFFFFFFFFu) {
+    result.value = static_cast<int32_t>(static_cast<uint32_t>(exact));
+  } else {
+    result.value = static_cast<double>(exact);
+  }
   return result;
 }
 

@@ -13,7 +13,8 @@ namespace startscreen {
 // &HFFFF is a 16-bit two's-complement integer ("&HFFFF" is -1), up to &HFFFFFFFF a 32-bit
 // one ("&HFFFFFFFF" is -1, "&H10000" is 65536); leading zeros do not count. A longer value
 // is taken as it stands, unsigned, so that narrowing it later overflows instead of
-// wrapping. A number beyond the double range throws the overflow failure.
+// wrapping. A number beyond the double range, decimal, hexadecimal or octal, throws the
+// overflow failure: no text reads as an infinity or NaN.
 double LeadingNumber(std::string_view text);
 
 // A text that is a number as a whole, with blanks and tabs around it ("&H10" allowed): true
