@@ -59,8 +59,7 @@ void TransferMachineParameters(StartRun& run) {
     proc.Step([&] {
       run.Countdown = ToInt32(LeadingNumber(InputIniString(m, section, "MaterialChangeCountdown", false)));
     });
-    bool folder = true;  // a failing test goes on inside the branch
-    proc.Step([&] { folder = m.system().DirectoryListed(m.ResolvePath("MaterialChange")); });
+    const bool folder = proc.Test([&] { return m.system().DirectoryListed(m.ResolvePath("MaterialChange")); });
     proc.Step([&] {
       if (folder)
         m.WriteVariable("parameter<.markenwechcountdown_" + suffix, Variant::I4(run.Countdown), true);
