@@ -13,7 +13,8 @@
 
 namespace startscreen {
 
-PosixSystem::PosixSystem() = default;
+PosixSystem::PosixSystem() : calls_(std::make_unique<posix::SystemCalls>()) {}
+PosixSystem::~PosixSystem() = default;
 
 uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::string& out,
                                              uint32_t size) {
