@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
 #include "runtime/ValueRules.h"
@@ -183,8 +183,6 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
 }
 
 }  // namespace
-
-IniDocument::IniDocument() : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1) {}
 
 bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
   Procedure proc(module, "OpenIni");

@@ -1,6 +1,6 @@
 #include "config/ProfileFile.h"
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/ValueRules.h"
 
