@@ -1,8 +1,12 @@
 // Files and folders on POSIX: existence tests, copy, delete, length, reads, and whole-file
 // writes that leave the old file intact when anything goes wrong.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <functional>
@@ -349,6 +353,60 @@ TEST(PosixCallFailures, AProgramStartThatTheKernelRefusesIsFileNotFound) {
   }
   system.Calls().Heal();
   EXPECT_EQ(FailureOf([&] { system.StartProcess("C:\\tool.sh", 1); }), 0);
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+void SetChangeTime(const std::string& path, time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFileLeft) {
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Info.ini", "[General]\r\n");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid());
+  const std::string own = std::to_string(::getpid());
+  const time_t now = ::time(nullptr);
+  struct Leftover {
+    std::string name;
+    time_t changed;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {".Info.ini.tmp" + ended + "-3", now - 3600, true},
+      {".Info.ini.tmp" + own + "-17", now - 3600, true},  // an earlier process of this number
+      {".Info.ini.tmp" + ended + "-4", now + 3600, false},   // newer than the start
+      {".Info.ini.tmp" + running + "-1", now - 3600, false},  // its writer still runs
+      {".Program.ini.tmp" + ended + "-1", now - 3600, false},  // another file's
+      {".Info.ini.tmp" + ended, now - 3600, false},
+      {".Info.ini.tmpx" + ended + "-1", now - 3600, false},
+      {".Info.ini.tmp" + ended + "-1x", now - 3600, false},
+      {"Info.ini.tmp" + ended + "-1", now - 3600, false},
+  };
+  for (const Leftover& leftover : leftovers) {
+    scratch.Write("Parameter/" + leftover.name, "half");
+    SetChangeTime(scratch.Path("Parameter/" + leftover.name), leftover.changed);
+  }
+  scratch.MakeFolder("Parameter/.Info.ini.tmp" + ended + "-5");  // no file
+  SetChangeTime(scratch.Path("Parameter/.Info.ini.tmp" + ended + "-5"), now - 3600);
+
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  system.ReplaceFile("C:\\Parameter\\Info.ini", "[General]\r\nStartTime=1\r\n");
+  std::set<std::string> expected = {"Info.ini", ".Info.ini.tmp" + ended + "-5"};
+  for (const Leftover& leftover : leftovers)
+    if (!leftover.removed) expected.insert(leftover.name);
+  EXPECT_EQ(scratch.List("Parameter"), expected);
+  EXPECT_EQ(scratch.Read("Parameter/Info.ini"), "[General]\r\nStartTime=1\r\n");
 }
 
 class FaultyPosix : public PosixFiles {

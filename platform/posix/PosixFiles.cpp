@@ -4,10 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
@@ -98,6 +105,20 @@ bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out) {
 // overwrite or delete it.
 bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// The start of the names of the temporary files beside the file `name`: ".NAME.tmp", then
+// the writer's process number, "-" and a count.
+std::string TemporaryPrefix(std::string name) {
+  if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
+  return "." + name + ".tmp";
+}
+
+// The folder part of `target` with its "/", and the name after it.
+std::pair<std::string, std::string> SplitFolder(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos) return {"", target};
+  return {target.substr(0, slash + 1), target.substr(slash + 1)};
+}
+
 // The temporary file beside a target; removed again unless it was renamed over the target.
 class TemporaryFile final {
  public:
@@ -111,13 +132,10 @@ class TemporaryFile final {
 
   // Creates a new file beside `target`; false with errno set when it cannot be created.
   bool Create(const std::string& target, uint64_t& count) {
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
+    const auto [folder, name] = SplitFolder(target);
+    const std::string prefix = folder + TemporaryPrefix(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path =
-          folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+      std::string path = prefix + std::to_string(::getpid()) + "-" + std::to_string(++count);
       const int fd = calls_.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = fd;
@@ -146,6 +164,51 @@ class TemporaryFile final {
 };
 
 // Makes a rename durable; a folder that cannot be flushed is no failure of the write.
+// The writer's process number in the name of a temporary file of `prefix`, or none when the
+// name is not of that form.
+std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
+  if (!entry.starts_with(prefix)) return std::nullopt;
+  entry.remove_prefix(prefix.size());
+  const std::size_t dash = entry.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == entry.size())
+    return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(entry.substr(0, dash)) || !digits(entry.substr(dash + 1))) return std::nullopt;
+  pid_t pid = 0;
+  for (const char c : entry.substr(0, dash)) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporary files of `target` that a write killed midway left behind: files of
+// the name the write gives them, last changed before `since`, whose writing process no
+// longer runs. Anything that cannot be listed, told or removed is left as it is.
+void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct timespec& since) {
+  const auto [folder, name] = SplitFolder(target);
+  const std::string prefix = TemporaryPrefix(name);
+  DIR* dir = calls.Opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = calls.Readdir(dir)) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name, prefix);
+    if (!writer) continue;
+    // A writer of this process number that still runs may be writing it now; this very
+    // process writes none at this moment, so a name of its number is an earlier one's.
+    if (*writer != ::getpid() && (calls.Kill(*writer, 0) == 0 || errno != ESRCH)) continue;
+    const std::string path = folder + entry->d_name;
+    struct stat st {};
+    if (calls.Lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (Before(st.st_mtim, since)) leftovers.push_back(path);
+  }
+  calls.Closedir(dir);
+  for (const std::string& path : leftovers) calls.Unlink(path.c_str());
+}
+
 void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
   const int fd =
       calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,6 +264,7 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
     RaiseFileFailure(errno, target);
   temporary.MarkRenamed();
   SyncFolderOf(*calls_, target);
+  if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
 }
 
 bool PosixSystem::FileExists(const std::string& path) {

@@ -6,6 +6,7 @@
 // behave as the Windows ones do. There are no top-level windows here: FindWindow finds none.
 // Files have no hidden or system attribute here: every regular file is an ordinary file.
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "posix/SystemCalls.h"
@@ -65,7 +67,9 @@ class PosixSystem : public System {
   // Writes a temporary file beside the file at `localPath` with what `fill` writes to the
   // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
   // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or
-  // the usual mode when none is given; an existing one keeps its own.
+  // the usual mode when none is given; an existing one keeps its own. The first replacement
+  // of a file also removes the temporary files that a start killed while it replaced that
+  // file left beside it (older than this System, of a process that no longer runs).
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
                       std::optional<mode_t> newMode = std::nullopt);
   // Writes all of `data` to `fd`; throws on failure.
@@ -74,6 +78,8 @@ class PosixSystem : public System {
   std::unique_ptr<posix::SystemCalls> calls_;  // also for the lookups of the const MapPath
   std::map<char, std::string> drives_;         // upper-case letter to folder
   uint64_t temporaryCount_ = 0;         // makes the names of temporary files unique
+  struct timespec started_ {};          // when this System was made: the start
+  std::set<std::string> swept_;         // files whose leftovers were looked for
 };
 
 }  // namespace startscreen
