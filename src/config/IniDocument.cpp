@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "config/IniLines.h"
-#include "control/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
 
 namespace {
 
-constexpr std::size_t kIndexSize = 2048;  // a power of two, twice the sections at most
+constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
 
 // `name` upper-cased into `into` from `at` on; `into` must have the room already, so that
 // nothing stored in it moves.
@@ -271,9 +274,6 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
 bool IsTrue(std::string_view text) { return SameUpper(text, "TRUE"); }
 
 }  // namespace
-
-IniDocument::IniDocument()
-    : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1), sectionIndex(kIndexSize, 0) {}
 
 bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
   Procedure proc(module, "OpenIni");
