@@ -14,7 +14,7 @@
 #include "host/Preview.h"
 #include "host/Report.h"
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
