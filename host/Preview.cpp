@@ -10,7 +10,7 @@
 #include "host/Observers.h"
 #include "host/PreviewRenderer.h"
 #include "host/ScratchStart.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "control/Artwork.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
