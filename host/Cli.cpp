@@ -684,6 +684,10 @@ void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
 int Check(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!c.reportFile.empty() && !std::ofstream(c.reportFile, std::ios::binary | std::ios::app)) {
+    err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
+    return 2;
+  }
   std::ostream& report = c.traceFile == "-" ? err : out;
 
   // The originals: the project folder and every drive folder.
