@@ -17,8 +17,6 @@ namespace startscreen::posix {
 RuntimeError FileFailure(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
 
-// True when `text` is well-formed UTF-8.
-bool IsUtf8(std::string_view text);
 // True when two file names are equal without regard to letter case: ASCII and the Latin
 // letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
 // Windows-1252.

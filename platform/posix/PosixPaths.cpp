@@ -11,7 +11,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace {
@@ -99,7 +99,7 @@ std::string PosixSystem::MapPath(const std::string& path) const {
     while (end < rest.size() && !IsSeparator(rest[end])) ++end;
     if (end > 0) {
       std::string name(rest.substr(0, end));
-      names.push_back(posix::IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
+      names.push_back(IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
     }
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
   }

@@ -9,7 +9,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {

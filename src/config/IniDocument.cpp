@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "module/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
