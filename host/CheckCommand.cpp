@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "host/CheckJson.h"
 #include "host/CheckRecorder.h"
@@ -12,10 +14,14 @@
 #include "host/EmbeddedHost.h"
 #include "host/Outputs.h"
 #include "host/PathTranslator.h"
+#include "host/PreviewCommand.h"
 #include "host/ProjectFiles.h"
+#include "host/Report.h"
+#include "host/RunSummary.h"
+#include "host/StartSummary.h"
 #include "host/RunCommand.h"
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
@@ -38,11 +44,47 @@ void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
   }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The findings as the HTML page of --report shows them, with pictures of the start screen.
+bool WritePage(const Command& c, const HostOptions& o, const PathTranslator& translate, const StartSummary& summary,
+               const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
+  CheckFindings findings;
+  findings.project = c.options.project;
+  findings.tooSmallText = TooSmallText(o);
+  findings.translate = translate;
+  findings.summary = &summary;
+  findings.handedOver = result.handOverMs.has_value();
+  findings.summaryLine = summaryLine;
+  for (const ProgramReport& p : result.programs)
+    if (p.starts) findings.programs.push_back({p.command, ShowState(p.show), p.failures == 0});
+  for (const FileReport& f : result.files)
+    findings.files.push_back({f.kind == FileChange::Kind::Created ? "created" : f.kind == FileChange::Kind::Changed ? "changed" : "deleted", f.path});
+  try {
+    PreviewRequest request = PreviewRequestOf(c);
+    request.screenGiven = false;
+    for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
+  } catch (const std::exception& e) {
+    err << "startscreen: cannot make the scratch copy for the pictures: " << e.what() << '\n';
+    return false;
+  }
+  return WriteCheckReport(findings, c.reportFile, err);
+}
+
 }  // namespace
 
 int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!c.reportFile.empty() && !std::ofstream(c.reportFile, std::ios::binary | std::ios::app)) {
+    err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
+    return 2;
+  }
   std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
   // The originals: the project folder and every drive folder.
@@ -120,10 +162,12 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   result.programsRun = o.startPrograms;
   result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
   CheckRecorder recorder(result, TooSmallText(o), translate, label);
+  StartSummary summary;
   {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
     host.trace().AddObserver(&recorder);
+    host.trace().AddObserver(&summary);
     host.Run(c.events ? &*c.events : nullptr, c.maxMs);
     if (!TraceWritten(outputs, c, err)) return 2;
     if (!WriteVariables(host, outputs, c, err)) return 2;
@@ -131,7 +175,9 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   recorder.Finish();
   for (const FileChange& change : Compare(before, TakeSnapshot(roots))) result.files.push_back({change.kind, label(change.path)});
 
-  WriteCheckText(report, result);
+  std::ostringstream text;
+  WriteCheckText(text, result);
+  report << text.str();
   if (outputs.json) {
     *outputs.json << CheckJson(result).Dump() << '\n';
     outputs.json->flush();
@@ -140,6 +186,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  if (!c.reportFile.empty() && !WritePage(c, o, translate, summary, result, Lines(text.str()).back(), err)) return 2;
   return result.ExitStatus();
 }
 

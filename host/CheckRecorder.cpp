@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/MessageCause.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

@@ -4,6 +4,7 @@
 
 #include "host/CheckCommand.h"
 #include "host/CommandLine.h"
+#include "host/PreviewCommand.h"
 #include "host/RunCommand.h"
 
 namespace startscreen::host {
@@ -22,6 +23,7 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     case Command::Action::Run:
     case Command::Action::Check:
+    case Command::Action::Preview:
       break;
   }
   std::error_code ec;
@@ -29,7 +31,11 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     err << "startscreen: PROJECT '" << c.options.project << "' is not a folder\n";
     return 2;
   }
-  return c.action == Command::Action::Run ? RunCommand(std::move(c), out, err) : CheckCommand(std::move(c), out, err);
+  switch (c.action) {
+    case Command::Action::Run: return RunCommand(std::move(c), out, err);
+    case Command::Action::Check: return CheckCommand(std::move(c), out, err);
+    default: return PreviewCommand(c, out, err);
+  }
 }
 
 }  // namespace startscreen::host

@@ -11,7 +11,7 @@
 
 #include "host/EmbeddedHost.h"
 #include "host/HelpTexts.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
@@ -139,7 +139,7 @@ HostEvent ParseEvent(const std::string& text) {
 Command Parse(const std::vector<std::string>& args) {
   Command c;
   c.name = args.at(0);
-  c.action = c.name == "run" ? Command::Action::Run : Command::Action::Check;
+  c.action = c.name == "run" ? Command::Action::Run : c.name == "check" ? Command::Action::Check : Command::Action::Preview;
   double maxSeconds = 60;
   size_t i = 1;
   auto value = [&](const std::string& option) -> std::string {
@@ -149,6 +149,9 @@ Command Parse(const std::vector<std::string>& args) {
   std::string project;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (c.action == Command::Action::Preview && (a == "--events" || a == "--realtime" || a == "--max-seconds" ||
+                                                 a == "--trace" || a == "--vars" || a == "--show-secrets"))
+      throw UsageError{a + " does not apply to preview"};
     if (a == "--drive") {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
@@ -166,6 +169,7 @@ Command Parse(const std::vector<std::string>& args) {
         throw UsageError{"--screen wants WxH in whole pixels, at most 100000 each, got '" + v + "'"};
       c.options.screenWidth = static_cast<int>(w);
       c.options.screenHeight = static_cast<int>(h);
+      c.screenGiven = true;
     } else if (a == "--twips-per-pixel") {
       double n;
       const std::string v = value(a);
@@ -211,8 +215,20 @@ Command Parse(const std::vector<std::string>& args) {
       if (c.jsonFile.empty()) throw UsageError{"--json wants a file, or - for standard output"};
     } else if (a == "--run-programs" && c.action == Command::Action::Check) {
       c.runPrograms = true;
-    } else if (a == "--json" || a == "--run-programs") {
+    } else if (a == "--report" && c.action == Command::Action::Check) {
+      c.reportFile = value(a);
+      if (c.reportFile.empty()) throw UsageError{"--report wants the path of the HTML file"};
+    } else if (a == "--json" || a == "--run-programs" || a == "--report") {
       throw UsageError{a + " is an option of check"};
+    } else if ((a == "-o" || a == "--output") && c.action == Command::Action::Preview) {
+      c.outputFile = value(a);
+    } else if (a == "--resolution" && c.action == Command::Action::Preview) {
+      c.resolution = value(a);
+      if (c.resolution != "1280" && c.resolution != "1024" && c.resolution != "800" && c.resolution != "all")
+        throw UsageError{"--resolution wants 1280, 1024, 800 or all, got '" + c.resolution + "'"};
+    } else if (a == "--at" && c.action == Command::Action::Preview) {
+      const std::string v = value(a);
+      if (!ParseInt(v, c.atMs) || c.atMs < 0 || c.atMs > kMaxWaitMs) throw UsageError{"--at wants milliseconds, got '" + v + "'"};
     } else if (a == "--show-secrets") {
       c.options.showSecrets = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -224,10 +240,11 @@ Command Parse(const std::vector<std::string>& args) {
     }
   }
   if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder (try startscreen " + c.name + " --help)"};
+  if (c.action == Command::Action::Preview && c.outputFile.empty()) throw UsageError{"preview needs -o FILE.svg"};
   if (c.options.realtime && c.options.now)
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--trace", &c.traceFile}, {"--vars", &c.varsFile}, {"--json", &c.jsonFile}};
+      {"--trace", &c.traceFile}, {"--vars", &c.varsFile}, {"--json", &c.jsonFile}, {"--report", &c.reportFile}};
   for (size_t first = 0; first < std::size(outputs); ++first)
     for (size_t j = first + 1; j < std::size(outputs); ++j)
       if (!outputs[first].second->empty() && *outputs[first].second == *outputs[j].second)
@@ -245,6 +262,10 @@ Command Parse(const std::vector<std::string>& args) {
 }
 
 
+const char* CommandHelp(const std::string& command) {
+  return command == "run" ? kRunHelp : command == "check" ? kCheckHelp : kPreviewHelp;
+}
+
 }  // namespace
 
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
@@ -252,8 +273,8 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
   if (args.empty()) return UsageError{"no command given (try startscreen --help)"};
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     help.text = kProgramHelp;
-    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check"))
-      help.text = args[1] == "run" ? kRunHelp : kCheckHelp;
+    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check" || args[1] == "preview"))
+      help.text = CommandHelp(args[1]);
     return help;
   }
   if (args[0] == "--version") {
@@ -261,11 +282,11 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     help.text = std::string(kVersionText) + "\n";
     return help;
   }
-  if (args[0] != "run" && args[0] != "check")
+  if (args[0] != "run" && args[0] != "check" && args[0] != "preview")
     return UsageError{"unknown command '" + args[0] + "' (try startscreen --help)"};
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      help.text = args[0] == "run" ? kRunHelp : kCheckHelp;
+      help.text = CommandHelp(args[0]);
       return help;
     }
   }

@@ -13,9 +13,9 @@
 namespace startscreen::host {
 
 struct Command {
-  enum class Action { Help, Version, Run, Check };
+  enum class Action { Help, Version, Run, Check, Preview };
   Action action = Action::Help;
-  std::string name;   // run or check
+  std::string name;   // run, check or preview
   std::string text;   // the help text of Help
   HostOptions options;
   std::optional<std::vector<HostEvent>> events;  // empty: show, then wait for picture 2101
@@ -24,6 +24,11 @@ struct Command {
   std::string varsFile;
   std::string jsonFile;     // check: the report as JSON, "-": standard output
   bool runPrograms = false; // check: start the companion programs for real
+  std::string reportFile;   // check: the findings as an HTML page
+  bool screenGiven = false; // --screen was given
+  std::string outputFile;   // preview: the SVG file, "-": standard output
+  std::string resolution;   // preview: 1280, 1024, 800 or all; empty: the configured one
+  int64_t atMs = 0;         // preview: the moment after the start that is drawn
 };
 
 struct UsageError {

@@ -5,7 +5,7 @@
 
 #include "Platform.h"
 #include "host/StateRecord.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

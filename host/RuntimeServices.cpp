@@ -4,7 +4,7 @@
 
 #include "host/PictureLoader.h"
 #include "runtime/Failure.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

@@ -1,6 +1,6 @@
 #include "host/Trace.h"
 
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
