@@ -257,6 +257,13 @@ TEST_F(CliTest, PasswordsAreMaskedEverywhereUnlessShown) {
                  vars.string()}).status, 0);
   EXPECT_NE(Slurp(vars).find("\"parameter<.pass_3>\":{\"vt\":8,\"value\":\"vedlikehold\"}"), std::string::npos);
   EXPECT_NE(Slurp(trace).find("\"value\":\"sk1ft\""), std::string::npos);
+  // The files that hold them in the clear are their owner's alone, also when they were there
+  // before with wider rights; masked ones are ordinary files.
+  for (const fs::path& file : {trace, vars})
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+  const fs::path masked = root_ / "masked.json";
+  ASSERT_EQ(Run({"run", project.string(), "--now", kNow, "--vars", masked.string()}).status, 0);
+  EXPECT_NE(fs::status(masked).permissions() & fs::perms::group_read, fs::perms::none);
 }
 
 TEST_F(CliTest, VariablesFileHoldsTheFinalValuesByName) {
