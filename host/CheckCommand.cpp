@@ -21,6 +21,7 @@
 #include "host/StartSummary.h"
 #include "host/RunCommand.h"
 #include "host/Scratch.h"
+#include "host/StopRequests.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -169,6 +170,10 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     host.trace().AddObserver(&recorder);
     host.trace().AddObserver(&summary);
     host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+    if (host.Stopping()) {
+      if (outputs.trace) outputs.trace->flush();
+      return StopStatus(StopSignal());
+    }
     if (!TraceWritten(outputs, c, err)) return 2;
     if (!WriteVariables(host, outputs, c, err)) return 2;
   }

@@ -6,6 +6,7 @@
 #include "host/CommandLine.h"
 #include "host/PreviewCommand.h"
 #include "host/RunCommand.h"
+#include "host/StopRequests.h"
 
 namespace startscreen::host {
 
@@ -31,11 +32,20 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     err << "startscreen: PROJECT '" << c.options.project << "' is not a folder\n";
     return 2;
   }
+  c.options.stopRequested = [] { return StopSignal() != 0; };
+  int status = 0;
   switch (c.action) {
-    case Command::Action::Run: return RunCommand(std::move(c), out, err);
-    case Command::Action::Check: return CheckCommand(std::move(c), out, err);
-    default: return PreviewCommand(c, out, err);
+    case Command::Action::Run: status = RunCommand(std::move(c), out, err); break;
+    case Command::Action::Check: status = CheckCommand(std::move(c), out, err); break;
+    default: status = PreviewCommand(c, out, err); break;
   }
+  // Whatever the command made of it, a stopped program says so: its scratch folders are gone
+  // by now.
+  if (const int signal = StopSignal()) {
+    err << "startscreen: stopped by signal " << signal << "\n";
+    return StopStatus(signal);
+  }
+  return status;
 }
 
 }  // namespace startscreen::host

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <algorithm>
 #include <thread>
 
 #include "runtime/Calendar.h"
@@ -29,8 +30,11 @@ LocalDateTime SystemLocalTime() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start)
-    : realtime_(realtime), start_(start ? *start : SystemLocalTime()), startSteadyMs_(SteadyMs()) {
+HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start, std::function<bool()> interrupted)
+    : realtime_(realtime),
+      interrupted_(std::move(interrupted)),
+      start_(start ? *start : SystemLocalTime()),
+      startSteadyMs_(SteadyMs()) {
   if (realtime_) start_ = SystemLocalTime();
 }
 
@@ -38,8 +42,11 @@ int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startStea
 
 void HostClock::AdvanceTo(int64_t ms) {
   if (realtime_) {
-    const int64_t wait = ms - ElapsedMs();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    constexpr int64_t kSliceMs = 20;
+    for (int64_t wait = ms - ElapsedMs(); wait > 0; wait = ms - ElapsedMs()) {
+      if (interrupted_ && interrupted_()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, kSliceMs)));
+    }
     return;
   }
   if (ms > elapsed_) elapsed_ = ms;

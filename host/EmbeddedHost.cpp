@@ -33,7 +33,7 @@ const char* const kTimerNextPicture = "TimerN\xE4" "chstesBild";  // Windows-125
 
 EmbeddedHost::EmbeddedHost(HostOptions options)
     : options_(std::move(options)),
-      clock_(options_.realtime, options_.now),
+      clock_(options_.realtime, options_.now, options_.stopRequested),
       trace_(clock_, options_.retainRecords) {
   if (options_.modulePath.empty())
     options_.modulePath = (std::filesystem::path(options_.project) / "Bin" / "StartScreen.ocx").string();
@@ -128,7 +128,7 @@ void EmbeddedHost::DeliverTick(HostTimer& timer) {
 bool EmbeddedHost::Tick(const std::string& timerName, int count) {
   if (!control_ || terminated_) return false;
   const std::string name = Utf8ToCp1252(timerName);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !Stopping(); ++i) {
     HostTimer* timer = nullptr;
     for (HostTimer* t : site_->timers())
       if (t->name() == name) timer = t;
@@ -141,7 +141,7 @@ bool EmbeddedHost::Tick(const std::string& timerName, int count) {
 void EmbeddedHost::PassTime(int64_t ms, bool untilMainPicture) {
   const int64_t end = clock_.ElapsedMs() + ms;
   auto done = [&] { return untilMainPicture && mainPictureRequested(); };
-  while (!done() && control_ && !terminated_) {
+  while (!done() && control_ && !terminated_ && !Stopping()) {
     HostTimer* next = nullptr;
     for (HostTimer* t : site_->timers()) {
       if (!t->Enabled() || t->due() > end) continue;
@@ -152,10 +152,12 @@ void EmbeddedHost::PassTime(int64_t ms, bool untilMainPicture) {
     next->Rearm(std::max(next->due(), clock_.ElapsedMs()));
     DeliverTick(*next);
   }
-  if (!done()) clock_.AdvanceTo(end);
+  if (!done() && !Stopping()) clock_.AdvanceTo(end);
 }
 
 void EmbeddedHost::Wait(int64_t ms) { PassTime(ms, false); }
+
+bool EmbeddedHost::Stopping() const { return options_.stopRequested && options_.stopRequested(); }
 
 bool EmbeddedHost::WaitForMainPicture(int64_t maxMs) {
   PassTime(maxMs, true);
@@ -194,6 +196,7 @@ void EmbeddedHost::Run(const std::vector<HostEvent>* events, int64_t maxMs) {
     WaitForMainPicture(maxMs);
   } else {
     for (const HostEvent& e : *events) {
+      if (Stopping()) break;
       switch (e.kind) {
         case HostEvent::Kind::Show: Show(); break;
         case HostEvent::Kind::Click: Click(e.name); break;

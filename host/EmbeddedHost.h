@@ -55,6 +55,8 @@ class EmbeddedHost {
   // up to `maxMs` for picture 2101), and destroys the control.
   void Run(const std::vector<HostEvent>* events, int64_t maxMs);
 
+  // True once the options' stop request says so: the start ends at the next event or tick.
+  bool Stopping() const;
   bool created() const { return control_ != nullptr; }
   bool terminated() const { return terminated_; }
   bool mainPictureRequested() const { return runtime_->mainPictureRequested(); }

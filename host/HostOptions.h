@@ -38,6 +38,9 @@ struct HostOptions {
   // Environment variables the control sees instead of the process's own (Windows-1252);
   // an empty optional hides the variable.
   std::map<std::string, std::optional<std::string>> environment;
+  // Asked between events, between ticks and during real pauses: true ends the start there
+  // (the control is still destroyed). Empty: a start always runs to its end.
+  std::function<bool()> stopRequested;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
 };

@@ -5,6 +5,7 @@
 #include "host/Outputs.h"
 #include "host/ProjectFiles.h"
 #include "host/RunSummary.h"
+#include "host/StopRequests.h"
 
 namespace startscreen::host {
 
@@ -24,6 +25,10 @@ int RunCommand(Command c, std::ostream& out, std::ostream& err) {
   host.trace().SetSink(outputs.trace);
   host.trace().AddObserver(&s);
   host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+  if (host.Stopping()) {
+    if (outputs.trace) outputs.trace->flush();
+    return StopStatus(StopSignal());
+  }
   if (!TraceWritten(outputs, c, err)) return 2;
   if (!WriteVariables(host, outputs, c, err)) return 2;
   WriteRunSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
