@@ -21,6 +21,7 @@
 #include "host/StartSummary.h"
 #include "host/RunCommand.h"
 #include "host/Scratch.h"
+#include "host/ScratchStart.h"
 #include "host/StopRequests.h"
 #include "runtime/Cp1252.h"
 
@@ -29,21 +30,6 @@ namespace startscreen::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
-
-// A temporary folder of this machine (TEMPVISU) that lies in none of the copies still holds
-// what a start deletes: the error window's file and the temporary picture copies below its
-// Halden folder. Those two are copied to `target`, which then stands for the folder; the rest
-// of it (it may be the system's own temporary folder) is left alone.
-void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
-  fs::create_directory(target);
-  for (const char* name : {"ErrorWin.dat", "Halden"}) {
-    const std::string found = FindCaseless(original, name);
-    if (!found.empty())
-      fs::copy(found, target / fs::path(found).filename(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  }
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -88,58 +74,18 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   }
   std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
-  // The originals: the project folder and every drive folder.
-  std::vector<std::string> originals{c.options.project};
-  for (const auto& [letter, folder] : c.options.drives) originals.push_back(folder);
-  std::unique_ptr<ScratchFolder> scratch;
-  std::unique_ptr<ScratchCopies> copies;
+  std::unique_ptr<ScratchStart> scratch;
   try {
-    scratch = std::make_unique<ScratchFolder>();
-    copies = std::make_unique<ScratchCopies>(scratch->path(), originals);
+    scratch = std::make_unique<ScratchStart>(c.options);
   } catch (const std::exception& e) {
     err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
     return 2;
   }
-
-  HostOptions o = c.options;
+  HostOptions o = scratch->options();
   o.retainRecords = false;
   o.startPrograms = c.runPrograms;
-  o.project = copies->Map(c.options.project);
-  for (auto& [letter, folder] : o.drives) folder = copies->Map(folder);
-  o.modulePath = copies->Map(c.options.modulePath);
-  // Folders of this machine named by the environment follow the copy too.
-  for (const char* name : {"TEMPVISU", "SERVICEPACKDIR"}) {
-    const char* value = std::getenv(name);
-    if (value && value[0] == '/') {
-      const std::string mapped = copies->Map(Normal(value));
-      if (mapped != Normal(value)) o.environment[name] = Utf8ToCp1252(mapped);
-    }
-  }
-  std::string tempOriginal, tempCopy;
-  if (const char* value = std::getenv("TEMPVISU"); value && value[0] == '/' && !o.environment.count("TEMPVISU")) {
-    std::error_code ec;
-    if (fs::is_directory(value, ec)) {
-      tempOriginal = Normal(value);
-      tempCopy = (fs::path(scratch->path()) / "temp").string();
-      try {
-        CopyTemporaryFolder(tempOriginal, tempCopy);
-      } catch (const std::exception& e) {
-        err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
-        return 2;
-      }
-      o.environment["TEMPVISU"] = Utf8ToCp1252(tempCopy);
-    }
-  }
-
-  PathTranslator translate;
-  translate.Add(o.project, c.options.project);
-  for (const auto& [letter, folder] : c.options.drives) translate.Add(copies->Map(folder), folder);
-  for (const auto& [copy, original] : copies->roots()) translate.Add(copy, original);
-  translate.Add(tempCopy, tempOriginal);
-
-  std::vector<std::string> roots;
-  for (const auto& [copy, original] : copies->roots()) roots.push_back(copy);
-  if (!tempCopy.empty()) roots.push_back(tempCopy);
+  const PathTranslator& translate = scratch->translate();
+  const std::vector<std::string>& roots = scratch->roots();
   const Snapshot before = TakeSnapshot(roots);
 
   // Files, named as a person knows them: a drive's files as "C:\...", the project's relative

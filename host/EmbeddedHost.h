@@ -67,6 +67,8 @@ class EmbeddedHost {
   Module& module() { return *module_; }
   StartScreen& control() { return *control_; }
   System& system();  // the recording system the control sees
+  // Every file the start wrote or tried to write, with its outcome.
+  const std::vector<FileWrite>& fileWrites() const { return system_->writes(); }
   // The control's own size in twips, as the host holds it.
   float SiteWidth() const { return site_->width(); }
   float SiteHeight() const { return site_->height(); }

@@ -1,5 +1,6 @@
 #include "host/RecordingSystem.h"
 
+#include "errors/ErrorReporting.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -7,6 +8,30 @@ namespace startscreen::host {
 namespace {
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+
+FileWrite Note(FileWrite::Kind kind, const std::string& path, const std::string& section = "",
+               const std::string& key = "") {
+  FileWrite w;
+  w.kind = kind;
+  w.path = path;
+  w.section = section;
+  w.key = key;
+  return w;
+}
+
+// Runs a write and notes it with its outcome; a failure goes on to the caller.
+template <class Write>
+void Noted(std::vector<FileWrite>& writes, FileWrite note, Write&& write) {
+  try {
+    write();
+    note.ok = true;
+    writes.push_back(std::move(note));
+  } catch (...) {
+    note.failure = CurrentFailure(std::current_exception()).description;
+    writes.push_back(std::move(note));
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -49,13 +74,35 @@ void RecordingSystem::CopyFile(const std::string& from, const std::string& to) {
   Json f = Json::Object();
   f.Set("from", U8(from));
   f.Set("to", U8(to));
-  trace_.Attempt("file_copy", std::move(f), [&] { target().CopyFile(from, to); });
+  FileWrite note = Note(FileWrite::Kind::Copy, to);
+  note.absent = !target().FileExists(from);
+  Noted(writes_, std::move(note),
+        [&] { trace_.Attempt("file_copy", std::move(f), [&] { target().CopyFile(from, to); }); });
 }
 
 void RecordingSystem::DeleteFile(const std::string& path) {
   Json f = Json::Object();
   f.Set("path", U8(path));
-  trace_.Attempt("file_delete", std::move(f), [&] { target().DeleteFile(path); });
+  FileWrite note = Note(FileWrite::Kind::Delete, path);
+  note.absent = !target().FileExists(path);
+  Noted(writes_, std::move(note),
+        [&] { trace_.Attempt("file_delete", std::move(f), [&] { target().DeleteFile(path); }); });
+}
+
+bool RecordingSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
+                                                const std::string& value, const std::string& path) {
+  FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+  bool written = false;
+  Noted(writes_, note, [&] { written = target().WritePrivateProfileString(section, key, value, path); });
+  if (!written) {
+    writes_.back().ok = false;
+    writes_.back().failure = "the entry could not be written";
+  }
+  return written;
+}
+
+void RecordingSystem::ReplaceFile(const std::string& path, const std::string& content) {
+  Noted(writes_, Note(FileWrite::Kind::Replace, path), [&] { target().ReplaceFile(path, content); });
 }
 
 void RecordingSystem::Sleep(uint32_t ms) {

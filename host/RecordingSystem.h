@@ -1,7 +1,11 @@
 #pragma once
 // The operating system as the control sees it, with a trace record of every effect: program
-// starts, window lookups, file copies and deletions, pauses.
+// starts, window lookups, file copies and deletions, pauses; and a list of every file write
+// with its outcome.
+#include <vector>
+
 #include "host/Desktop.h"
+#include "host/FileWrites.h"
 #include "host/Trace.h"
 #include "runtime/SystemWrapper.h"
 
@@ -17,11 +21,18 @@ class RecordingSystem final : public SystemWrapper {
   void SetActiveWindow(WindowHandle window) override;
   void CopyFile(const std::string& from, const std::string& to) override;
   void DeleteFile(const std::string& path) override;
+  bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                                 const std::string& path) override;
+  void ReplaceFile(const std::string& path, const std::string& content) override;
   void Sleep(uint32_t ms) override;
+
+  // The file writes so far, in order.
+  const std::vector<FileWrite>& writes() const { return writes_; }
 
  private:
   SimulatedDesktop& desktop_;
   Trace& trace_;
+  std::vector<FileWrite> writes_;
 };
 
 }  // namespace startscreen::host

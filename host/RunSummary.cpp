@@ -1,6 +1,9 @@
 #include "host/RunSummary.h"
 
 #include <sstream>
+#include <vector>
+
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
@@ -10,6 +13,43 @@ std::string Number(double v) {
   std::ostringstream s;
   s << v;
   return s.str();
+}
+
+// What the recorded file writes say about the stages a summary reports.
+struct Writes {
+  uint64_t copied = 0, copiesAbsent = 0, copiesFailed = 0;
+  bool journalFailed = false;
+  bool startRecorded = false, startRecordFailed = false;
+  std::vector<const FileWrite*> failed;  // every write that failed, but copies and deletions of nothing
+};
+
+bool EndsWithCaseless(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+Writes SortWrites(const std::vector<FileWrite>& writes) {
+  Writes w;
+  for (const FileWrite& f : writes) {
+    if (f.kind == FileWrite::Kind::Copy) (f.ok ? w.copied : f.absent ? w.copiesAbsent : w.copiesFailed)++;
+    if (f.kind == FileWrite::Kind::Replace && EndsWithCaseless(f.path, "PicChange.Log") && !f.ok) w.journalFailed = true;
+    if (f.kind == FileWrite::Kind::Profile && EndsWithCaseless(f.path, "Info.ini") &&
+        (EqualIgnoringCase(f.key, "StartTime") || EqualIgnoringCase(f.key, "StartDate"))) {
+      w.startRecorded = w.startRecorded || f.ok;
+      w.startRecordFailed = w.startRecordFailed || !f.ok;
+    }
+    if (!f.ok && !f.absent) w.failed.push_back(&f);
+  }
+  return w;
+}
+
+const char* WriteKind(FileWrite::Kind kind) {
+  switch (kind) {
+    case FileWrite::Kind::Profile: return "entry of";
+    case FileWrite::Kind::Replace: return "file";
+    case FileWrite::Kind::Copy: return "copy to";
+    case FileWrite::Kind::Delete: return "deletion of";
+  }
+  return "";
 }
 
 }  // namespace
@@ -66,8 +106,10 @@ void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host
     o << "\n";
     for (const auto& p : s.programs)
       o << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")\n";
-    o << "pictures: " << (s.copies - s.copiesFailed) << " variants put in place";
-    if (s.copiesFailed) o << ", " << s.copiesFailed << " variants not present";
+    const Writes w = SortWrites(host.fileWrites());
+    o << "pictures: " << w.copied << " variants put in place";
+    if (w.copiesAbsent) o << ", " << w.copiesAbsent << " variants not present";
+    if (w.copiesFailed) o << ", " << w.copiesFailed << " variants could not be put in place";
     o << ", " << (s.deletes - s.deletesFailed) << " temporary copies removed\n";
     const std::string root = opt.project + "/";
     for (const auto& t : s.copied) o << "  " << translate(t.compare(0, root.size(), root) == 0 ? t.substr(root.size()) : t) << "\n";
@@ -76,7 +118,9 @@ void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host
       if (s.pictureFailures) o << ", " << s.pictureFailures << " failed";
       o << "\n";
     }
-    if (!after.picsLog && !before.picsLog) {
+    if (w.journalFailed) {
+      o << "journal: not folded, PicChange.Log could not be written\n";
+    } else if (!after.picsLog && !before.picsLog) {
       o << "journal: no Pics.Log, PicChange.Log left as it was\n";
     } else {
       o << "journal: " << Number(after.changes - before.changes) << " picture changes folded into PicChange.Log ("
@@ -85,11 +129,24 @@ void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host
         o << "; Pics.Log shortened from " << before.picsLogBytes << " to " << after.picsLogBytes << " bytes";
       o << "\n";
     }
-    if (!after.startTime.empty() || !after.startDate.empty())
+    if (w.startRecordFailed)
+      o << "start not recorded: Parameter\\Info.ini could not be written\n";
+    else if (w.startRecorded && (!after.startTime.empty() || !after.startDate.empty()))
       o << "start recorded: StartTime " << after.startTime << ", StartDate " << after.startDate
         << " in Parameter\\Info.ini\n";
     if (s.errorWindowFileRemoved) o << "  the error window's file ErrorWin.dat of the last run was removed\n";
     if (s.pausedMs) o << "  paused " << Seconds(s.pausedMs) << " in all\n";
+    if (!w.failed.empty()) {
+      o << "writes that failed: " << w.failed.size() << "\n";
+      const std::string projectRoot = Cp1252ToUtf8(host.projectRoot());
+      for (const FileWrite* f : w.failed) {
+        std::string path = Cp1252ToUtf8(f->path);
+        if (path.compare(0, projectRoot.size(), projectRoot) == 0) path = path.substr(projectRoot.size());
+        o << "  " << WriteKind(f->kind) << " " << translate(path);
+        if (f->kind == FileWrite::Kind::Profile) o << " [" << Cp1252ToUtf8(f->section) << "] " << Cp1252ToUtf8(f->key);
+        o << ": " << f->failure << "\n";
+      }
+    }
   }
   if (s.messageBoxes || s.errorReports) {
     o << "problems: " << s.messageBoxes << " message box" << (s.messageBoxes == 1 ? "" : "es") << ", "

@@ -35,6 +35,22 @@ bool IsInside(const std::string& path, const std::string& folder) {
   return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
 }
 
+void CopyWritable(const std::string& from, const std::string& to) {
+  const fs::file_status status = fs::symlink_status(from);
+  if (fs::is_symlink(status)) {
+    fs::copy_symlink(from, to);
+  } else if (fs::is_directory(status)) {
+    fs::create_directory(to);
+    fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& entry : fs::directory_iterator(from))
+      CopyWritable(entry.path().string(), (fs::path(to) / entry.path().filename()).string());
+  } else if (fs::is_regular_file(status)) {
+    fs::copy_file(from, to);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  }
+  // Anything else (a pipe, a device) is no part of a project.
+}
+
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
   // A folder that holds the scratch folder would be copied into itself, deeper and deeper.
   std::error_code canonicalEc;
@@ -57,7 +73,7 @@ ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::
     const std::string target = (fs::path(scratch) / (std::to_string(++n) + "-" + fs::path(folder).filename().string())).string();
     std::error_code ec;
     if (fs::is_directory(folder, ec)) {
-      fs::copy(folder, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      CopyWritable(folder, target);
       roots_[target] = folder;
     }
     copies.emplace_back(folder, target);

@@ -24,6 +24,12 @@ class ScratchFolder final {
   std::string path_;
 };
 
+// Copies `from` (a file, a folder with everything in it, or a symbolic link as a link) to `to`
+// so that the copy is its owner's to change: folders and files get the owner's read and write
+// rights (and a folder its search right) whatever the original's, so a project that can only
+// be read is copied as well as any. Throws std::filesystem::filesystem_error on a failure.
+void CopyWritable(const std::string& from, const std::string& to);
+
 // Copies of a set of folders below a scratch folder. A folder that lies inside another one of
 // the set is not copied twice: it maps into the copy of the outer one. A folder that does
 // not exist maps to a path below the scratch folder that does not exist either.

@@ -39,7 +39,7 @@ void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
   for (const char* name : {"ErrorWin.dat", "Halden"}) {
     const std::string found = FindEntryCaseless(original, name);
     if (!found.empty())
-      fs::copy(found, target / fs::path(found).filename(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      CopyWritable(found, (target / fs::path(found).filename()).string());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <grp.h>
+
 #include <cerrno>
 #include <csignal>
 
@@ -540,6 +542,93 @@ TEST_F(CliTest, CheckNamesEachMissingEntryOnceOverTheRetries) {
   EXPECT_EQ(Count(o, "trial: no connection\"\n"), 0u) << "a retry message listed one by one";
   EXPECT_NE(o.find("  data interface: disabled (enabled by WithDataInterface)\n"), std::string::npos) << o;
   EXPECT_LE(Lines(o).size(), 60u) << o;
+}
+
+// --- Projects the start can only read
+
+// Every file and folder below `folder` without its write rights.
+void MakeReadOnly(const fs::path& folder) {
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (!e.is_symlink()) fs::permissions(e.path(), write, fs::perm_options::remove);
+  fs::permissions(folder, write, fs::perm_options::remove);
+}
+
+// Gives the owner the write rights back, so that the test's folder can be removed.
+void MakeWritable(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Runs the program as a user that the read-only rights hold back: root passes over them, so
+// as root the program runs as "nobody", with a temporary folder of its own.
+Result RunAsReader(const std::vector<std::string>& args, const fs::path& root) {
+  const fs::path temp = root / "reader-tmp";
+  fs::create_directories(temp);
+  fs::permissions(temp, fs::perms::all);
+  const std::string outPath = (root / "reader-stdout").string(), errPath = (root / "reader-stderr").string();
+  std::vector<std::string> all{STARTSCREEN_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string tmpdir = "TMPDIR=" + temp.string();
+  // The reader passes through the test's own folder to the project.
+  fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(120);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(121);
+    putenv(const_cast<char*>(tmpdir.c_str()));
+    execv(STARTSCREEN_BINARY, argv.data());
+    _exit(122);
+  }
+  ::close(out);
+  ::close(err);
+  Result r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  r.out = Slurp(outPath);
+  r.err = Slurp(errPath);
+  return r;
+}
+
+TEST_F(CliTest, CheckWorksOnAProjectItCanOnlyRead) {
+  const fs::path project = Copy("demo");
+  MakeReadOnly(project);
+  const auto before = Contents(project);
+  const Result r = RunAsReader({"check", project.string(), "--now", kNow}, root_);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(Lines(r.out).back().find("Passed."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  changed (5): "), std::string::npos) << r.out;
+  EXPECT_EQ(Contents(project), before);
+  MakeWritable(project);
+}
+
+// A start on a project it cannot write says so, and claims nothing it did not write.
+TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
+  const fs::path project = Copy("demo");
+  MakeReadOnly(project);
+  const Result r = RunAsReader({"run", project.string(), "--now", kNow}, root_);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* line : {"pictures: 0 variants put in place, 5 variants not present, 17 variants could not be put "
+                           "in place, 0 temporary copies removed\n",
+                           "journal: not folded, PicChange.Log could not be written\n",
+                           "start not recorded: Parameter\\Info.ini could not be written\n",
+                           "writes that failed: 25\n",
+                           "  copy to Service\\Service_Help_1280.gif: Permission denied\n",
+                           "  entry of Parameter\\Info.ini [General] StartTime: the entry could not be written\n",
+                           "  file Parameter\\Program.ini: Permission denied\n",
+                           "  file PicChange.Log: Permission denied\n",
+                           "  deletion of C:\\Temp\\ErrorWin.dat: Permission denied\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("start recorded"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("picture changes folded"), std::string::npos) << r.out;
+  MakeWritable(project);
 }
 
 // --- Stopping: real signals to a real start, and a reader that goes away.
