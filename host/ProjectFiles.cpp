@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <sstream>
 #include <vector>
+
+#include "config/IniLines.h"
+#include "runtime/Cp1252.h"
+#include "runtime/TextLines.h"
 
 namespace startscreen::host {
 
@@ -22,19 +28,16 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return parts;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  if (path.empty()) return lines;
+std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 }  // namespace
 
@@ -46,10 +49,7 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
     bool found = false;
     for (const auto& entry : fs::directory_iterator(at, ec)) {
       std::string name = entry.path().filename().string();
-      if (name.size() == part.size() &&
-          std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-          })) {
+      if (EqualIgnoringCase(name, part)) {
         at /= name;
         found = true;
         break;
@@ -62,19 +62,21 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
 
 ProjectFiles ReadProjectFiles(const std::string& project) {
   ProjectFiles f;
+  // The totals by the journal's own line rule: the date line, then one line a picture.
   const std::string totals = FindCaseless(project, "PicChange.Log");
   if (!totals.empty()) {
     f.journal = true;
-    const std::vector<std::string> lines = ReadLines(totals);
+    const std::string content = Slurp(totals);
+    const std::vector<std::string_view> lines = SplitLines(content);
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i == 0) {
-        f.lastEntry = lines[0].size() > 10 ? lines[0].substr(10) : "";
+        f.lastEntry = lines[0].size() > 10 ? std::string(lines[0].substr(10)) : "";
         continue;
       }
       const size_t eq = lines[i].find('=');
-      if (eq == std::string::npos) continue;
+      if (eq == std::string_view::npos) continue;
       ++f.pictures;
-      f.changes += std::strtod(lines[i].c_str() + eq + 1, nullptr);
+      f.changes += std::strtod(std::string(lines[i].substr(eq + 1)).c_str(), nullptr);
     }
   }
   const std::string journal = FindCaseless(project, "Pics.Log");
@@ -83,19 +85,19 @@ ProjectFiles ReadProjectFiles(const std::string& project) {
     f.picsLog = true;
     f.picsLogBytes = fs::file_size(journal, ec);
   }
+  // The start record by the INI line rule the start reads its files with; names are matched
+  // as the profile functions match them, without regard to letter case or blanks around them.
+  const std::string info = FindCaseless(project, "Parameter/Info.ini");
   bool general = false;
-  for (const std::string& line : ReadLines(FindCaseless(project, "Parameter/Info.ini"))) {
-    if (!line.empty() && line[0] == '[') {
-      std::string name = line.substr(1, line.find(']') - 1);
-      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      general = name == "GENERAL";
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (!general || eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    if (key == "StartTime") f.startTime = line.substr(eq + 1);
-    if (key == "StartDate") f.startDate = line.substr(eq + 1);
+  if (!info.empty()) {
+    ReadIniLines(Slurp(info), [&](const IniLine& line) {
+      if (line.kind == IniLineKind::Section) general = EqualIgnoringCase(Trimmed(line.name), "General");
+      if (line.kind != IniLineKind::Entry || !general) return true;
+      const std::string_view key = Trimmed(line.name);
+      if (EqualIgnoringCase(key, "StartTime")) f.startTime = Trimmed(line.value);
+      if (EqualIgnoringCase(key, "StartDate")) f.startDate = Trimmed(line.value);
+      return true;
+    });
   }
   return f;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/ProjectFiles.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -15,21 +16,6 @@ namespace fs = std::filesystem;
 
 std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
-// The entry of `folder` named `name` without regard to letter case; empty when none is.
-std::string FindEntryCaseless(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::path(folder) / name, ec)) return (fs::path(folder) / name).string();
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string found = entry.path().filename().string();
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return entry.path().string();
-  }
-  return "";
-}
-
 // A temporary folder of this machine (TEMPVISU) that lies in none of the copies still holds
 // what a start deletes: the error window's file and the temporary picture copies below its
 // Halden folder. Those two are copied to `target`, which then stands for the folder; the rest
@@ -37,7 +23,7 @@ std::string FindEntryCaseless(const std::string& folder, const std::string& name
 void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
   fs::create_directory(target);
   for (const char* name : {"ErrorWin.dat", "Halden"}) {
-    const std::string found = FindEntryCaseless(original, name);
+    const std::string found = FindCaseless(original, name);
     if (!found.empty())
       CopyWritable(found, (target / fs::path(found).filename()).string());
   }
