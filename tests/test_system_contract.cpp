@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -47,6 +48,15 @@ struct Win32Platform {
     ::SetFileAttributesA(path.string().c_str(),
                          readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
   }
+  // A top-level window of the title; 0 when there is no window station to make one in.
+  static std::optional<WindowHandle> OpenWindow(const std::string& title) {
+    HWND window = ::CreateWindowExA(0, "STATIC", title.c_str(), WS_OVERLAPPED, 0, 0, 10, 10,
+                                    nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    return static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(window));
+  }
+  static void CloseWindow(WindowHandle window) {
+    ::DestroyWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)));
+  }
 };
 using Platforms = ::testing::Types<Win32Platform>;
 #else
@@ -65,6 +75,9 @@ struct PosixPlatform {
   static void SetReadOnly(const fs::path& path, bool readOnly) {
     ::chmod(path.c_str(), readOnly ? 0444 : 0644);
   }
+  // There are no top-level windows here.
+  static std::optional<WindowHandle> OpenWindow(const std::string&) { return std::nullopt; }
+  static void CloseWindow(WindowHandle) {}
 };
 using Platforms = ::testing::Types<PosixPlatform>;
 #endif
@@ -253,6 +266,21 @@ TYPED_TEST(SystemContract, NoWindowHasATitleNoWindowHasAndHandleZeroDoesNothing)
   EXPECT_EQ(this->system().FindWindow("StartScreen contract: no window has this title"), 0u);
   this->system().ShowWindow(0, 7);
   this->system().SetActiveWindow(0);
+}
+
+TYPED_TEST(SystemContract, AWindowIsFoundByItsWholeTitleWithoutRegardToLetterCase) {
+  const std::string title = "StartScreen Contract Window";
+  const std::optional<WindowHandle> window = TypeParam::OpenWindow(title);
+  if (!window) {
+    EXPECT_EQ(this->system().FindWindow(title), 0u);  // a platform without windows
+    return;
+  }
+  if (*window == 0) GTEST_SKIP() << "no window station to make a window in";
+  EXPECT_EQ(this->system().FindWindow(title), *window);
+  EXPECT_EQ(this->system().FindWindow("startscreen contract WINDOW"), *window);
+  EXPECT_EQ(this->system().FindWindow("StartScreen Contract"), 0u);
+  EXPECT_EQ(this->system().FindWindow("StartScreen Contract Window 2"), 0u);
+  TypeParam::CloseWindow(*window);
 }
 
 // --- Files and folders.
