@@ -269,7 +269,9 @@ void Win32System::ReplaceFile(const std::string& path, const std::string& conten
   }
 }
 
-LocalDateTime Win32System::Now() {
+LocalDateTime Win32System::Now() { return LocalNow(); }
+
+LocalDateTime LocalNow() {
   SYSTEMTIME now = {};
   ::GetLocalTime(&now);
   return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
