@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -30,20 +33,25 @@ bool FolderOfExists(const std::string& localPath) {
 
 }  // namespace
 
+FailureDetail FileDetail(int err, const std::string& localPath) {
+  return FailureDetail{IsUtf8(localPath) ? Utf8ToCp1252(localPath) : localPath, std::strerror(err)};
+}
+
 RuntimeError FileFailure(int err, const std::string& localPath) {
+  FailureDetail detail = FileDetail(err, localPath);
   switch (err) {
     case ENOENT:
-      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound
-                                                    : ErrorCode::PathNotFound);
+      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound,
+                          std::move(detail));
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return RuntimeError(ErrorCode::PathNotFound);
+    case ELOOP: return RuntimeError(ErrorCode::PathNotFound, std::move(detail));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied);
-    default: return RuntimeError(ErrorCode::PathFileAccessError);
+    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied, std::move(detail));
+    default: return RuntimeError(ErrorCode::PathFileAccessError, std::move(detail));
   }
 }
 
@@ -251,8 +259,9 @@ void PosixSystem::DeleteFile(const std::string& path) {
 int64_t PosixSystem::FileLength(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  if (local.empty() || ::stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool found = !local.empty() && ::stat(local.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !found ? errno : EISDIR, local));
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -261,8 +270,9 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   const std::string local = MapPath(path);
   FileHandle file(local.empty() ? -1 : OpenForReading(local));
   struct stat st {};
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool opened = file.get() >= 0 && ::fstat(file.get(), &st) == 0;
+  if (!opened || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
   std::string content;
   if (offset < st.st_size) content.reserve(static_cast<std::size_t>(st.st_size - offset));
   if (!ReadToEnd(file.get(), static_cast<off_t>(offset), content)) RaiseFileFailure(errno, local);

@@ -11,9 +11,12 @@
 
 namespace startscreen::posix {
 
-// The failure the platform raises when a file call on `localPath` failed with `err`: a missing
+// The failure the platform raises when a file call on `localPath` failed with `err`, with the
+// path and the system's message as its detail: a missing
 // name is "File not found" when its folder exists and "Path not found" when it does not.
 RuntimeError FileFailure(int err, const std::string& localPath);
+// The detail alone, for a failure whose number is fixed whatever the system said.
+FailureDetail FileDetail(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
 
 // True when two file names are equal without regard to letter case: ASCII and the Latin

@@ -16,8 +16,9 @@ class Module;
 // report text is "###U:", "### ###B:false", "### ###F:0", "###" and the procedure name.
 // Throws when the window cannot be created or the report cannot be delivered; the count
 // grows only after a delivered report.
+// The failure's detail goes to the window beside the report (ErrorWindow::ErrMessageWithDetail).
 void ErrMessage(Module& module, double& number, std::string& description, std::string& source,
-                const std::string& procedure);
+                const std::string& procedure, const FailureDetail& detail = {});
 
 // The report text for a procedure.
 std::string ReportText(const std::string& procedure);
