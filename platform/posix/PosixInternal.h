@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/SystemCalls.h"
 #include "runtime/Failure.h"
 
 namespace startscreen::posix {
@@ -55,6 +56,7 @@ namespace startscreen::posix {
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
 // it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& localPath, int& err);
+std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
+                                         int& err);
 
 }  // namespace startscreen::posix
