@@ -62,7 +62,7 @@ std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::strin
     }
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (!posix::SameNameIgnoringCase(entryName, name)) continue;
+    if (!SameNameIgnoringCase(entryName, name)) continue;
     if (!found || entryName < *found) found = std::string(entryName);
   }
   return found;

@@ -84,7 +84,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
         inSection = false;
         continue;
       }
-      if (!place.section && SameProfileName(parsed.name, section)) {
+      if (!place.section && EqualIgnoringCase(parsed.name, section)) {
         place.section = line;
         place.lastFilled = line;
         inSection = true;
@@ -93,7 +93,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
     }
     if (!inSection) continue;
     if (parsed.kind != LineKind::Blank) place.lastFilled = line;
-    if (parsed.kind == LineKind::Entry && !place.entry && SameProfileName(parsed.name, key)) {
+    if (parsed.kind == LineKind::Entry && !place.entry && EqualIgnoringCase(parsed.name, key)) {
       place.entry = line;
       if (stopAtEntry) break;
     }
