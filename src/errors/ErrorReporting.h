@@ -53,24 +53,27 @@ class Procedure {
   // the first step inside the branch. The failure is reported as a failing step's is.
   template <class F>
   bool Test(F&& test) noexcept {
-    bool holds = true;
-    Step([&] { holds = std::forward<F>(test)(); });
-    return holds;
+    return RunTest(std::forward<F>(test), true);
   }
 
   // The same for the few tests whose branch a failure skips: true only when the test ran and
   // held. Each use says why its branch is not entered after a failure.
   template <class F>
   bool TestOrSkip(F&& test) noexcept {
-    bool holds = false;
-    Step([&] { holds = std::forward<F>(test)(); });
-    return holds;
+    return RunTest(std::forward<F>(test), false);
   }
 
   // Reports a failure under the procedure's name, as a failing step would.
   void Report(Failure failure) noexcept;
 
  private:
+  template <class F>
+  bool RunTest(F&& test, bool afterFailure) noexcept {
+    bool holds = afterFailure;
+    Step([&] { holds = std::forward<F>(test)(); });
+    return holds;
+  }
+
   Module& module_;
   std::string name_;
 };
