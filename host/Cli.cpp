@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "host/EmbeddedHost.h"
+#include "host/InitProject.h"
+#include "host/Keys.h"
 #include "host/Observers.h"
 #include "host/Scratch.h"
 #include "runtime/ValueRules.h"
@@ -34,6 +36,8 @@ constexpr const char* kProgramHelp =
     "  check PROJECT   run the same start on a scratch copy of the project and drive\n"
     "                  folders and report every dialog, error report, program start and\n"
     "                  file change\n"
+    "  init DIR        make a new project folder that starts without a dialog\n"
+    "  keys            list every file, section and key a start reads or writes\n"
     "\n"
     "  startscreen COMMAND --help   the options of a command\n"
     "  startscreen --version        the program's version\n"
@@ -745,6 +749,8 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     out << kVersion << '\n';
     return 0;
   }
+  if (args[0] == "init") return RunInit(args, out, err);
+  if (args[0] == "keys") return RunKeys(args, out, err);
   if (args[0] != "run" && args[0] != "check") {
     err << "startscreen: unknown command '" << args[0] << "' (try startscreen --help)\n";
     return 2;
