@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "control/Artwork.h"
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "host/InitProject.h"

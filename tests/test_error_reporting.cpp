@@ -4,6 +4,7 @@
 
 #include "config/Environment.h"
 #include "errors/ErrorReporting.h"
+#include "startup/StartSteps.h"
 #include "support/TempProject.h"
 
 namespace startscreen {

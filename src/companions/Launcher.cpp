@@ -4,10 +4,11 @@
 // start the right program.
 #include <string>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
-#include "startup/StartRun.h"
 
 namespace startscreen {
 

@@ -3,7 +3,7 @@
 // writes, naming the procedure that called the routine.
 #include <string>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/EntryObserver.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/EntryNotice.h"
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
 #include "runtime/ValueRules.h"
@@ -184,8 +184,6 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
 }
 
 }  // namespace
-
-IniDocument::IniDocument() : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1) {}
 
 bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
   Procedure proc(module, "OpenIni");

@@ -1,7 +1,7 @@
 #include "config/ProfileFile.h"
 
 #include "config/EntryNotice.h"
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/ValueRules.h"
 

@@ -75,10 +75,6 @@ bool Quietly(F&& stretch) noexcept {
   }
 }
 
-// At the end of every start: deletes ErrorWin.dat in the TEMPVISU folder (or C:\Temp).
-// Has no handler of its own: a failure reaches the caller.
-void ErrorWindowFileCheck(Module& module);
-
 // At termination, with failures ignored: closes the error window if it received a report.
 void CloseErrorWindow(Module& module) noexcept;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/ValueRules.h"
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "pictures/Pictures.h"
 #include "runtime/ValueRules.h"
-#include "startup/StartRun.h"
 
 namespace startscreen {
 

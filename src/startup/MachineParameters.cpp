@@ -2,8 +2,9 @@
 // the machine count, each machine's entries, the five password slots, the four language
 // slots and the project-wide entries.
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "runtime/ValueRules.h"
-#include "startup/StartRun.h"
+#include "startup/StartSteps.h"
 
 namespace startscreen {
 
