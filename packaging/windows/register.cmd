@@ -12,10 +12,12 @@ if exist "%SystemRoot%\SysWOW64\regsvr32.exe" set "sys32=%SystemRoot%\SysWOW64"
 set win64=1
 if /i "%PROCESSOR_ARCHITECTURE%%PROCESSOR_ARCHITEW6432%"=="x86" set win64=0
 if %win64%==1 if exist "%here%x64\StartScreen.ocx" (
-  "%sys64%\regsvr32.exe" /s "%here%x64\StartScreen.ocx" || set status=1
+  "%sys64%\regsvr32.exe" /s "%here%x64\StartScreen.ocx"
+  if errorlevel 1 set status=1
 )
 if exist "%here%x86\StartScreen.ocx" (
-  "%sys32%\regsvr32.exe" /s "%here%x86\StartScreen.ocx" || set status=1
+  "%sys32%\regsvr32.exe" /s "%here%x86\StartScreen.ocx"
+  if errorlevel 1 set status=1
 )
 if %status%==0 (
   echo StartScreen.ocx registered.
