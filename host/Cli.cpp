@@ -14,7 +14,7 @@
 #include "host/Keys.h"
 #include "host/Observers.h"
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

@@ -17,7 +17,7 @@
 #include "platform/Platform.h"
 #include "runtime/EntryObserver.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

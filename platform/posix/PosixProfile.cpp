@@ -9,7 +9,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -215,7 +215,7 @@ std::optional<std::string> FindEntry(std::string_view text, const std::string& s
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
   int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
+  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
   if (!text) return defaultValue;
   const std::optional<std::string> value = posix::FindEntry(*text, section, key);
   // An entry with an empty value reads as a missing one.
@@ -227,7 +227,7 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
   int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
+  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
   std::optional<std::string> value;
   if (text) value = posix::FindEntry(*text, section, key);
   if (!value) {
@@ -248,7 +248,7 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
     if (part->find_first_of("\r\n") != std::string::npos) return false;
   const std::string local = MapPath(path);
   int err = 0;
-  std::optional<std::string> text = posix::ReadWholeFile(local, err);
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
   if (!text) {
     // A missing file is created; a missing folder is not, and the write fails.
     if (err != ENOENT) return false;

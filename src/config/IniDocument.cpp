@@ -5,9 +5,12 @@
 #include <string_view>
 
 #include "config/EntryNotice.h"
-#include "module/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {

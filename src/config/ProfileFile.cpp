@@ -1,8 +1,9 @@
 #include "config/ProfileFile.h"
 
 #include "config/EntryNotice.h"
-#include "module/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {

@@ -3,7 +3,7 @@
 #include "config/IniDocument.h"
 #include "config/ProfileFile.h"
 #include "control/StartRun.h"
-#include "runtime/ValueRules.h"
+#include "runtime/NumberWriting.h"
 #include "startup/StartSteps.h"
 
 namespace startscreen {
