@@ -21,7 +21,7 @@ inline void NoteEntry(Module& module, const Procedure& routine, const std::strin
   access.missing = missing;
   access.messageBox = messageBox;
   access.write = write;
-  access.reader = routine.name().c_str();
+  access.reader = routine.name();
   if (const Procedure* caller = routine.caller()) access.caller = caller->name();
   module.entryObserver->OnEntry(access);
 }

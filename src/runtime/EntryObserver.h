@@ -16,7 +16,7 @@ struct EntryAccess {
   const char* missing = "";  // the reader's result for a missing entry
   bool messageBox = false;   // a missing entry shows a message box
   bool write = false;        // OutputIni or SaveIni
-  const char* reader = "";   // the INI routine
+  std::string reader;        // the INI routine
   std::string caller;        // the procedure that called it; empty when none runs
 };
 
