@@ -29,7 +29,7 @@ struct PreviewRequest {
 // One screen of a picture.
 struct PreviewScreen {
   int screenWidth = 0, screenHeight = 0;  // pixels
-  std::string caption;                    // UTF-8
+  std::string caption;                    // UTF-8, lines separated by "\n"
   bool tooSmall = false;                  // the display was too small for the resolution
   std::string elements;                   // SVG elements, the screen's top left at (0, 0)
 };

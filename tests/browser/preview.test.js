@@ -32,7 +32,7 @@ async function drawnAsStated(file, states) {
   const { page, errors, requests } = await s.open(browser, file, { width, height });
   const screens = await page.$$eval('g.screen', (gs) => gs.map((g) => ({
     left: +g.dataset.left, top: +g.dataset.top, width: +g.dataset.width, height: +g.dataset.height,
-    caption: g.querySelector('text.caption').textContent,
+    caption: [...g.querySelectorAll('text.caption tspan')].map((t) => t.textContent).join('\n'),
   })));
   const images = await s.brokenImages(page);
   const shot = await s.screenshot(page);
@@ -89,7 +89,7 @@ test('a display too small shows what the runtime then shows, with the reason as 
   assert.equal(state.fields.ResolutionOk, false);
   const drawn = await drawnAsStated(file, [state]);
   assert.equal(drawn.screens[0].caption, '1280 x 1024 (the configured resolution) on a screen of 1024 x 768: ' +
-    'display too small: This visualization needs a screen of at least 1280 x 1024 pixels.');
+    'display too small\nThis visualization needs a screen of at least 1280 x 1024 pixels.');
   assert.deepEqual(drawn.faults, [[]]);
 });
 
