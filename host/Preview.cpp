@@ -160,7 +160,7 @@ int WritePreview(const PreviewRequest& request, const std::vector<int>& resoluti
   try {
     for (const int r : resolutions) screens.push_back(DrawPreviewScreen(request, r));
   } catch (const std::exception& e) {
-    err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
+    err << "startscreen: cannot draw the start screen: " << e.what() << '\n';
     return 2;
   }
   std::ostream& sink = path == "-" ? out : file;

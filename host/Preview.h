@@ -37,7 +37,7 @@ struct PreviewScreen {
 // Runs the start on a scratch copy of the request's folders with the project's "Resolution"
 // set to `resolution` (0: as the project has it), on a screen of that resolution's size
 // unless the request gives one, and draws the control `atMs` after the show. Throws
-// std::exception when the scratch copy cannot be made.
+// std::exception when the scratch copy cannot be made or its resolution cannot be set.
 PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution);
 
 // An SVG document (without an XML declaration, so that it can stand inside an HTML page as
