@@ -824,7 +824,7 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
       request.screenGiven = false;
       for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
     } catch (const std::exception& e) {
-      err << "startscreen: cannot make the scratch copy for the pictures: " << e.what() << '\n';
+      err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
       return 2;
     }
     if (!WriteCheckReport(findings, c.reportFile, err)) return 2;
