@@ -30,7 +30,9 @@ uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::strin
   return static_cast<uint32_t>(length);
 }
 
-LocalDateTime PosixSystem::Now() {
+LocalDateTime PosixSystem::Now() { return LocalNow(); }
+
+LocalDateTime LocalNow() {
   const time_t now = ::time(nullptr);
   struct tm local {};
   ::localtime_r(&now, &local);
