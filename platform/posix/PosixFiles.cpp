@@ -170,7 +170,6 @@ class TemporaryFile final {
   bool renamed_ = false;
 };
 
-// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 // The writer's process number in the name of a temporary file of `prefix`, or none when the
 // name is not of that form.
 std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
@@ -216,6 +215,7 @@ void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct
   for (const std::string& path : leftovers) calls.Unlink(path.c_str());
 }
 
+// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
   const int fd =
       calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
