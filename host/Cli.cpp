@@ -11,6 +11,8 @@
 
 #include "control/StartScreen.h"
 #include "host/EmbeddedHost.h"
+#include "host/InitProject.h"
+#include "host/Keys.h"
 #include "host/Observers.h"
 #include "host/Preview.h"
 #include "host/Report.h"
@@ -41,6 +43,8 @@ constexpr const char* kProgramHelp =
     "                  file change\n"
     "  preview PROJECT -o FILE.svg\n"
     "                  draw the start screen as it stands after a start on a scratch copy\n"
+    "  init DIR        make a new project folder that starts without a dialog\n"
+    "  keys            list every file, section and key a start reads or writes\n"
     "\n"
     "  startscreen COMMAND --help   the options of a command\n"
     "  startscreen --version        the program's version\n"
@@ -820,7 +824,7 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
       request.screenGiven = false;
       for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
     } catch (const std::exception& e) {
-      err << "startscreen: cannot make the scratch copy for the pictures: " << e.what() << '\n';
+      err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
       return 2;
     }
     if (!WriteCheckReport(findings, c.reportFile, err)) return 2;
@@ -835,6 +839,8 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     err << "startscreen: no command given (try startscreen --help)\n";
     return 2;
   }
+  if (args[0] == "help" && args.size() > 1 && (args[1] == "init" || args[1] == "keys"))
+    return args[1] == "init" ? RunInit({"init", "--help"}, out, err) : RunKeys({"keys", "--help"}, out, err);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check" || args[1] == "preview")) {
       out << (args[1] == "run" ? kRunHelp : args[1] == "check" ? kCheckHelp : kPreviewHelp);
@@ -847,6 +853,8 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     out << kVersion << '\n';
     return 0;
   }
+  if (args[0] == "init") return RunInit(args, out, err);
+  if (args[0] == "keys") return RunKeys(args, out, err);
   if (args[0] != "run" && args[0] != "check" && args[0] != "preview") {
     err << "startscreen: unknown command '" << args[0] << "' (try startscreen --help)\n";
     return 2;

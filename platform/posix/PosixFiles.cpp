@@ -253,7 +253,8 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   }
   std::optional<mode_t> mode = newMode;
   if (calls_->Stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, target);
+    // Windows refuses access to a folder in place of a file.
+    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
     if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
@@ -294,7 +295,8 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
   if (input.get() < 0) RaiseFileFailure(errno, source);
   struct stat st {};
   if (calls_->Fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, source);
+  // A folder is no file to copy: as on Windows, no file of that name is found.
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, source);
   WriteReplacing(
       target,
       [&](int fd) {
@@ -314,7 +316,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, local);  // no file, as on Windows
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }

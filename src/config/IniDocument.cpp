@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "config/EntryNotice.h"
 #include "config/IniLines.h"
 #include "errors/ErrorReporting.h"
 #include "module/Module.h"
@@ -332,6 +333,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
 int16_t InputIniInteger(Module& module, const std::string& section, const std::string& key,
                         bool report) {
   Procedure proc(module, "InputIniInteger");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "integer", "-1", report);
   int16_t result = 0;
   std::string text;
   proc.Step([&] { text = FindeIniEintrag(module, section, key, report); });
@@ -342,6 +344,7 @@ int16_t InputIniInteger(Module& module, const std::string& section, const std::s
 std::string InputIniString(Module& module, const std::string& section, const std::string& key,
                            bool report) {
   Procedure proc(module, "InputIniString");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "text", "", report);
   std::string result;
   proc.Step([&] { result = FindeIniEintrag(module, section, key, report); });
   return result;
@@ -350,6 +353,7 @@ std::string InputIniString(Module& module, const std::string& section, const std
 bool InputIniBoolean(Module& module, const std::string& section, const std::string& key,
                      bool report) {
   Procedure proc(module, "InputIniBoolean");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "boolean", "false", report);
   bool result = false;
   proc.Step([&] { result = IsTrue(FindeIniEintrag(module, section, key, report)); });
   return result;
@@ -358,6 +362,7 @@ bool InputIniBoolean(Module& module, const std::string& section, const std::stri
 void OutputIni(Module& module, const Variant& value, const std::string& section,
                const std::string& key) {
   Procedure proc(module, "OutputIni");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, WrittenType(value), "", false, true);
   IniDocument& doc = module.ini;
   std::string text;
   if (!IniText(value, text)) {

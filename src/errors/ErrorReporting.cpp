@@ -47,6 +47,13 @@ Failure CurrentFailure(std::exception_ptr error) {
   }
 }
 
+Procedure::Procedure(Module& module, std::string name)
+    : module_(module), name_(std::move(name)), caller_(module.innermostProcedure) {
+  module_.innermostProcedure = this;
+}
+
+Procedure::~Procedure() { module_.innermostProcedure = caller_; }
+
 void Procedure::Report(Failure failure) noexcept {
   // A report that cannot be delivered is lost; the count stays as it was.
   Quietly([&] {

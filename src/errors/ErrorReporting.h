@@ -29,9 +29,16 @@ Failure CurrentFailure(std::exception_ptr error);
 // One procedure's failure handler, armed with its name.
 class Procedure {
  public:
-  Procedure(Module& module, std::string name) : module_(module), name_(std::move(name)) {}
+  // Arms the handler for as long as the procedure runs: it is the module's innermost one
+  // until it is left, and the one it encloses is innermost again then.
+  Procedure(Module& module, std::string name);
+  ~Procedure();
+  Procedure(const Procedure&) = delete;
+  Procedure& operator=(const Procedure&) = delete;
 
   const std::string& name() const { return name_; }
+  // The procedure that was running when this one was entered; null for the outermost.
+  const Procedure* caller() const { return caller_; }
   Module& module() { return module_; }
 
   // Runs one step. A failure is reported under the procedure's name and the step ends
@@ -76,6 +83,7 @@ class Procedure {
 
   Module& module_;
   std::string name_;
+  const Procedure* caller_;
 };
 
 // Runs a stretch in which failures are ignored without a report; true when it ran to its
