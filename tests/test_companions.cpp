@@ -451,6 +451,27 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"All", {kDocumentation, kDataInterface, kRemoteHost, kClient, kLineDisplay}, 2}),
     CaseName<MissingCase>);
 
+#ifndef _WIN32  // a Windows file name cannot hold a double quote
+// No quoting carries a double quote in a program's path: with the module below 'Linie "3" A'
+// no program starts (not the one at the path cut at the quote), and the starts whose failure
+// is reported are reported.
+TEST_F(CompanionFixture, AProgramPathWithADoubleQuoteStartsNoProgram) {
+  const fs::path quoted = root_ / "Linie \"3\" A";
+  for (const auto& p : kPrograms) WriteScript(quoted.string() + Slashed(p.relative));
+  WriteScript(root_ / "Linie ");  // what the command line names when cut at the quote
+  WriteProgramIni(kEverything);
+  HostOptions o = Options();
+  o.modulePath = (quoted / "Bin" / "StartScreen.ocx").string();
+  auto host = Launch(o);
+
+  EXPECT_EQ(StartedCommands(*host), std::vector<std::string>{});
+  const auto reports = ErrorReports(*host);
+  ASSERT_EQ(reports.size(), 2u) << "the remote control host and the line display client";
+  for (const auto& r : reports) EXPECT_EQ(r.Get("number").AsInt(), 53);
+  EXPECT_EQ(I2Value(*host, kJumpReset), 0) << "the steps after the starts still run";
+}
+#endif
+
 TEST_F(CompanionFixture, ProgramBaseFolderIsTheFolderAboveTheModule) {
   WriteProgramIni({"WithLineDisplay=true", "RTFLD=true"});
   HostOptions o = Options();

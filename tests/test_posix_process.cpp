@@ -130,7 +130,9 @@ TEST_F(PosixProcess, AProgramThatCannotBeStartedIsNotFound) {
   for (const char* command :
        {"C:\\Tools\\Missing.exe", "\"C:\\Program Files\\Line 2\\Missing.exe\" /a",
         "C:\\Tools\\NotExecutable.exe", "C:\\Tools\\Garbage.exe", "C:\\Tools\\Folder.exe",
-        "Q:\\Tools\\Communication.exe", "", "   "}) {
+        "Q:\\Tools\\Communication.exe", "", "   ",
+        // A quote inside the quoted name: the name the line gives ends before the program's.
+        "\"C:\\Program Files\\Line 2\\Program\\Tools\\Communication.exe\"x.exe\""}) {
     SCOPED_TRACE(command);
     try {
       system_.StartProcess(command, 1);
