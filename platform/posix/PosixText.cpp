@@ -1,5 +1,5 @@
-// File names and profile names as the Windows side sees them: Windows-1252 text, compared
-// without regard to the case of its letters.
+// File names as the Windows side sees them: Windows-1252 text, compared without regard to the
+// case of its letters.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -90,16 +90,6 @@ bool IsUtf8(std::string_view text) {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return FoldedName(a) == FoldedName(b);
-}
-
-bool SameProfileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const unsigned char* const upper = UpperCaseTable();
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
-      return false;
-  }
-  return true;
 }
 
 }  // namespace startscreen::posix
