@@ -12,7 +12,7 @@
 #include "host/EmbeddedHost.h"
 #include "host/Observers.h"
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

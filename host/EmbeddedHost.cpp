@@ -9,9 +9,9 @@
 #include "Platform.h"
 #include "host/PictureLoader.h"
 #include "runtime/Calendar.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/ValueRules.h"
 
 namespace startscreen::host {
 

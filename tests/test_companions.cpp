@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
 #include "host/Scratch.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
-#include "startup/StartRun.h"
+#include "control/StartRun.h"
 #include "support/TempProject.h"
 #ifdef _WIN32
 #include "win32/WindowsApi.h"

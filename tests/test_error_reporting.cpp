@@ -4,6 +4,7 @@
 
 #include "config/Environment.h"
 #include "errors/ErrorReporting.h"
+#include "startup/StartSteps.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -38,6 +39,23 @@ TEST(ErrorReporting, FirstReportCreatesTheWindowAndLaterOnesReuseIt) {
   EXPECT_EQ(reports[1].Get("report").AsString(), "###U:### ###B:false### ###F:0###CBKkopieren");
   EXPECT_FALSE(reports[1].Get("first").AsBool());
   EXPECT_EQ(host.module().errorCount, 2);
+}
+
+TEST(ErrorReporting, AFailingTestEntersItsBranchUnlessItIsOneThatSkips) {
+  TempProject p;
+  EmbeddedHost host(p.Options());
+  Procedure proc(host.module(), "UserControl_Show");
+  const auto fails = []() -> bool { Raise(ErrorCode::PathNotFound); };
+  EXPECT_TRUE(proc.Test([] { return true; }));
+  EXPECT_FALSE(proc.Test([] { return false; }));
+  EXPECT_TRUE(proc.Test(fails));
+  EXPECT_TRUE(proc.TestOrSkip([] { return true; }));
+  EXPECT_FALSE(proc.TestOrSkip([] { return false; }));
+  EXPECT_FALSE(proc.TestOrSkip(fails));
+  // Both failing tests are reported as failing steps are.
+  const auto reports = host.trace().Of("error_report");
+  ASSERT_EQ(reports.size(), 2u);
+  for (const auto& r : reports) EXPECT_EQ(r.Get("number").AsInt(), 76);
 }
 
 TEST(ErrorReporting, UndeliverableReportIsDroppedAndTheProcedureGoesOn) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 extern char** environ;
 

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "runtime/Controls.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 #include "runtime/Variant.h"
 
@@ -89,6 +92,21 @@ TEST(LeadingNumber, ANumberBeyondTheDoubleRangeOverflows) {
   EXPECT_EQ(FailureOf([] { LeadingNumber("1e99999999999999999999"); }), kOverflow);
   EXPECT_EQ(LeadingNumber(std::string(300, '9')), 1e300);
   EXPECT_EQ(LeadingNumber("0.00000000001e-99999999999999999999"), 0);
+}
+
+TEST(LeadingNumber, AHexadecimalOrOctalNumberBeyondTheDoubleRangeOverflows) {
+  const std::string beyond[] = {"&H1" + std::string(256, '0'), std::string(256, 'F').insert(0, "&H"),
+                                "&O1" + std::string(342, '0'), " &h 1" + std::string(300, '0') + "xyz"};
+  for (const std::string& text : beyond) {
+    EXPECT_EQ(FailureOf([&] { LeadingNumber(text); }), kOverflow) << text.substr(0, 8);
+  }
+  for (const std::string& text : {beyond[0], beyond[1], beyond[2]}) {
+    EXPECT_EQ(FailureOf([&] { VariantToDouble(Variant::String(text)); }), kOverflow) << text.substr(0, 8);
+  }
+  // The largest double itself is still a number, and so is the longest text just below it.
+  EXPECT_EQ(LeadingNumber("&HFFFFFFFFFFFFF8" + std::string(242, '0')), std::numeric_limits<double>::max());
+  EXPECT_EQ(LeadingNumber("&H1" + std::string(255, '0')), std::ldexp(1.0, 1020));
+  EXPECT_EQ(LeadingNumber("&O1" + std::string(341, '0')), std::ldexp(1.0, 1023));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::profile {
 namespace {
@@ -116,15 +116,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
 
 }  // namespace
 
-bool SameProfileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const unsigned char* const upper = UpperCaseTable();
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
-      return false;
-  }
-  return true;
-}
+bool SameProfileName(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
 std::optional<std::string_view> ProfileText::Find(std::string_view section,
                                                   std::string_view key) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/SystemCalls.h"
 #include "runtime/Failure.h"
 
 namespace startscreen::posix {
@@ -16,8 +17,6 @@ namespace startscreen::posix {
 RuntimeError FileFailure(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
 
-// True when `text` is well-formed UTF-8.
-bool IsUtf8(std::string_view text);
 // True when two file names are equal without regard to letter case: ASCII and the Latin
 // letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
 // Windows-1252.
@@ -33,6 +32,7 @@ namespace startscreen::posix {
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
 // it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& localPath, int& err);
+std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
+                                         int& err);
 
 }  // namespace startscreen::posix

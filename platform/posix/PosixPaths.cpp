@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace {
@@ -19,9 +20,11 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-bool NameExists(const std::string& path) {
+using posix::SystemCalls;
+
+bool NameExists(SystemCalls& calls, const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return calls.Lstat(path.c_str(), &st) == 0;
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -32,25 +35,34 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 class DirectoryHandle final {
  public:
-  explicit DirectoryHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
+  DirectoryHandle(SystemCalls& calls, const std::string& path)
+      : calls_(calls), dir_(calls.Opendir(path.c_str())) {}
   ~DirectoryHandle() {
-    if (dir_ != nullptr) ::closedir(dir_);
+    if (dir_ != nullptr) calls_.Closedir(dir_);
   }
   DirectoryHandle(const DirectoryHandle&) = delete;
   DirectoryHandle& operator=(const DirectoryHandle&) = delete;
   DIR* get() const { return dir_; }
 
  private:
+  SystemCalls& calls_;
   DIR* dir_;
 };
 
 // The entry of `folder` that equals `name` without regard to letter case; of several, the
-// first in byte order, so that the choice does not depend on the order of the listing.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) {
-  DirectoryHandle dir(folder.empty() ? "." : folder);
+// first in byte order, so that the choice does not depend on the order of the listing. None
+// also when the listing fails midway, as the name cannot be told then.
+std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::string& folder,
+                                            const std::string& name) {
+  DirectoryHandle dir(calls, folder.empty() ? "." : folder);
   if (dir.get() == nullptr) return std::nullopt;
   std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir.get())) {
+  for (;;) {
+    const dirent* entry = calls.Readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) return std::nullopt;
+      break;
+    }
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
     if (!posix::SameNameIgnoringCase(entryName, name)) continue;
@@ -87,7 +99,7 @@ std::string PosixSystem::MapPath(const std::string& path) const {
     while (end < rest.size() && !IsSeparator(rest[end])) ++end;
     if (end > 0) {
       std::string name(rest.substr(0, end));
-      names.push_back(posix::IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
+      names.push_back(IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
     }
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
   }
@@ -99,17 +111,17 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   // The common case: the path exists with the letters as written.
   std::string asWritten = base;
   for (const std::string& name : names) asWritten = Joined(asWritten, name);
-  if (names.empty() || NameExists(asWritten)) return finish(std::move(asWritten));
+  if (names.empty() || NameExists(*calls_, asWritten)) return finish(std::move(asWritten));
 
   std::string mapped = base;
   std::size_t i = 0;
   for (; i < names.size(); ++i) {
     const std::string candidate = Joined(mapped, names[i]);
-    if (NameExists(candidate)) {
+    if (NameExists(*calls_, candidate)) {
       mapped = candidate;
       continue;
     }
-    const std::optional<std::string> match = FindIgnoringCase(mapped, names[i]);
+    const std::optional<std::string> match = FindIgnoringCase(*calls_, mapped, names[i]);
     if (!match) break;
     mapped = Joined(mapped, *match);
   }

@@ -10,7 +10,7 @@
 #include "common/ProfileText.h"
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -47,7 +47,7 @@ int32_t LeadingProfileInteger(std::string_view value) {
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
   int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
+  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
   if (!text) return defaultValue;
   const std::optional<std::string> value = profile::FindEntry(*text, section, key);
   // An entry with an empty value reads as a missing one.
@@ -59,7 +59,7 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
   int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(MapPath(path), err);
+  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
   std::optional<std::string> value;
   if (text) value = profile::FindEntry(*text, section, key);
   if (!value) {
@@ -77,7 +77,7 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
                                             const std::string& value, const std::string& path) {
   const std::string local = MapPath(path);
   int err = 0;
-  std::optional<std::string> text = posix::ReadWholeFile(local, err);
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
   if (!text) {
     // A missing file is created; a missing folder is not, and the write fails.
     if (err != ENOENT) return false;

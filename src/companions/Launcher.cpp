@@ -4,10 +4,11 @@
 // start the right program; a path with a double quote is refused.
 #include <string>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
-#include "startup/StartRun.h"
 
 namespace startscreen {
 
@@ -85,9 +86,7 @@ void WriteFphFlag(StartRun& run) {
 void StartDataInterface(StartRun& run) {
   Module& m = run.module;
   Procedure& proc = run.proc;
-  bool enabled = false;
-  proc.Step([&] { enabled = BooleanKeySet(m, "WithDataInterface"); });
-  if (!enabled) return;  // the flag is left as the runtime holds it
+  if (!proc.Test([&] { return BooleanKeySet(m, "WithDataInterface"); })) return;  // the flag is left as the runtime holds it
   proc.Step([&] { m.WriteVariable("parameter<.mitdatainterface>", Variant::I2(1)); });
   proc.Step([&] {
     if (!WindowOpen(m, "DataInterFace")) Quietly([&] { StartCompanion(m, kDataInterfaceProgram, kNormal); });
@@ -106,11 +105,10 @@ void StartLineDisplay(StartRun& run) {
   Procedure& proc = run.proc;
 
   // Without both keys nothing of the line display is started or written.
-  bool enabled = false;
-  proc.Step([&] {
+  const bool enabled = proc.Test([&] {
     const bool withLineDisplay = BooleanKeySet(m, "WithLineDisplay");
     const bool rtfld = BooleanKeySet(m, "RTFLD");
-    enabled = withLineDisplay && rtfld;
+    return withLineDisplay && rtfld;
   });
   if (!enabled) return;
 
@@ -122,13 +120,10 @@ void StartLineDisplay(StartRun& run) {
       StartCompanion(m, kRemoteControlHost, kMinimized);
   });
 
-  // An open line display window means that the line display and its client both run.
-  bool lineDisplayOpen = true;
-  proc.Step([&] { lineDisplayOpen = WindowOpen(m, "LineDisplay"); });
-  if (!lineDisplayOpen) {
-    bool startClient = false;
-    proc.Step([&] { startClient = BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); });
-    if (startClient) {
+  // An open line display window means that the line display and its client both run. A window
+  // lookup that fails starts neither: the program it looked for may well be running.
+  if (proc.TestOrSkip([&] { return !WindowOpen(m, "LineDisplay"); })) {
+    if (proc.TestOrSkip([&] { return BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); })) {
       proc.Step([&] { StartCompanion(m, kLineDisplayClient, kMinimizedQuiet); });
       // Looked up at once: a client that has not opened its window yet is not found.
       proc.Step([&] { m.system().ShowWindow(m.system().FindWindow("LineDisplayClient"), kShowMinNoActive); });

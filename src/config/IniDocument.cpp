@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "control/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
@@ -183,8 +186,6 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
 }
 
 }  // namespace
-
-IniDocument::IniDocument() : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1) {}
 
 bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
   Procedure proc(module, "OpenIni");

@@ -1,7 +1,8 @@
 #include "config/ProfileFile.h"
 
-#include "control/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {

@@ -3,7 +3,7 @@
 #include "control/Artwork.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
-#include "runtime/ValueRules.h"
+#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 

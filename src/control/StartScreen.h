@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "runtime/Controls.h"
 #include "runtime/Runtime.h"
 

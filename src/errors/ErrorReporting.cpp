@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "config/Environment.h"
-#include "control/Module.h"
+#include "module/Module.h"
 
 namespace startscreen {
 
@@ -54,14 +53,6 @@ void Procedure::Report(Failure failure) noexcept {
     double number = failure.number;
     ErrMessage(module_, number, failure.description, failure.source, name_);
   });
-}
-
-void ErrorWindowFileCheck(Module& module) {
-  std::string folder = GetDOSEnvironmentVariable(module, "TEMPVISU");
-  if (folder.empty()) folder = "C:\\Temp";
-  const std::string path = folder + "\\ErrorWin.dat";
-  System& system = module.system();
-  if (system.FileExists(path)) system.DeleteFile(path);
 }
 
 void CloseErrorWindow(Module& module) noexcept {

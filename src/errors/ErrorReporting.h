@@ -47,6 +47,25 @@ class Procedure {
     }
   }
 
+  // Runs the test of a branch as one step and tells whether the branch is entered: when the
+  // test holds, and also when it fails, since after a failing test the procedure goes on with
+  // the first step inside the branch. The failure is reported as a failing step's is.
+  template <class F>
+  bool Test(F&& test) noexcept {
+    bool holds = true;
+    Step([&] { holds = std::forward<F>(test)(); });
+    return holds;
+  }
+
+  // The same for the few tests whose branch a failure skips: true only when the test ran and
+  // held. Each use says why its branch is not entered after a failure.
+  template <class F>
+  bool TestOrSkip(F&& test) noexcept {
+    bool holds = false;
+    Step([&] { holds = std::forward<F>(test)(); });
+    return holds;
+  }
+
   // Reports a failure under the procedure's name, as a failing step would.
   void Report(Failure failure) noexcept;
 
@@ -66,10 +85,6 @@ bool Quietly(F&& stretch) noexcept {
     return false;
   }
 }
-
-// At the end of every start: deletes ErrorWin.dat in the TEMPVISU folder (or C:\Temp).
-// Has no handler of its own: a failure reaches the caller.
-void ErrorWindowFileCheck(Module& module);
 
 // At termination, with failures ignored: closes the error window if it received a report.
 void CloseErrorWindow(Module& module) noexcept;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "control/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {

@@ -20,8 +20,9 @@
 #include "pictures/Pictures.h"
 #include "runtime/Calendar.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/TextLines.h"
-#include "runtime/ValueRules.h"
 
 namespace startscreen {
 
@@ -35,15 +36,12 @@ constexpr int64_t kKeptBytes = 100001;     // from byte L - 100000 (the first is
 // A moment as whole seconds counted from 1 January 1970; only its order matters.
 using Moment = int64_t;
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The date plus the time of day, each field allowed outside its range: a month of 0 is
 // December of the year before, a day of 0 the last day of the month before, a minute of 60
 // the next hour, and so on.
 Moment MomentOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                 int64_t second) {
-  const int64_t carriedYears = FloorDiv(month - 1, 12);
-  const int64_t days = DaysFromCivil(year + carriedYears, month - 1 - carriedYears * 12 + 1, 1) + day - 1;
+  const int64_t days = DaysFromCivil(year, month, day);
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 

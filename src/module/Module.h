@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "config/IniDocument.h"
-#include "geometry/DisplayGeometry.h"
+#include "module/DisplayGeometry.h"
+#include "module/IniTables.h"
 #include "runtime/Runtime.h"
 
 namespace startscreen {

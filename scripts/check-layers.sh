@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks that every include of the core points down its one order of layers:
+#   runtime <- module <- errors <- {config, geometry} <- control <- companions <- pictures <- startup
+# A folder of src/ includes its own headers and those of the layers below it, never one above
+# it nor one beside it, and nothing of platform/ or host/. platform/ takes the core's runtime
+# only; host/ stands beside both and may take anything of them. Prints each include against
+# the order and exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A rank=(
+  [runtime]=0 [module]=1 [errors]=2 [config]=3 [geometry]=3
+  [control]=4 [companions]=5 [pictures]=6 [startup]=7
+)
+
+bad=0
+complain() {
+  echo "$1: includes \"$2\" against the layer order ($3)"
+  bad=1
+}
+
+# The folder an include names: the first part of its path, or the platform for "Platform.h"
+# and the headers found below platform/ (common/, posix/, win32/).
+target_of() {
+  case "$1" in
+    Platform.h | common/* | posix/* | win32/*) echo platform ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo "?" ;;
+  esac
+}
+
+while IFS= read -r -d '' file; do
+  folder="${file#*/}"
+  top="${file%%/*}"
+  case "$top" in
+    src) layer="${folder%%/*}" ;;
+    *) layer="$top" ;;
+  esac
+  lineno=0
+  while IFS= read -r line; do
+    lineno=$((lineno + 1))
+    [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    inc="${BASH_REMATCH[1]}"
+    target="$(target_of "$inc")"
+    where="$file:$lineno"
+    case "$layer" in
+      host) ;;
+      platform)
+        [[ "$target" == platform || "$target" == runtime ]] ||
+          complain "$where" "$inc" "platform/ takes only runtime/"
+        ;;
+      *)
+        if [[ -z "${rank[$layer]+x}" ]]; then
+          complain "$where" "$inc" "src/$layer/ is not a layer"
+        elif [[ -z "${rank[$target]+x}" ]]; then
+          complain "$where" "$inc" "the core takes nothing outside src/"
+        elif [[ "$target" != "$layer" && ${rank[$target]} -ge ${rank[$layer]} ]]; then
+          complain "$where" "$inc" "$layer may not take $target"
+        fi
+        ;;
+    esac
+  done <"$file"
+done < <(find src platform host -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+
+if ((bad)); then
+  echo "FAILED: includes against the layer order"
+  exit 1
+fi
+echo "layers: every include follows the order"
