@@ -60,8 +60,9 @@ ParsedLine Parse(std::string_view content) {
       return {LineKind::Section, TrimBlanksAndTabs(text.substr(1, close - 1)), {}};
   }
   const std::size_t equals = text.find('=');
-  // A line without "=" is no entry: it never matches a key.
-  if (equals == std::string_view::npos) return {LineKind::Other, {}, {}};
+  // A line without "=" is no entry: it never matches a key when the file is read. The
+  // system's writer takes it for the key without a value, and writes the value there.
+  if (equals == std::string_view::npos) return {LineKind::Other, text, {}};
   std::string_view value = TrimBlanksAndTabs(text.substr(equals + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
@@ -74,6 +75,8 @@ ParsedLine Parse(std::string_view content) {
 struct Place {
   std::optional<Line> section;  // the header of the section
   std::optional<Line> entry;    // the entry of the key
+  std::optional<Line> written;  // the line a write of the key changes: its entry or bare key
+  bool writtenBare = false;     // that line is the bare key, without "="
   Line lastFilled;              // the last line of the section that is not blank
   bool textEndsBlank = false;   // the last line of the text is blank
 };
@@ -106,6 +109,10 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
     }
     if (!inSection) continue;
     if (parsed.kind != LineKind::Blank) place.lastFilled = line;
+    if (parsed.kind != LineKind::Blank && !place.written && SameProfileName(parsed.name, key)) {
+      place.written = line;
+      place.writtenBare = parsed.kind == LineKind::Other;
+    }
     if (parsed.kind == LineKind::Entry && !place.entry && SameProfileName(parsed.name, key)) {
       place.entry = line;
       if (stopAtEntry) break;
@@ -134,13 +141,16 @@ std::string ProfileText::WithEntry(std::string_view section, std::string_view ke
 
   std::string out;
   out.reserve(text_.size() + entry.size() + section.size() + 8);
-  if (place.entry) {
+  if (place.written) {
     // Only the value changes: the key keeps its letters and the blanks around it as the file
     // has them.
-    const std::string_view line = text_.substr(place.entry->begin, place.entry->end - place.entry->begin);
-    out.append(text_.substr(0, place.entry->begin)).append(line.substr(0, line.find('=') + 1));
+    const Line& at = *place.written;
+    const std::string_view line = text_.substr(at.begin, at.end - at.begin);
+    out.append(text_.substr(0, at.begin));
+    if (place.writtenBare) out.append(line).append("=");
+    else out.append(line.substr(0, line.find('=') + 1));
     out.append(value).append(kLineEnd);
-    out.append(text_.substr(place.entry->next));
+    out.append(text_.substr(at.next));
   } else if (place.section) {
     // A new key goes after the last line of its section that is not blank.
     const Line& after = place.lastFilled;
