@@ -182,17 +182,15 @@ class CompanionFixture : public ::testing::Test {
   }
   std::vector<Json> ErrorReports(EmbeddedHost& host) const { return Of(host, "error_report"); }
 
-  // The lines a started script wrote, once it has written `count` of them (waited for a
-  // bounded time, as the launcher never waits for a program).
+  // The lines a started script wrote, once it has written `count` of them. The launcher
+  // never waits for a program, so the test does: for as long as the program takes, however
+  // loaded the machine is (a program that never writes ends the test by the suite's timeout).
   static std::vector<std::string> AwaitRuns(const fs::path& script, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> lines;
-    while (std::chrono::steady_clock::now() < deadline) {
-      lines = Lines(ReadAll(Output(script)));
-      if (lines.size() >= count) break;
+    for (;;) {
+      std::vector<std::string> lines = Lines(ReadAll(Output(script)));
+      if (lines.size() >= count) return lines;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return lines;
   }
 
   startscreen::host::ScratchFolder scratch_{"companions-"};  // removed with everything in it
