@@ -9,6 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "common/ProfileText.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::fuzz {
 namespace {
@@ -68,8 +69,8 @@ void CheckProfile(std::string_view input) {
   Expect(profile::FindEntry(*written, section, key) == profile::FindEntry(alone, section, key),
          "the written entry does not read back");
   for (const auto& [s, k] : NamesIn(text)) {
-    if (profile::SameProfileName(Trimmed(s), Trimmed(section)) &&
-        profile::SameProfileName(Trimmed(k), Trimmed(key)))
+    if (EqualIgnoringCase(Trimmed(s), Trimmed(section)) &&
+        EqualIgnoringCase(Trimmed(k), Trimmed(key)))
       continue;
     Expect(profile::FindEntry(*written, s, k) == profile::FindEntry(text, s, k),
            "the entry [" + s + "] " + k + " changed");

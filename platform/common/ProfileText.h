@@ -9,10 +9,8 @@
 
 namespace startscreen::profile {
 
-// True when two profile names (Windows-1252) are equal without regard to letter case.
-bool SameProfileName(std::string_view a, std::string_view b);
-
-// Profile text line by line. Lines end in CR LF, LF or CR.
+// Profile text line by line. Lines end in CR LF, LF or CR (kProfileLineEnds). Names are
+// compared without regard to letter case (EqualIgnoringCase, runtime/Cp1252.h).
 class ProfileText final {
  public:
   explicit ProfileText(std::string_view text) : text_(text) {}

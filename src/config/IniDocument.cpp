@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "config/EntryNotice.h"
+#include "config/IniLines.h"
 #include "errors/ErrorReporting.h"
 #include "module/Module.h"
 #include "runtime/Cp1252.h"
@@ -16,18 +18,50 @@ namespace startscreen {
 
 namespace {
 
-// `name` and its upper-cased form into two stored texts, reusing their room.
-void StoreName(std::string_view name, std::string& text, std::string& upper) {
+constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
+
+// `name` upper-cased into `into` from `at` on; `into` must have the room already, so that
+// nothing stored in it moves.
+std::string_view UpperAt(std::string& into, std::size_t at, std::string_view name) {
   const unsigned char* const table = UpperCaseTable();
-  text.assign(name.data(), name.size());
-  upper.resize(name.size());
-  for (size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  char* const out = into.data() + at;
+  for (std::size_t i = 0; i < name.size(); ++i) out[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  return std::string_view(out, name.size());
 }
 
-std::string Upper(std::string_view text) {
-  std::string name, upper;
-  StoreName(text, name, upper);
-  return upper;
+// `name` upper-cased into `into`, reusing its room.
+std::string_view UpperInto(std::string& into, std::string_view name) {
+  into.resize(name.size());
+  return UpperAt(into, 0, name);
+}
+
+// True when `key` upper-cased is `upper`.
+bool SameUpper(std::string_view key, std::string_view upper) {
+  if (key.size() != upper.size()) return false;
+  const unsigned char* const table = UpperCaseTable();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (static_cast<char>(table[static_cast<unsigned char>(key[i])]) != upper[i]) return false;
+  }
+  return true;
+}
+
+// A light hash of a section name, eight bytes at a time.
+std::size_t NameHash(std::string_view name) {
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  }
+  if (i < name.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, name.size() - i);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+  }
+  hash ^= hash >> 32;
+  return static_cast<std::size_t>(hash) & (kIndexSize - 1);
 }
 
 // The slots of a section's entries that lie inside the table, whatever the section holds.
@@ -40,97 +74,153 @@ int SectionCount(const IniDocument& doc) {
 }
 
 // The slot of the first section of that upper-cased name, or 0.
-int FindSection(const IniDocument& doc, const std::string& upper) {
-  const int count = SectionCount(doc);
-  for (int s = 1; s <= count; ++s) {
+int FindSection(const IniDocument& doc, std::string_view upper) {
+  for (std::size_t at = NameHash(upper);; at = (at + 1) & (kIndexSize - 1)) {
+    const int s = doc.sectionIndex[at];
+    if (s == 0) return 0;
     if (doc.IniSections[static_cast<size_t>(s)].NameUpper == upper) return s;
   }
-  return 0;
+}
+
+// Enters the section of slot `s` in the index, unless an earlier one has its name.
+void IndexSection(IniDocument& doc, int s) {
+  const std::string_view upper = doc.IniSections[static_cast<size_t>(s)].NameUpper;
+  for (std::size_t at = NameHash(upper);; at = (at + 1) & (kIndexSize - 1)) {
+    int16_t& place = doc.sectionIndex[at];
+    if (place == 0) {
+      place = static_cast<int16_t>(s);
+      return;
+    }
+    if (doc.IniSections[static_cast<size_t>(place)].NameUpper == upper) return;
+  }
 }
 
 // The slot of the first entry of that upper-cased key in the section, or 0.
-int FindEntry(const IniDocument& doc, int section, const std::string& upper) {
+int FindEntry(const IniDocument& doc, int section, std::string_view upper) {
   const IniSection& s = doc.IniSections[static_cast<size_t>(section)];
   const int last = LastSlot(doc, s);
   for (int e = FirstSlot(s); e <= last; ++e) {
-    if (doc.IniEntries[static_cast<size_t>(e)].KeyUpper == upper) return e;
+    if (SameUpper(doc.IniEntries[static_cast<size_t>(e)].Key, upper)) return e;
   }
   return 0;
 }
 
-// One line of the file into the document: a header, an entry of the current section, or
-// nothing. A full table or a header whose only "]" stands before its "[" throws, and the
-// document then holds every line before this one.
-void ReadLine(IniDocument& doc, std::string_view line) {
-  const char* const begin = line.data();
-  const size_t size = line.size();
-  if (const void* open = std::memchr(begin, '[', size)) {
-    const char* const name = static_cast<const char*>(open) + 1;
-    const void* close = std::memchr(name, ']', static_cast<size_t>(begin + size - name));
-    if (close == nullptr) {
-      if (std::memchr(begin, ']', size) != nullptr) Raise(ErrorCode::InvalidProcedureCall);
-      return;  // a "[" without "]": not a line of the document
+// A line end of the file as a text that outlives it.
+std::string_view LineEndOf(std::string_view end) {
+  if (end == "\r\n") return "\r\n";
+  return end == "\r" ? "\r" : "\n";
+}
+
+// Starts a document of these bytes, without sections and entries.
+void Reset(IniDocument& doc, std::string bytes) {
+  doc.IniSectionCount = 0;
+  doc.IniEntryCount = 0;
+  doc.text = std::move(bytes);
+  doc.lineEnd = "\r\n";
+  doc.upperNames.clear();
+  doc.upperNames.reserve(doc.text.size());  // room for every name: nothing in it moves
+  doc.stored.clear();
+  std::fill(doc.sectionIndex.begin(), doc.sectionIndex.end(), int16_t{0});
+}
+
+// Every line of the document's bytes into its tables: headers and entries of the current
+// section; a full table or a broken header throws, and the document then holds every line
+// before that one.
+void ReadLines(IniDocument& doc) {
+  const std::string_view text = doc.text;
+  bool lineEndSeen = false;
+  ReadIniLines(text, [&](const IniLine& line) {
+    if (!lineEndSeen && !line.end.empty()) {
+      doc.lineEnd = LineEndOf(line.end);
+      lineEndSeen = true;
     }
-    if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
-    IniSection& s = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
-    s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
-    s.Last = 0;
-    StoreName(std::string_view(name, static_cast<size_t>(static_cast<const char*>(close) - name)),
-              s.Name, s.NameUpper);
-    ++doc.IniSectionCount;
-    return;
-  }
-  const void* equals = std::memchr(begin, '=', size);
-  if (equals == nullptr) return;  // blank lines and comments are not kept
-  if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
-  const size_t keyLength = static_cast<size_t>(static_cast<const char*>(equals) - begin);
-  IniEntry& e = doc.IniEntries[static_cast<size_t>(doc.IniEntryCount + 1)];
-  StoreName(std::string_view(begin, keyLength), e.Key, e.KeyUpper);
-  e.Value.assign(begin + keyLength + 1, size - keyLength - 1);
-  ++doc.IniEntryCount;
-  doc.IniSections[static_cast<size_t>(doc.IniSectionCount)].Last = doc.IniEntryCount;
+    const std::size_t next = line.offset + line.text.size() + line.end.size();
+    switch (line.kind) {
+      case IniLineKind::Section: {
+        if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
+        const int slot = doc.IniSectionCount + 1;
+        IniSection& s = doc.IniSections[static_cast<size_t>(slot)];
+        s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
+        s.Last = 0;
+        s.Name = line.name;
+        const std::size_t at = doc.upperNames.size();
+        doc.upperNames.resize(at + line.name.size());
+        s.NameUpper = UpperAt(doc.upperNames, at, line.name);
+        s.addAt = next;
+        ++doc.IniSectionCount;
+        IndexSection(doc, slot);
+        break;
+      }
+      case IniLineKind::Entry: {
+        if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
+        IniEntry& e = doc.IniEntries[static_cast<size_t>(doc.IniEntryCount + 1)];
+        e.Key = line.name;
+        e.Value = line.value;
+        e.valueAt = static_cast<std::size_t>(line.value.data() - text.data());
+        e.valueLength = line.value.size();
+        ++doc.IniEntryCount;
+        IniSection& current = doc.IniSections[static_cast<size_t>(doc.IniSectionCount)];
+        current.Last = doc.IniEntryCount;
+        current.addAt = next;
+        break;
+      }
+      case IniLineKind::BrokenHeader:
+        Raise(ErrorCode::InvalidProcedureCall);
+      default:
+        break;  // blank lines, comments and other lines stay in the bytes only
+    }
+    return true;
+  });
 }
 
-// Every line of the content, in one pass: a line ends at CR or CR LF, never at LF alone.
-void ReadLines(IniDocument& doc, std::string_view content) {
-  const char* p = content.data();
-  const char* const end = p + content.size();
-  while (p < end) {
-    const void* found = std::memchr(p, '\r', static_cast<size_t>(end - p));
-    const char* const stop = found ? static_cast<const char*>(found) : end;
-    ReadLine(doc, std::string_view(p, static_cast<size_t>(stop - p)));
-    p = stop + 1;
-    if (p < end && *p == '\n') ++p;
-  }
-}
-
-// The written form: each section's header, then its entries, every line ended by CR LF.
-std::string WrittenForm(const IniDocument& doc) {
+// The file as the write-back leaves it: the bytes read, with each changed value in its
+// place, each added entry after the line of its section's last entry read from the file
+// (or of its header), and each added section at the end.
+std::string WrittenBack(const IniDocument& doc) {
+  const std::string_view text = doc.text;
   const int sections = SectionCount(doc);
-  size_t size = 0;
-  for (int s = 1; s <= sections; ++s) {
-    const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    size += section.Name.size() + 4;
-    for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
-      const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      size += entry.Key.size() + entry.Value.size() + 3;
-    }
+  std::size_t size = text.size();
+  for (int e = 1, count = std::min<int>(doc.IniEntryCount, IniDocument::kMaxEntries); e <= count; ++e) {
+    const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
+    size += entry.Key.size() + entry.Value.size() + 5;
   }
+  for (int s = 1; s <= sections; ++s) size += doc.IniSections[static_cast<size_t>(s)].Name.size() + 6;
+
   std::string out;
   out.reserve(size);
+  std::size_t copied = 0;  // the bytes read that are in `out` already
+  const auto copyTo = [&](std::size_t at) {
+    if (at > copied) out.append(text.substr(copied, at - copied));
+    copied = std::max(copied, at);
+  };
+  // A line is added after a whole line only: a last line without its end gets one.
+  const auto startLine = [&] {
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(doc.lineEnd);
+  };
+  const auto addEntry = [&](const IniEntry& entry) {
+    startLine();
+    out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
+  };
   for (int s = 1; s <= sections; ++s) {
     const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    out += '[';
-    out += section.Name;
-    out += "]\r\n";
+    if (section.addAt == kNotInFile) {
+      copyTo(text.size());
+      startLine();
+      out.append("[").append(section.Name).append("]").append(doc.lineEnd);
+    }
     for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
       const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      out += entry.Key;
-      out += '=';
-      out += entry.Value;
-      out += "\r\n";
+      if (entry.valueAt == kNotInFile) {
+        if (section.addAt != kNotInFile) copyTo(section.addAt);
+        addEntry(entry);
+      } else if (entry.Value.data() != text.data() + entry.valueAt || entry.Value.size() != entry.valueLength) {
+        copyTo(entry.valueAt);
+        out.append(entry.Value);
+        copied = entry.valueAt + entry.valueLength;
+      }
     }
   }
+  copyTo(text.size());
   return out;
 }
 
@@ -139,8 +229,9 @@ std::string WrittenForm(const IniDocument& doc) {
 // table it throws before anything is changed.
 void StoreValue(IniDocument& doc, const std::string& text, const std::string& section,
                 const std::string& key) {
-  const std::string sectionUpper = Upper(section);
-  const std::string keyUpper = Upper(key);
+  const auto store = [&doc](std::string_view t) -> std::string_view { return doc.stored.emplace_back(t); };
+  const std::string_view sectionUpper = UpperInto(doc.upperSection, section);
+  const std::string_view keyUpper = UpperInto(doc.upperKey, key);
   const int s = FindSection(doc, sectionUpper);
   if (s == 0) {
     if (doc.IniSectionCount >= IniDocument::kMaxSections ||
@@ -149,19 +240,18 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     }
     const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
     IniSection& added = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
-    IniEntry& entry = doc.IniEntries[static_cast<size_t>(slot)];
-    added.Name = section;
-    added.NameUpper = sectionUpper;
+    added.Name = store(section);
+    added.NameUpper = store(sectionUpper);
     added.First = added.Last = slot;
-    entry.Key = key;
-    entry.KeyUpper = keyUpper;
-    entry.Value = text;
+    added.addAt = kNotInFile;
+    doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text), kNotInFile, 0};
     ++doc.IniSectionCount;
     doc.IniEntryCount = slot;
+    IndexSection(doc, doc.IniSectionCount);
     return;
   }
   if (const int e = FindEntry(doc, s, keyUpper); e != 0) {
-    doc.IniEntries[static_cast<size_t>(e)].Value = text;
+    doc.IniEntries[static_cast<size_t>(e)].Value = store(text);
     return;
   }
   if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
@@ -171,10 +261,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
   // Every later entry moves up one slot; the free slot at the top comes down to the new one.
   auto base = doc.IniEntries.begin();
   std::rotate(base + slot, base + doc.IniEntryCount + 1, base + doc.IniEntryCount + 2);
-  IniEntry& entry = doc.IniEntries[static_cast<size_t>(slot)];
-  entry.Key = key;
-  entry.KeyUpper = keyUpper;
-  entry.Value = text;
+  doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text), kNotInFile, 0};
   ++doc.IniEntryCount;
   target.Last = static_cast<int16_t>(slot);
   if (empty) target.First = static_cast<int16_t>(slot);
@@ -184,6 +271,8 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     ++moved.Last;
   }
 }
+
+bool IsTrue(std::string_view text) { return SameUpper(text, "TRUE"); }
 
 }  // namespace
 
@@ -199,12 +288,11 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
   } else {
     doc.IniFile = fileName;
   }
-  doc.IniSectionCount = 0;
-  doc.IniEntryCount = 0;
   doc.IniLoaded = false;
 
   std::string content;
   const bool opened = Quietly([&] { content = module.system().ReadFile(doc.IniFile); });
+  Reset(doc, std::move(content));
   if (!opened) {
     if (reportMissing) {
       proc.Step([&] { module.runtime().MessageBox("File '" + doc.IniFile + "' not found"); });
@@ -214,7 +302,7 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
   }
 
   // Not caught here: a failing line ends the load, and the caller reports it.
-  ReadLines(doc, content);
+  ReadLines(doc);
   doc.IniModified = false;
   doc.IniLoaded = true;
   doc.IniOpen = true;
@@ -224,12 +312,12 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
 std::string FindeIniEintrag(Module& module, const std::string& section, const std::string& key,
                             bool report) {
   Procedure proc(module, "FindeIniEintrag");
-  const IniDocument& doc = module.ini;
+  IniDocument& doc = module.ini;
   std::string result;
   int entry = 0;
   proc.Step([&] {
-    const int s = FindSection(doc, Upper(section));
-    if (s != 0) entry = FindEntry(doc, s, Upper(key));
+    const int s = FindSection(doc, UpperInto(doc.upperSection, section));
+    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key));
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });
@@ -245,6 +333,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
 int16_t InputIniInteger(Module& module, const std::string& section, const std::string& key,
                         bool report) {
   Procedure proc(module, "InputIniInteger");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "integer", "-1", report);
   int16_t result = 0;
   std::string text;
   proc.Step([&] { text = FindeIniEintrag(module, section, key, report); });
@@ -255,6 +344,7 @@ int16_t InputIniInteger(Module& module, const std::string& section, const std::s
 std::string InputIniString(Module& module, const std::string& section, const std::string& key,
                            bool report) {
   Procedure proc(module, "InputIniString");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "text", "", report);
   std::string result;
   proc.Step([&] { result = FindeIniEintrag(module, section, key, report); });
   return result;
@@ -263,14 +353,16 @@ std::string InputIniString(Module& module, const std::string& section, const std
 bool InputIniBoolean(Module& module, const std::string& section, const std::string& key,
                      bool report) {
   Procedure proc(module, "InputIniBoolean");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "boolean", "false", report);
   bool result = false;
-  proc.Step([&] { result = Upper(FindeIniEintrag(module, section, key, report)) == "TRUE"; });
+  proc.Step([&] { result = IsTrue(FindeIniEintrag(module, section, key, report)); });
   return result;
 }
 
 void OutputIni(Module& module, const Variant& value, const std::string& section,
                const std::string& key) {
   Procedure proc(module, "OutputIni");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, WrittenType(value), "", false, true);
   IniDocument& doc = module.ini;
   std::string text;
   if (!IniText(value, text)) {
@@ -298,7 +390,7 @@ void CloseIni(Module& module) {
     }
     // Not caught here: a failed write reaches the caller, the file stays as it was and the
     // document stays open and changed.
-    system.ReplaceFile(doc.IniFile, WrittenForm(doc));
+    system.ReplaceFile(doc.IniFile, WrittenBack(doc));
   }
   doc.IniOpen = false;
 }
