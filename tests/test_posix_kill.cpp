@@ -56,11 +56,19 @@ std::optional<std::string> Strace() {
   return std::nullopt;
 }
 
-// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status.
+// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status. The leak
+// check of a sanitizer build cannot run under strace and is left to the other tests.
 int RunProgram(const std::vector<std::string>& argv, const std::string& tmp) {
   std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).substr(0, 7) != "TMPDIR=") environment.emplace_back(*e);
+  std::string sanitizer = "ASAN_OPTIONS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.substr(0, 13) == "ASAN_OPTIONS=")
+      sanitizer = std::string(entry) + ":";
+    else if (entry.substr(0, 7) != "TMPDIR=")
+      environment.emplace_back(entry);
+  }
+  environment.push_back(sanitizer + "detect_leaks=0");
   environment.push_back("TMPDIR=" + tmp);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
