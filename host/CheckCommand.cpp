@@ -57,7 +57,7 @@ bool WritePage(const Command& c, const HostOptions& o, const PathTranslator& tra
     request.screenGiven = false;
     for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
   } catch (const std::exception& e) {
-    err << "startscreen: cannot make the scratch copy for the pictures: " << e.what() << '\n';
+    err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
   return WriteCheckReport(findings, c.reportFile, err);

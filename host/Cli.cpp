@@ -4,6 +4,8 @@
 
 #include "host/CheckCommand.h"
 #include "host/CommandLine.h"
+#include "host/InitProject.h"
+#include "host/Keys.h"
 #include "host/PreviewCommand.h"
 #include "host/RunCommand.h"
 #include "host/StopRequests.h"
@@ -11,6 +13,11 @@
 namespace startscreen::host {
 
 int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // init and keys read their own arguments.
+  if (args.size() > 1 && args[0] == "help" && (args[1] == "init" || args[1] == "keys"))
+    return args[1] == "init" ? RunInit({"init", "--help"}, out, err) : RunKeys({"keys", "--help"}, out, err);
+  if (!args.empty() && args[0] == "init") return RunInit(args, out, err);
+  if (!args.empty() && args[0] == "keys") return RunKeys(args, out, err);
   auto parsed = ParseCommandLine(args);
   if (const UsageError* usage = std::get_if<UsageError>(&parsed)) {
     err << "startscreen: " << usage->message << '\n';

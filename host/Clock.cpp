@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "Platform.h"
 #include "runtime/Calendar.h"
 
 namespace startscreen::host {
@@ -19,23 +20,13 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-LocalDateTime SystemLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
 
 HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start, std::function<bool()> interrupted)
     : realtime_(realtime),
       interrupted_(std::move(interrupted)),
-      start_(start ? *start : SystemLocalTime()),
+      start_(start ? *start : LocalNow()),
       startSteadyMs_(SteadyMs()) {
-  if (realtime_) start_ = SystemLocalTime();
+  if (realtime_) start_ = LocalNow();
 }
 
 int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
@@ -53,7 +44,7 @@ void HostClock::AdvanceTo(int64_t ms) {
 }
 
 LocalDateTime HostClock::Now() const {
-  if (realtime_) return SystemLocalTime();
+  if (realtime_) return LocalNow();
   const int64_t startSeconds =
       DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
       start_.hour * 3600 + start_.minute * 60 + start_.second;

@@ -9,9 +9,6 @@
 
 namespace startscreen::host {
 
-// The system's local date and time.
-LocalDateTime SystemLocalTime();
-
 // Time since creation, virtual or real.
 class HostClock {
  public:

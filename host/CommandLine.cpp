@@ -11,7 +11,9 @@
 
 #include "host/EmbeddedHost.h"
 #include "host/HelpTexts.h"
+#include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen::host {
 
@@ -68,14 +70,25 @@ bool ParseDateTime(const std::string& text, LocalDateTime& t) {
     return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
     return false;
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || y < 100) return false;
+  // A day past the month's end runs into the next month, so it comes back as another date.
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(DaysFromCivil(y, mo, d), year, month, day);
+  if (year != y || month != mo || day != d || y < 100) return false;
   t = {y, mo, d, h, mi, s};
   return true;
 }
 
 bool IsCp1252(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
+
+// The control names its files in Windows-1252. A folder whose path it cannot carry would reach
+// it with "?" letters, which name other files (a sibling folder named with "?"), so such a
+// path is refused before anything is read or written.
+const std::string& Cp1252Path(const std::string& what, const std::string& path) {
+  if (!IsCp1252(path))
+    throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
+                     "so the control could not name its files"};
+  return path;
+}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;
@@ -156,12 +169,12 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
-          fs::absolute(v.substr(2)).lexically_normal().string();
+      c.options.drives[UpperDriveLetter(v[0])] =
+          Cp1252Path("the folder of drive " + v.substr(0, 1), fs::absolute(v.substr(2)).lexically_normal().string());
     } else if (a == "--module") {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-      c.options.modulePath = fs::absolute(v).lexically_normal().string();
+      c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
@@ -251,7 +264,7 @@ Command Parse(const std::vector<std::string>& args) {
         throw UsageError{std::string(outputs[first].first) + " and " + outputs[j].first + " name the same file '" +
                          *outputs[first].second + "'"};
   c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
-  c.options.project = fs::absolute(project).lexically_normal().string();
+  c.options.project = Cp1252Path("PROJECT", fs::absolute(project).lexically_normal().string());
   StripTrailingSeparators(c.options.project);
   if (c.options.drives.count('C') == 0) c.options.drives['C'] = (fs::path(c.options.project) / "drive-c").string();
   for (auto& [letter, folder] : c.options.drives)

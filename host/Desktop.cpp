@@ -8,9 +8,8 @@
 namespace startscreen::host {
 
 WindowHandle SimulatedDesktop::FindWindow(const std::string& title) {
-  const std::string wanted = UpperCase(title);
   const auto it = std::find_if(windows_.begin(), windows_.end(),
-                               [&](const std::string& w) { return UpperCase(Utf8ToCp1252(w)) == wanted; });
+                               [&](const std::string& w) { return EqualIgnoringCase(Utf8ToCp1252(w), title); });
   return it == windows_.end() ? 0 : static_cast<WindowHandle>(it - windows_.begin() + 1);
 }
 

@@ -27,7 +27,6 @@ const ClickHandler kClickHandlers[] = {
 };
 
 const char* const kTimerLogo = "TimerLogo";
-const char* const kTimerNextPicture = "TimerN\xE4" "chstesBild";  // Windows-1252, as the control names it
 
 }  // namespace
 
@@ -66,7 +65,7 @@ const std::vector<std::string>& EmbeddedHost::ClickTargets() {
 }
 
 const std::vector<std::string>& EmbeddedHost::TimerNames() {
-  static const std::vector<std::string> names{kTimerLogo, Cp1252ToUtf8(kTimerNextPicture)};
+  static const std::vector<std::string> names{kTimerLogo, Cp1252ToUtf8(kTimerNächstesBild)};
   return names;
 }
 
@@ -122,7 +121,7 @@ void EmbeddedHost::DeliverTick(HostTimer& timer) {
   if (timer.name() == kTimerLogo)
     Handle("TimerLogo_Timer", [](StartScreen& c) { c.TimerLogo_Timer(); });
   else
-    Handle(Cp1252ToUtf8(timer.name()) + "_Timer", [](StartScreen& c) { c.TimerNächstesBild_Timer(); });
+    Handle(Cp1252ToUtf8(kTimerNächstesBild) + "_Timer", [](StartScreen& c) { c.TimerNächstesBild_Timer(); });
 }
 
 bool EmbeddedHost::Tick(const std::string& timerName, int count) {

@@ -13,7 +13,7 @@ struct FileWrite {
   std::string path;          // as the control named it (Windows-1252); a copy's target
   std::string section, key;  // a profile entry
   bool ok = false;
-  bool absent = false;       // a failed copy without its source, a failed deletion of nothing
+  bool absent = false;       // failed as "File not found" or "Path not found": a copy without its source, a deletion of nothing
   std::string failure;       // the failure's description when it failed
 };
 

@@ -18,6 +18,8 @@ const char* const kProgramHelp =
     "                  file change\n"
     "  preview PROJECT -o FILE.svg\n"
     "                  draw the start screen as it stands after a start on a scratch copy\n"
+    "  init DIR        make a new project folder that starts without a dialog\n"
+    "  keys            list every file, section and key a start reads or writes\n"
     "\n"
     "  startscreen COMMAND --help   the options of a command\n"
     "  startscreen --version        the program's version\n"

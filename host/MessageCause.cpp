@@ -1,5 +1,8 @@
 #include "host/MessageCause.h"
 
+#include "control/StartScreen.h"
+#include "runtime/Cp1252.h"
+
 namespace startscreen::host {
 
 namespace {
@@ -71,7 +74,7 @@ MessageCause ReadMessageCause(const std::string& text, const std::string& tooSma
     return c;
   }
   if (text.find(". trial: no connection") != std::string::npos) {
-    c.routine = "TimerN\xC3\xA4" "chstesBild_Timer (the start is retried: no machine configured)";
+    c.routine = Cp1252ToUtf8(kTimerNächstesBild) + "_Timer (the start is retried: no machine configured)";
     c.retry = true;
     return c;
   }

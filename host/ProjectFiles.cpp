@@ -49,7 +49,7 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
     bool found = false;
     for (const auto& entry : fs::directory_iterator(at, ec)) {
       std::string name = entry.path().filename().string();
-      if (EqualIgnoringCase(name, part)) {
+      if (SameNameIgnoringCase(name, part)) {
         at /= name;
         found = true;
         break;

@@ -27,7 +27,11 @@ void Noted(std::vector<FileWrite>& writes, FileWrite note, Write&& write) {
     note.ok = true;
     writes.push_back(std::move(note));
   } catch (...) {
-    note.failure = CurrentFailure(std::current_exception()).description;
+    const Failure failure = CurrentFailure(std::current_exception());
+    note.failure = failure.description;
+    // What was to be copied or deleted is not there: nothing was lost by it.
+    note.absent = failure.number == static_cast<int32_t>(ErrorCode::FileNotFound) ||
+                  failure.number == static_cast<int32_t>(ErrorCode::PathNotFound);
     writes.push_back(std::move(note));
     throw;
   }
@@ -74,18 +78,14 @@ void RecordingSystem::CopyFile(const std::string& from, const std::string& to) {
   Json f = Json::Object();
   f.Set("from", U8(from));
   f.Set("to", U8(to));
-  FileWrite note = Note(FileWrite::Kind::Copy, to);
-  note.absent = !target().FileExists(from);
-  Noted(writes_, std::move(note),
+  Noted(writes_, Note(FileWrite::Kind::Copy, to),
         [&] { trace_.Attempt("file_copy", std::move(f), [&] { target().CopyFile(from, to); }); });
 }
 
 void RecordingSystem::DeleteFile(const std::string& path) {
   Json f = Json::Object();
   f.Set("path", U8(path));
-  FileWrite note = Note(FileWrite::Kind::Delete, path);
-  note.absent = !target().FileExists(path);
-  Noted(writes_, std::move(note),
+  Noted(writes_, Note(FileWrite::Kind::Delete, path),
         [&] { trace_.Attempt("file_delete", std::move(f), [&] { target().DeleteFile(path); }); });
 }
 

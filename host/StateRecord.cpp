@@ -78,7 +78,7 @@ Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth
   surface.Set("visible", true);
   objects.Set("UserControl", std::move(surface));
   objects.Set("TimerLogo", timer(c.TimerLogo.get()));
-  objects.Set(Cp1252ToUtf8("TimerN\xE4" "chstesBild"), timer(c.TimerNächstesBild.get()));
+  objects.Set(Cp1252ToUtf8(kTimerNächstesBild), timer(c.TimerNächstesBild.get()));
 
   Json state = Json::Object();
   state.Set("fields", std::move(fields));

@@ -16,4 +16,8 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
 // `commandLine`: the program the line names exists and may be run. Starts nothing.
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);
 
+// The local date and time of this machine, to the second: what System::Now gives, also for
+// a clock that stands beside the system.
+LocalDateTime LocalNow();
+
 }  // namespace startscreen

@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Each of these exits 0 after a plain "SKIPPED ..." line when its toolchain is missing, or
 # exits 1 then when CI=true.
-for suite in scripts/windows-tests.sh scripts/browser-tests.sh; do
+for suite in scripts/windows-tests.sh scripts/windows-package.sh scripts/browser-tests.sh; do
   if [ -x "$suite" ]; then
     "$suite"
   fi

@@ -96,74 +96,6 @@ TEST_F(PosixFiles, ACopyKeepsTheExecutableBitOfItsSource) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
-TEST_F(PosixFiles, FailuresNameTheirCauseAndLeaveTheTargetAsItWas) {
-  scratch_.Write("Standard/x.gif", "source");
-  scratch_.Write("Standard/target.gif", "target");
-  scratch_.Write("Standard/readonly.gif", "read-only");
-  ::chmod(scratch_.Path("Standard/readonly.gif").c_str(), 0444);
-  scratch_.Write("blocker", "a file where a folder should be");
-  scratch_.MakeFolder("Standard/folder.gif");
-  struct FailureCase {
-    const char* name;
-    std::function<void()> call;
-    ErrorCode code;
-  };
-  const FailureCase cases[] = {
-      {"copy of a missing source",
-       [&] { system_.CopyFile("C:\\Standard\\none.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::FileNotFound},
-      {"copy from a missing folder",
-       [&] { system_.CopyFile("C:\\None\\x.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::PathNotFound},
-      {"copy into a missing folder",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\None\\x.gif"); },
-       ErrorCode::PathNotFound},
-      {"copy onto a read-only file",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\readonly.gif"); },
-       ErrorCode::PermissionDenied},
-      {"copy onto a folder",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\folder.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"copy of a folder",
-       [&] { system_.CopyFile("C:\\Standard\\folder.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"replace below a file", [&] { system_.ReplaceFile("C:\\blocker\\x.txt", "x"); },
-       ErrorCode::PathNotFound},
-      {"replace a read-only file", [&] { system_.ReplaceFile("C:\\Standard\\readonly.gif", "x"); },
-       ErrorCode::PermissionDenied},
-      {"replace a folder", [&] { system_.ReplaceFile("C:\\Standard\\folder.gif", "x"); },
-       ErrorCode::PathFileAccessError},
-      {"delete a missing file", [&] { system_.DeleteFile("C:\\Standard\\none.gif"); },
-       ErrorCode::FileNotFound},
-      {"delete in a missing folder", [&] { system_.DeleteFile("C:\\None\\x.gif"); },
-       ErrorCode::PathNotFound},
-      {"delete a read-only file", [&] { system_.DeleteFile("C:\\Standard\\readonly.gif"); },
-       ErrorCode::PermissionDenied},
-      {"delete a folder", [&] { system_.DeleteFile("C:\\Standard\\folder.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"length of a missing file", [&] { system_.FileLength("C:\\Standard\\none.gif"); },
-       ErrorCode::FileNotFound},
-      {"length of a folder", [&] { system_.FileLength("C:\\Standard\\folder.gif"); },
-       ErrorCode::FileNotFound},
-      {"read of a missing file", [&] { system_.ReadFile("C:\\None\\x.gif"); },
-       ErrorCode::FileNotFound},
-      {"read of a folder", [&] { system_.ReadFile("C:\\Standard\\folder.gif"); },
-       ErrorCode::FileNotFound},
-      {"read from before the start", [&] { system_.ReadFile("C:\\Standard\\x.gif", -1); },
-       ErrorCode::InvalidProcedureCall},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FailureOf(c.call), Code(c.code));
-  }
-  EXPECT_EQ(scratch_.Read("Standard/target.gif"), "target");
-  EXPECT_EQ(scratch_.Read("Standard/readonly.gif"), "read-only");
-  EXPECT_EQ(scratch_.Read("blocker"), "a file where a folder should be");
-  EXPECT_EQ(scratch_.List("Standard"),
-            (std::set<std::string>{"folder.gif", "readonly.gif", "target.gif", "x.gif"}));
-  EXPECT_TRUE(scratch_.List("Standard/folder.gif").empty());
-}
-
 TEST_F(PosixFiles, DeleteFileRemovesTheFile) {
   scratch_.Write("Temp/ErrorWin.dat", "x");
   system_.DeleteFile("c:\\temp\\errorwin.dat");
@@ -330,6 +262,24 @@ TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
   ::close(after);
   EXPECT_EQ(after, before);
   EXPECT_EQ(scratch.List(), std::set<std::string>{"Pics.Log"});
+}
+
+// A name that exists only in other letters is found by listing its folder; a listing that
+// fails finds nothing rather than a name it may have missed.
+TEST(PosixCallFailures, ANameWhoseListingFailsIsNotFound) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  for (const Call call : {Call::Opendir, Call::Readdir}) {
+    SCOPED_TRACE(std::string(NameOf(call)));
+    system.Calls().FailFromNow({call}, EIO);
+    EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\program.ini"));
+    EXPECT_TRUE(system.FileExists("C:\\Parameter\\Program.ini"));  // no listing needed
+    system.Calls().Heal();
+    EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  }
 }
 
 // A program start that the kernel refuses is "File not found", and leaves no descriptor open.

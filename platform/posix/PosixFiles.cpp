@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -37,20 +39,27 @@ bool FolderOfExists(const std::string& localPath) {
 
 }  // namespace
 
+FailureDetail FileDetail(int err, const std::string& localPath) {
+  return FailureDetail{IsUtf8(localPath) ? Utf8ToCp1252(localPath) : localPath, std::strerror(err)};
+}
+
 RuntimeError FileFailure(int err, const std::string& localPath) {
+  FailureDetail detail = FileDetail(err, localPath);
   switch (err) {
     case ENOENT:
-      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound
-                                                    : ErrorCode::PathNotFound);
+      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound,
+                          std::move(detail));
+    // A folder where a file is read, copied or deleted is no file, as on Windows.
+    case EISDIR: return RuntimeError(ErrorCode::FileNotFound, std::move(detail));
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return RuntimeError(ErrorCode::PathNotFound);
+    case ELOOP: return RuntimeError(ErrorCode::PathNotFound, std::move(detail));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied);
-    default: return RuntimeError(ErrorCode::PathFileAccessError);
+    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied, std::move(detail));
+    default: return RuntimeError(ErrorCode::PathFileAccessError, std::move(detail));
   }
 }
 
@@ -163,7 +172,6 @@ class TemporaryFile final {
   bool renamed_ = false;
 };
 
-// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 // The writer's process number in the name of a temporary file of `prefix`, or none when the
 // name is not of that form.
 std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
@@ -209,6 +217,7 @@ void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct
   for (const std::string& path : leftovers) calls.Unlink(path.c_str());
 }
 
+// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
   const int fd =
       calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -246,7 +255,8 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   }
   std::optional<mode_t> mode = newMode;
   if (calls_->Stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, target);
+    // Windows refuses access to a folder in place of a file.
+    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
     if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
@@ -315,8 +325,9 @@ void PosixSystem::DeleteFile(const std::string& path) {
 int64_t PosixSystem::FileLength(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  if (local.empty() || calls_->Stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool found = !local.empty() && calls_->Stat(local.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !found ? errno : EISDIR, local));
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -325,8 +336,9 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   const std::string local = MapPath(path);
   FileHandle file(*calls_, local.empty() ? -1 : OpenForReading(*calls_, local));
   struct stat st {};
-  if (file.get() < 0 || calls_->Fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool opened = file.get() >= 0 && calls_->Fstat(file.get(), &st) == 0;
+  if (!opened || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
   std::string content;
   if (offset < st.st_size) content.reserve(static_cast<std::size_t>(st.st_size - offset));
   if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content))
