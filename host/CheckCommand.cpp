@@ -12,10 +12,11 @@
 #include "host/CheckText.h"
 #include "host/Diagnostics.h"
 #include "host/EmbeddedHost.h"
+#include "host/Keys.h"
 #include "host/Outputs.h"
 #include "host/PathTranslator.h"
 #include "host/PreviewCommand.h"
-#include "host/ProjectFiles.h"
+#include "host/ProjectRecords.h"
 #include "host/Report.h"
 #include "host/RunSummary.h"
 #include "host/StartSummary.h"
@@ -30,6 +31,26 @@ namespace startscreen::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the start's table of keys says of each missing entry: its reader, type, the value taken
+// instead and the procedures that ask for it.
+void AddKeyFacts(CheckReport& result) {
+  if (result.missing.empty()) return;
+  ProjectFiles keys;
+  try {
+    keys = CollectProjectFiles();
+  } catch (const std::exception&) {
+    return;  // the report stands without them
+  }
+  for (MissingEntry& entry : result.missing) {
+    const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
+    if (!row) continue;
+    entry.reader = row->reader;
+    entry.type = row->type;
+    entry.valueTaken = row->missing;
+    entry.askedBy = row->callers;
+  }
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -124,6 +145,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     if (!WriteVariables(host, outputs, c, err)) return 2;
   }
   recorder.Finish();
+  AddKeyFacts(result);
   for (const FileChange& change : Compare(before, TakeSnapshot(roots))) result.files.push_back({change.kind, label(change.path)});
 
   std::ostringstream text;

@@ -48,6 +48,9 @@ Json CheckJson(const CheckReport& r) {
     m.Set("key", e.key);
     m.Set("reader", e.reader);
     m.Set("during", Texts(e.during));
+    m.Set("type", e.type.empty() ? Json() : Json(e.type));
+    m.Set("value_taken", e.valueTaken ? Json(*e.valueTaken) : Json());
+    m.Set("asked_by", Texts(e.askedBy));
     m.Set("message_boxes", e.messageBoxes);
     if (e.writtenValue) {
       Json w = Json::Object();

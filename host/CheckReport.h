@@ -19,6 +19,11 @@ struct MissingEntry {
   std::string file, section, key;   // the file as a person names it
   std::string reader;               // the routine that reads it and raised the message box
   std::vector<std::string> during;  // the handlers in which it was asked, in order
+  // From the start's own table of the keys it reads (startscreen keys), where the entry is in
+  // it: the type, the value the reader takes when it is missing, the procedures that ask.
+  std::string type;
+  std::optional<std::string> valueTaken;
+  std::vector<std::string> askedBy;
   uint64_t messageBoxes = 0;
   // The variable the start wrote right after the message box, with the value it took.
   std::string writtenName;

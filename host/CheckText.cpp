@@ -27,8 +27,9 @@ void WriteMissing(std::ostream& out, const CheckReport& r) {
       << "; add them to their file):\n";
   for (const MissingEntry& e : r.missing) {
     out << "  " << e.file << " [" << e.section << "] " << e.key << ": " << Plural(e.messageBoxes, "message box", "message boxes")
-        << " from " << ShortName(e.reader) << " during " << Joined(e.during, ", ");
-    if (e.writtenValue) out << "; went on with " << e.writtenName << " = " << e.writtenValue->Dump();
+        << " from " << ShortName(e.reader) << " in " << Joined(e.askedBy.empty() ? e.during : e.askedBy, ", ");
+    if (e.valueTaken) out << ", took " << (e.valueTaken->empty() ? std::string("empty text") : *e.valueTaken);
+    if (e.writtenValue) out << "; wrote " << e.writtenName << " = " << e.writtenValue->Dump();
     out << "\n";
   }
 }

@@ -3,7 +3,7 @@
 #include "host/EmbeddedHost.h"
 #include "host/StartSummary.h"
 #include "host/Outputs.h"
-#include "host/ProjectFiles.h"
+#include "host/ProjectRecords.h"
 #include "host/RunSummary.h"
 #include "host/StopRequests.h"
 
@@ -19,7 +19,7 @@ int RunCommand(Command c, std::ostream& out, std::ostream& err) {
   if (!OpenOutputs(c, out, err, outputs)) return 2;
   std::ostream& summary = c.traceFile == "-" ? err : out;
   c.options.retainRecords = false;
-  const ProjectFiles before = ReadProjectFiles(c.options.project);
+  const ProjectRecords before = ReadProjectRecords(c.options.project);
   EmbeddedHost host(c.options);
   StartSummary s;
   host.trace().SetSink(outputs.trace);
@@ -31,7 +31,7 @@ int RunCommand(Command c, std::ostream& out, std::ostream& err) {
   }
   if (!TraceWritten(outputs, c, err)) return 2;
   if (!WriteVariables(host, outputs, c, err)) return 2;
-  WriteRunSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
+  WriteRunSummary(summary, c, host, s, before, ReadProjectRecords(c.options.project), PathTranslator());
   return host.mainPictureRequested() ? 0 : 3;
 }
 

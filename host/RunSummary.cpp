@@ -74,7 +74,7 @@ std::string ShowState(int show) {
 
 
 void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
-                  const ProjectFiles& before, const ProjectFiles& after, const PathTranslator& translate) {
+                  const ProjectRecords& before, const ProjectRecords& after, const PathTranslator& translate) {
   const HostOptions& opt = host.options();
   o << "start of " << translate(opt.project) << " (screen " << opt.screenWidth << "x" << opt.screenHeight
     << " at " << Number(opt.twipsPerPixel) << " twips per pixel)\n";

@@ -8,12 +8,12 @@
 #include "host/EmbeddedHost.h"
 #include "host/PathTranslator.h"
 #include "host/StartSummary.h"
-#include "host/ProjectFiles.h"
+#include "host/ProjectRecords.h"
 
 namespace startscreen::host {
 
 void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
-                     const ProjectFiles& before, const ProjectFiles& after, const PathTranslator& translate);
+                     const ProjectRecords& before, const ProjectRecords& after, const PathTranslator& translate);
 
 // "11 s", "1.5 s".
 std::string Seconds(int64_t ms);

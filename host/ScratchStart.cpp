@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/ProjectFiles.h"
+#include "host/ProjectRecords.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {

@@ -532,16 +532,16 @@ TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
   // The missing presets file: the language at creation, then five presets, each once.
   for (const char* line :
        {"Missing entries (12, 12 message boxes; add them to their file):\n",
-        "  C:\\KelmarPresets.ini [Project] Language: 1 message box from LoadIni during UserControl_Initialize; "
-        "went on with Ch-1.param_client<.sprache> = ",
-        "  c:\\KelmarPresets.ini [Project] ActualMachine: 1 message box from LoadIni during UserControl_Show; "
-        "went on with Ch-1.intern<.aktuelle_maschine> = -1\n",
+        "  C:\\KelmarPresets.ini [Project] Language: 1 message box from LoadIniInteger in UserControl_Initialize, "
+        "took -1; wrote Ch-1.param_client<.sprache> = ",
+        "  c:\\KelmarPresets.ini [Project] ActualMachine: 1 message box from LoadIniInteger in UserControl_Show, "
+        "took -1; wrote Ch-1.intern<.aktuelle_maschine> = -1\n",
         // Missing entries of the INI document, named by file, section and key.
-        "  Parameter\\Program.ini [Machine2] NumberOfServos: 1 message box from InputIni during UserControl_Show; "
-        "went on with parameter<.servo_anzahl_2> = -1\n",
+        "  Parameter\\Program.ini [Machine2] NumberOfServos: 1 message box from InputIniInteger in UserControl_Show, "
+        "took -1; wrote parameter<.servo_anzahl_2> = -1\n",
         // The password stays masked here too.
-        "  Parameter\\Program.ini [Password4] Word: 1 message box from InputIni during UserControl_Show; "
-        "went on with parameter<.pass_4> = \"***\"\n",
+        "  Parameter\\Program.ini [Password4] Word: 1 message box from InputIniString in UserControl_Show, "
+        "took empty text; wrote parameter<.pass_4> = \"***\"\n",
         // The missing supplier logo, with its path in the original project.
         "  message box during UserControl_Show, raised by HoleBild (picture loader): \"Picture '"})
     EXPECT_NE(o.find(line), std::string::npos) << line << "\n" << o;
@@ -569,8 +569,8 @@ TEST_F(CliTest, CheckNamesEachMissingEntryOnceOverTheRetries) {
   EXPECT_EQ(r.status, 1);
   const std::string& o = r.out;
   EXPECT_EQ(Count(o, "[Project] NumberOfMachines:"), 1u) << o;
-  EXPECT_NE(o.find("  Parameter\\Program.ini [Project] NumberOfMachines: 7 message boxes from InputIni during "
-                   "UserControl_Show, TimerN\xC3\xA4" "chstesBild_Timer; went on with parameter<.maschinenanzahl> = -1\n"),
+  EXPECT_NE(o.find("  Parameter\\Program.ini [Project] NumberOfMachines: 7 message boxes from InputIniInteger in "
+                   "UserControl_Show, took -1; wrote parameter<.maschinenanzahl> = -1\n"),
             std::string::npos) << o;
   EXPECT_EQ(Count(o, "The start was retried"), 1u);
   EXPECT_NE(o.find("The start was retried 6 times: no machine is configured (NumberOfMachines); 5 message boxes "

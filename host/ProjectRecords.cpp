@@ -1,4 +1,4 @@
-#include "host/ProjectFiles.h"
+#include "host/ProjectRecords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,8 +60,8 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
   return at.string();
 }
 
-ProjectFiles ReadProjectFiles(const std::string& project) {
-  ProjectFiles f;
+ProjectRecords ReadProjectRecords(const std::string& project) {
+  ProjectRecords f;
   // The totals by the journal's own line rule: the date line, then one line a picture.
   const std::string totals = FindCaseless(project, "PicChange.Log");
   if (!totals.empty()) {

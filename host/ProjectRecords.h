@@ -6,7 +6,7 @@
 
 namespace startscreen::host {
 
-struct ProjectFiles {
+struct ProjectRecords {
   bool journal = false;       // PicChange.Log exists
   size_t pictures = 0;        // its picture lines
   double changes = 0;         // the sum of their counts
@@ -16,7 +16,7 @@ struct ProjectFiles {
   std::string startTime, startDate;
 };
 
-ProjectFiles ReadProjectFiles(const std::string& project);
+ProjectRecords ReadProjectRecords(const std::string& project);
 
 // The path below `root` whose components match `relative` ("/"-separated) without regard to
 // letter case, as the control finds them; empty when there is none.
