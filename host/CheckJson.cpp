@@ -77,6 +77,8 @@ Json CheckJson(const CheckReport& r) {
       o.Set("number", p.number);
       o.Set("source", p.source);
       o.Set("procedure", p.procedure);
+      o.Set("path", p.path.empty() ? Json() : Json(p.path));
+      o.Set("system_message", p.systemMessage.empty() ? Json() : Json(p.systemMessage));
     }
     o.Set("count", p.count);
     problems.Push(std::move(o));

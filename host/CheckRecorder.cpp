@@ -109,7 +109,10 @@ void CheckRecorder::OnErrorReport(const Json& r) {
   p.text = translate_(r.Get("description").AsString());
   p.source = translate_(r.Get("source").AsString());
   p.procedure = ReportProcedure(r.Get("report").AsString());
-  AddProblem("e" + p.during + '\n' + p.procedure + '\n' + std::to_string(p.number) + '\n' + p.text + '\n' + p.source,
+  if (r.Has("path")) p.path = name_(r.Get("path").AsString());
+  p.systemMessage = r.Get("system_message").AsString();
+  AddProblem("e" + p.during + '\n' + p.procedure + '\n' + std::to_string(p.number) + '\n' + p.text + '\n' + p.source +
+                 '\n' + p.path,
              std::move(p));
 }
 

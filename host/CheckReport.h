@@ -39,6 +39,8 @@ struct Problem {
   std::string picture;    // a picture that could not be loaded
   int64_t number = 0;     // error report
   std::string source, procedure;
+  std::string path;           // error report: the file the failure names, as a person names it
+  std::string systemMessage;  // error report: what the system said
   uint64_t count = 1;
 };
 

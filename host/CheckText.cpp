@@ -45,6 +45,7 @@ void WriteProblems(std::ostream& out, const CheckReport& r) {
     } else {
       out << "error report during " << p.during << ", procedure " << p.procedure << ": error " << p.number << " " << p.text;
       if (!p.source.empty()) out << " (source " << p.source << ")";
+      if (!p.path.empty()) out << "; file " << p.path << (p.systemMessage.empty() ? "" : ": " + p.systemMessage);
     }
     if (p.count > 1) out << " (" << p.count << " times)";
     out << "\n";

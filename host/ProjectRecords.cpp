@@ -28,9 +28,15 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return parts;
 }
 
+// The bytes of a file; empty for anything that is not a file that can be read (a folder of
+// the name, say).
 std::string Slurp(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return "";
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -29,6 +29,8 @@ void Noted(std::vector<FileWrite>& writes, FileWrite note, Write&& write) {
   } catch (...) {
     const Failure failure = CurrentFailure(std::current_exception());
     note.failure = failure.description;
+    if (!failure.detail.systemMessage.empty() && !EqualIgnoringCase(failure.detail.systemMessage, failure.description))
+      note.failure += " (" + Cp1252ToUtf8(failure.detail.systemMessage) + ")";
     // What was to be copied or deleted is not there: nothing was lost by it.
     note.absent = failure.number == static_cast<int32_t>(ErrorCode::FileNotFound) ||
                   failure.number == static_cast<int32_t>(ErrorCode::PathNotFound);

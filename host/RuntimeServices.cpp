@@ -80,12 +80,20 @@ class HostRuntime::Window final : public ErrorWindow {
   explicit Window(Trace& trace) : trace_(trace) {}
   void ErrMessage(double& number, std::string& description, std::string& source,
                   const std::string& report, bool firstReport) override {
+    ErrMessageWithDetail(number, description, source, report, firstReport, {});
+  }
+  // The failure's file and the system's message follow the window's own fields, where the
+  // failure has them.
+  void ErrMessageWithDetail(double& number, std::string& description, std::string& source, const std::string& report,
+                            bool firstReport, const FailureDetail& detail) override {
     Json f = Json::Object();
     f.Set("number", static_cast<int64_t>(number));
     f.Set("description", U8(description));
     f.Set("source", U8(source));
     f.Set("report", U8(report));
     f.Set("first", firstReport);
+    if (!detail.path.empty()) f.Set("path", U8(detail.path));
+    if (!detail.systemMessage.empty()) f.Set("system_message", U8(detail.systemMessage));
     trace_.Add("error_report", std::move(f));
   }
   void CloseMe() override { trace_.Add("error_window_close"); }

@@ -668,6 +668,24 @@ TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
   MakeWritable(project);
 }
 
+// A folder where the journal's totals belong: the start cannot write them, run says so, and
+// check names the file of the error report.
+TEST_F(CliTest, AJournalThatIsAFolderIsNamedAsTheWriteThatFailed) {
+  const fs::path project = Copy("demo");
+  fs::remove(project / "PicChange.Log");
+  fs::create_directory(project / "PicChange.Log");
+  const Result run = Run({"run", project.string(), "--now", kNow});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* line : {"journal: not folded, PicChange.Log could not be written\n", "writes that failed: 1\n",
+                           "  file PicChange.Log: Permission denied\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  const Result check = Run({"check", project.string(), "--now", kNow});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("  error report during UserControl_Show, procedure BilderLogKontrolle: error 70 Permission "
+                           "denied (source StartScreen); file PicChange.Log"),
+            std::string::npos) << check.out;
+}
+
 // --- Stopping: real signals to a real start, and a reader that goes away.
 
 // Starts the program with standard output to `out` (a descriptor) and standard error to a
