@@ -8,6 +8,8 @@ namespace startscreen::host {
 PreviewRequest PreviewRequestOf(const Command& c) {
   PreviewRequest r;
   r.start = c.options;
+  // A picture needs no program running: each start is answered as the system would answer it.
+  r.start.startPrograms = false;
   r.screenGiven = c.screenGiven;
   r.atMs = c.atMs;
   r.shifts = PreviewShiftsFromEnvironment();

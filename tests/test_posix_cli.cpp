@@ -414,7 +414,8 @@ TEST_F(CliTest, RealtimeTakesRealPauses) {
 TEST_F(CliTest, CheckOfTheDemoPassesStartsNoProgramAndLeavesTheOriginalsAlone) {
   const fs::path project = Copy("demo");
   const auto before = Contents(project);
-  const Result r = Run({"check", project.string(), "--now", kNow});
+  // The report page's pictures come from starts of their own, which start no program either.
+  const Result r = Run({"check", project.string(), "--now", kNow, "--report", (root_ / "report.html").string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(Contents(project), before);
   EXPECT_NE(r.out.find("Message boxes and error reports: none"), std::string::npos) << r.out;
