@@ -1,6 +1,7 @@
 // The in-memory INI document on any Program.ini: loaded, looked up, changed in a few places
-// and written back, the reloaded file reads exactly as the changed document did; a file
-// whose load did not run to its end is never replaced.
+// and written back, the reloaded file reads exactly as the changed document did, and every
+// line but the changed entries is still there, in its order; a file whose load did not run
+// to its end is never replaced.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "host/Scratch.h"
+#include "runtime/Cp1252.h"
+#include "runtime/TextLines.h"
 #include "runtime/Variant.h"
 
 namespace startscreen::fuzz {
@@ -73,6 +76,16 @@ std::string ValueOf(std::string_view bytes) {
   return value;
 }
 
+// True when the line is an entry of one of the keys (a line with "[" and "]" is a header).
+bool EntryOf(std::string_view line, const Names& keys) {
+  if (line.find('[') != std::string_view::npos && line.find(']') != std::string_view::npos) return false;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  for (const auto& name : keys)
+    if (EqualIgnoringCase(line.substr(0, equals), name.second)) return true;
+  return false;
+}
+
 }  // namespace
 
 void CheckIniDocument(std::string_view input) {
@@ -86,6 +99,7 @@ void CheckIniDocument(std::string_view input) {
   Module& m = first->module();
   const bool loaded = Load(m);
   Names names = NamesOf(m.ini);
+  Names touched;  // the entries changed or added
 
   // The changes: each takes three bytes (which entry, or a new key; its value's length) and
   // the value's bytes.
@@ -107,6 +121,7 @@ void CheckIniDocument(std::string_view input) {
                 "Key" + std::to_string(pick)};
         names.push_back(name);
       }
+      touched.push_back(name);
       caller.Step([&] { OutputIni(m, Variant::String(value), name.first, name.second); });
     }
   }
@@ -119,6 +134,19 @@ void CheckIniDocument(std::string_view input) {
   if (!loaded) {
     Expect(ReadFile(file) == before, "a file whose load stopped was replaced");
     return;
+  }
+
+  // Every line of the file but the changed entries is still there, in its order.
+  const std::string after = ReadFile(file);
+  const std::vector<std::string_view> oldLines = SplitLines(before, LineEnds::kAnyEnd);
+  const std::vector<std::string_view> newLines = SplitLines(after, LineEnds::kAnyEnd);
+  std::size_t at = 0;
+  for (const std::string_view line : oldLines) {
+    if (EntryOf(line, touched)) continue;  // changed or not, it may be gone
+    std::size_t found = at;
+    while (found < newLines.size() && newLines[found] != line) ++found;
+    Expect(found < newLines.size(), "the write-back lost the line '" + std::string(line) + "'");
+    at = found + 1;
   }
 
   auto second = HostOn(project);

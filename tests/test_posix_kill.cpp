@@ -39,10 +39,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNow = "2026-12-24 03:00:00";
 // The calls that change what is on the disk, and those around them; a kill just before one of
-// them shows the state the disk is in between two of them.
+// them shows the state the disk is in between two of them. "?" lets strace pass over a call
+// this machine does not have.
 constexpr const char* kTraced =
-    "openat,open,creat,write,pwrite64,fsync,fdatasync,close,fchmod,chmod,rename,renameat,"
-    "renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,ftruncate";
+    "?openat,?open,?creat,?write,?pwrite64,?fsync,?fdatasync,?close,?fchmod,?chmod,?rename,"
+    "?renameat,?renameat2,?unlink,?unlinkat,?mkdir,?mkdirat,?truncate,?ftruncate";
 // The calls after which the disk holds a new state: a file renamed into place or removed.
 const std::set<std::string> kCommits = {"rename", "renameat", "renameat2", "unlink", "unlinkat"};
 constexpr std::size_t kSampledKills = 200;  // besides one before every commit
@@ -322,6 +323,9 @@ TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
     }
   }
   EXPECT_EQ(killedCount, atCommits.size() + elsewhere.size());
+  RecordProperty("calls", static_cast<int>(calls.size()));
+  RecordProperty("kills_before_commits", static_cast<int>(atCommits.size()));
+  RecordProperty("kills_elsewhere", static_cast<int>(elsewhere.size()));
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ std::string WrittenBack(const IniDocument& doc) {
   const auto addEntry = [&](const IniEntry& entry) {
     startLine();
     out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
+    // A lone CR before a line that starts with LF would join it into one CR LF and swallow
+    // that line: the added line then ends in CR LF.
+    if (doc.lineEnd == "\r" && copied < text.size() && text[copied] == '\n') out.append("\n");
   };
   for (int s = 1; s <= sections; ++s) {
     const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
