@@ -15,11 +15,8 @@ namespace {
 
 using Class = Diagnostic::Class;
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
+// Names compare as the start compares them, by its own upper-casing.
+std::string Upper(std::string_view text) { return UpperCase(text); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -86,15 +83,6 @@ std::string Nearest(const std::string& written, const std::vector<std::string>& 
   }
   const size_t allowed = std::max<size_t>(2, written.size() / 4);
   return bestDistance <= allowed ? best : "";
-}
-
-bool Matches(const std::string& pattern, std::string_view name) {
-  const std::string p = Upper(pattern), n = Upper(name);
-  const size_t mark = p.find('<');
-  if (mark == std::string::npos) return p == n;
-  if (n.size() <= mark || n.compare(0, mark, p, 0, mark) != 0) return false;
-  return std::all_of(n.begin() + static_cast<std::ptrdiff_t>(mark), n.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 class FileDiagnosis {
@@ -170,7 +158,7 @@ class FileDiagnosis {
   }
 
   bool KnownSection(std::string_view name) const {
-    return std::any_of(sections_.begin(), sections_.end(), [&](const std::string& s) { return Matches(s, name); });
+    return std::any_of(sections_.begin(), sections_.end(), [&](const std::string& s) { return NameMatches(s, name); });
   }
 
   // The document holds at most so many sections and entries; its load stops at the next one.
@@ -252,7 +240,7 @@ class FileDiagnosis {
     if (!row) {
       std::vector<std::string> names;
       for (const EntryRow& r : known_.entries)
-        if (Upper(r.file) == Upper(file_) && Matches(r.section, section_)) names.push_back(r.key);
+        if (Upper(r.file) == Upper(file_) && NameMatches(r.section, section_)) names.push_back(r.key);
       const std::string near = Nearest(std::string(trimmedKey), names);
       Add(Class::Warning, line.number,
           "the start never reads " + name + " in [" + Cp1252ToUtf8(section_) + "]" + (near.empty() ? "" : ", did you mean " + near + "?"),

@@ -25,11 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
+// Names compare as the start compares them, by its own upper-casing.
+std::string Upper(std::string_view text) { return UpperCase(text); }
 
 // A name ending in a number, as "Machine3": the name with `mark` in place of the number, and
 // the number; the name itself and -1 otherwise.
@@ -254,9 +251,9 @@ std::string Join(const std::vector<std::string>& items) {
   return text;
 }
 
-// True when `name` matches the folded `pattern` ("Machine<n>" matches "MACHINE3"), letter
-// case ignored.
-bool Matches(const std::string& pattern, const std::string& name) {
+}  // namespace
+
+bool NameMatches(const std::string& pattern, std::string_view name) {
   const std::string p = Upper(pattern), n = Upper(name);
   const size_t mark = p.find('<');
   if (mark == std::string::npos) return p == n;
@@ -264,8 +261,6 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return std::all_of(n.begin() + static_cast<std::ptrdiff_t>(mark), n.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
-
-}  // namespace
 
 ProjectKeys CollectProjectKeys() {
   ProjectKeys files;
@@ -292,7 +287,7 @@ ProjectKeys CollectProjectKeys() {
 const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, const std::string& section,
                              const std::string& key) {
   for (const EntryRow& row : files.entries) {
-    if (!row.write && Upper(row.file) == Upper(file) && Matches(row.section, section) && Matches(row.key, key)) return &row;
+    if (!row.write && Upper(row.file) == Upper(file) && NameMatches(row.section, section) && NameMatches(row.key, key)) return &row;
   }
   return nullptr;
 }

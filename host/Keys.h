@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Json.h"
@@ -46,6 +47,9 @@ ProjectKeys CollectProjectKeys();
 // keys match without regard to letter case, numbered ones within the numbers seen.
 const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, const std::string& section,
                              const std::string& key);
+
+// True when `name` is the folded `pattern` ("Machine<n>" is "MACHINE3"), letter case aside.
+bool NameMatches(const std::string& pattern, std::string_view name);
 
 std::string ProjectKeysMarkdown(const ProjectKeys& files);
 Json ProjectKeysJson(const ProjectKeys& files);
