@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/Diagnostics.h"
 #include "host/InitProject.h"
 #include "host/Keys.h"
 #include "host/Scratch.h"
@@ -131,6 +132,7 @@ TEST(InitProject, CheckOfANewProjectFindsNothing) {
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("0 message boxes, 0 error reports"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("hand-over to picture 2101"), std::string::npos) << check.out;
+    EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}}).empty());
     EXPECT_TRUE(fs::exists(project / "StartScreen" / "StartScreen_Logo.bmp"));
     EXPECT_TRUE(fs::exists(project / "drive-c" / "KelmarPresets.ini"));
     for (const char* const* program = kCompanionPrograms; *program; ++program) {
