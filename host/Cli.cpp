@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "control/StartScreen.h"
 #include "host/EmbeddedHost.h"
 #include "host/InitProject.h"
 #include "host/Keys.h"
@@ -16,7 +17,9 @@
 #include "host/Preview.h"
 #include "host/Report.h"
 #include "host/Scratch.h"
+#include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen::host {
 
@@ -188,9 +191,10 @@ bool ParseDateTime(const std::string& text, LocalDateTime& t) {
     return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
     return false;
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || y < 100) return false;
+  // A day past the month's end runs into the next month, so it comes back as another date.
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(DaysFromCivil(y, mo, d), year, month, day);
+  if (year != y || month != mo || day != d || y < 100) return false;
   t = {y, mo, d, h, mi, s};
   return true;
 }
@@ -224,7 +228,7 @@ Event ParseEvent(const std::string& text) {
   } else if (e.kind == "tick") {
     const size_t star = arg.find('*');
     e.name = arg.substr(0, star);
-    if (e.name != "TimerLogo" && e.name != "TimerN\xC3\xA4" "chstesBild")
+    if (e.name != "TimerLogo" && e.name != Cp1252ToUtf8(kTimerNächstesBild))
       throw UsageError{"unknown timer '" + e.name + "'"};
     if (star != std::string::npos &&
         (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0 || e.number > INT32_MAX))
@@ -259,7 +263,7 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
+      c.options.drives[UpperDriveLetter(v[0])] =
           fs::absolute(v.substr(2)).lexically_normal().string();
     } else if (a == "--module") {
       const std::string v = value(a);
@@ -387,10 +391,7 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
     bool found = false;
     for (const auto& entry : fs::directory_iterator(at, ec)) {
       std::string name = entry.path().filename().string();
-      if (name.size() == part.size() &&
-          std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-          })) {
+      if (SameNameIgnoringCase(name, part)) {
         at /= name;
         found = true;
         break;
@@ -823,7 +824,7 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
       request.screenGiven = false;
       for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
     } catch (const std::exception& e) {
-      err << "startscreen: cannot make the scratch copy for the pictures: " << e.what() << '\n';
+      err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
       return 2;
     }
     if (!WriteCheckReport(findings, c.reportFile, err)) return 2;

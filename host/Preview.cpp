@@ -1,5 +1,6 @@
 #include "host/Preview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +18,8 @@ namespace startscreen::host {
 namespace {
 
 constexpr int kGap = 24;            // pixels between two screens
-constexpr int kCaptionHeight = 40;  // pixels below the screens
+constexpr int kCaptionHeight = 40;  // pixels below the screens for one line of caption
+constexpr int kCaptionLine = 20;    // pixels of each further line
 
 std::string Pixels(double v) {
   char buffer[32];
@@ -95,7 +97,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
     caption << ": display too small";
     for (const StartSummary::Problem& p : summary.problems) {
       if (!p.messageBox) continue;
-      caption << ": " << p.text;  // the message the user was shown
+      caption << "\n" << p.text;  // the message the user was shown
       break;
     }
   }
@@ -110,7 +112,9 @@ std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::str
     width += (width ? kGap : 0) + s.screenWidth;
     height = std::max(height, s.screenHeight);
   }
-  height += kCaptionHeight;
+  size_t lines = 1;
+  for (const PreviewScreen& s : screens) lines = std::max<size_t>(lines, 1 + std::count(s.caption.begin(), s.caption.end(), '\n'));
+  height += kCaptionHeight + static_cast<int>(lines - 1) * kCaptionLine;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"" +
                     XmlText(id) + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
@@ -121,9 +125,19 @@ std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::str
            std::to_string(s.screenWidth) + "\" data-height=\"" + std::to_string(s.screenHeight) + "\"" +
            (s.tooSmall ? " data-too-small=\"true\"" : "") + " transform=\"translate(" + std::to_string(x) + ",0)\">\n";
     svg += s.elements;
+    // One line of the caption under the other.
+    std::string text;
+    size_t from = 0;
+    for (size_t line = 0;; ++line) {
+      const size_t end = s.caption.find('\n', from);
+      text += "<tspan x=\"0\" dy=\"" + std::to_string(line == 0 ? 0 : kCaptionLine) + "\">" +
+               XmlText(s.caption.substr(from, end == std::string::npos ? std::string::npos : end - from)) + "</tspan>";
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
     svg += "<text class=\"caption\" x=\"0\" y=\"" + std::to_string(s.screenHeight + 26) +
            "\" font-family=\"'DejaVu Sans', Arial, sans-serif\" font-size=\"15\" fill=\"" +
-           (s.tooSmall ? "#a00000" : "#202020") + "\" xml:space=\"preserve\">" + XmlText(s.caption) + "</text>\n";
+           (s.tooSmall ? "#a00000" : "#202020") + "\" xml:space=\"preserve\">" + text + "</text>\n";
     svg += "</g>\n";
     x += s.screenWidth + kGap;
   }
@@ -146,7 +160,7 @@ int WritePreview(const PreviewRequest& request, const std::vector<int>& resoluti
   try {
     for (const int r : resolutions) screens.push_back(DrawPreviewScreen(request, r));
   } catch (const std::exception& e) {
-    err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
+    err << "startscreen: cannot draw the start screen: " << e.what() << '\n';
     return 2;
   }
   std::ostream& sink = path == "-" ? out : file;

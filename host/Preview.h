@@ -29,7 +29,7 @@ struct PreviewRequest {
 // One screen of a picture.
 struct PreviewScreen {
   int screenWidth = 0, screenHeight = 0;  // pixels
-  std::string caption;                    // UTF-8
+  std::string caption;                    // UTF-8, lines separated by "\n"
   bool tooSmall = false;                  // the display was too small for the resolution
   std::string elements;                   // SVG elements, the screen's top left at (0, 0)
 };
@@ -37,7 +37,7 @@ struct PreviewScreen {
 // Runs the start on a scratch copy of the request's folders with the project's "Resolution"
 // set to `resolution` (0: as the project has it), on a screen of that resolution's size
 // unless the request gives one, and draws the control `atMs` after the show. Throws
-// std::exception when the scratch copy cannot be made.
+// std::exception when the scratch copy cannot be made or its resolution cannot be set.
 PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution);
 
 // An SVG document (without an XML declaration, so that it can stand inside an HTML page as

@@ -163,7 +163,7 @@ void ControlRenderer::DrawLabel(std::string& svg, const std::string& name, const
          "</text>\n</g>\n";
 }
 
-std::string ControlRenderer::Draw(StartScreen& c, float widthTwips, float heightTwips) const {
+std::string ControlRenderer::Draw(const StartScreen& c, float widthTwips, float heightTwips) const {
   const double w = std::max(0.0f, widthTwips) / tppX_, h = std::max(0.0f, heightTwips) / tppY_;
   std::string svg;
   svg += "<rect data-object=\"UserControl\" x=\"0\" y=\"0\" width=\"" + Num(w) + "\" height=\"" + Num(h) +

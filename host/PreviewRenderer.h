@@ -33,7 +33,7 @@ class ControlRenderer final {
 
   // The SVG elements of the control with its top left corner at (0, 0), `width` x `height`
   // twips large.
-  std::string Draw(StartScreen& control, float widthTwips, float heightTwips) const;
+  std::string Draw(const StartScreen& control, float widthTwips, float heightTwips) const;
 
  private:
   struct Offset {

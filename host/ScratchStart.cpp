@@ -1,6 +1,5 @@
 #include "host/ScratchStart.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,11 +20,7 @@ std::string FindEntryCaseless(const std::string& folder, const std::string& name
   if (fs::exists(fs::path(folder) / name, ec)) return (fs::path(folder) / name).string();
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string found = entry.path().filename().string();
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return entry.path().string();
+    if (SameNameIgnoringCase(found, name)) return entry.path().string();
   }
   return "";
 }

@@ -2,6 +2,7 @@
 // project they leave alone, their usage errors and unwritable outputs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,15 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 
 class PreviewCommand : public ::testing::Test {
  protected:
+  // The demo's stand-in programs note their starts below TMPDIR.
+  void SetUp() override {
+    if (const char* tmpdir = std::getenv("TMPDIR")) oldTmpdir_ = tmpdir;
+    setenv("TMPDIR", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldTmpdir_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+  }
   fs::path Copy(const std::string& example) {
     const fs::path to = root_ / example;
     fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / example, to, fs::copy_options::recursive);
@@ -51,6 +61,7 @@ class PreviewCommand : public ::testing::Test {
   startscreen::host::ScratchFolder scratch_{"startscreen-preview-test-"};
   fs::path root_ = scratch_.path();
   std::ostringstream out_, err_;
+  std::string oldTmpdir_;
 };
 
 TEST_F(PreviewCommand, DrawsTheThreeScreensAndLeavesTheProjectAsItWas) {

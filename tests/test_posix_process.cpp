@@ -166,7 +166,7 @@ TEST(PosixEnvironment, CopiesTheValueOnlyWhenItFits) {
   EXPECT_EQ(out, "old");
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_VAR", out, 0), 12u);
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_EMPTY", out, 4096), 0u);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out, "old");  // as for a missing one
   out = "old";
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_UNSET", out, 4096), 0u);
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_VAR=", out, 4096), 0u);

@@ -414,6 +414,27 @@ TEST(TrimBlanks, StripsOnlySpaces) {
 // ---------------------------------------------------------------------------------------
 // Windows-1252 and UTF-8
 
+TEST(Cp1252, NamesMatchWithoutRegardToTheCaseOfTheirLetters) {
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"KelmarPresets.INI", "kelmarpresets.ini", true},
+      {"\xC3\x84rger", "\xE4RGER", true},  // UTF-8 on disk, Windows-1252 asked for
+      {"\xE4rger", "\xC4RGER", true},
+      {"\x9A", "\xC5\xA0", true},          // \u0161 and \u0160
+      {"\xFF", "\x9F", true},               // \u00FF and \u0178
+      {"Stra\xDF" "e", "STRASSE", false},     // \u00DF has no capital of its own
+      {"\xB5", "\xCE\x9C", false},          // \u00B5 is no Greek letter
+      {"\xD0\x94", "\xD0\xB4", false},      // Cyrillic letters are not folded
+      {"\xD7", "\xF7", false},               // \u00D7 and \u00F7 are no letters
+      {"a", "a ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  EXPECT_TRUE(EqualIgnoringCase("Section \xE4", "SECTION \xC4"));
+  EXPECT_FALSE(EqualIgnoringCase("Key", "Keys"));
+}
+
 TEST(Cp1252, EveryByteSurvivesTheWayThroughUtf8) {
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -37,20 +39,25 @@ bool FolderOfExists(const std::string& localPath) {
 
 }  // namespace
 
+FailureDetail FileDetail(int err, const std::string& localPath) {
+  return FailureDetail{IsUtf8(localPath) ? Utf8ToCp1252(localPath) : localPath, std::strerror(err)};
+}
+
 RuntimeError FileFailure(int err, const std::string& localPath) {
+  FailureDetail detail = FileDetail(err, localPath);
   switch (err) {
     case ENOENT:
-      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound
-                                                    : ErrorCode::PathNotFound);
+      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound,
+                          std::move(detail));
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return RuntimeError(ErrorCode::PathNotFound);
+    case ELOOP: return RuntimeError(ErrorCode::PathNotFound, std::move(detail));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied);
-    default: return RuntimeError(ErrorCode::PathFileAccessError);
+    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied, std::move(detail));
+    default: return RuntimeError(ErrorCode::PathFileAccessError, std::move(detail));
   }
 }
 
@@ -246,7 +253,8 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   }
   std::optional<mode_t> mode = newMode;
   if (calls_->Stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, target);
+    // Windows refuses access to a folder in place of a file.
+    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
     if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
@@ -287,7 +295,8 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
   if (input.get() < 0) RaiseFileFailure(errno, source);
   struct stat st {};
   if (calls_->Fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, source);
+  // A folder is no file to copy: as on Windows, no file of that name is found.
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, source);
   WriteReplacing(
       target,
       [&](int fd) {
@@ -307,7 +316,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, local);  // no file, as on Windows
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }
@@ -315,8 +324,9 @@ void PosixSystem::DeleteFile(const std::string& path) {
 int64_t PosixSystem::FileLength(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  if (local.empty() || calls_->Stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool found = !local.empty() && calls_->Stat(local.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !found ? errno : EISDIR, local));
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -325,8 +335,9 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   const std::string local = MapPath(path);
   FileHandle file(*calls_, local.empty() ? -1 : OpenForReading(*calls_, local));
   struct stat st {};
-  if (file.get() < 0 || calls_->Fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool opened = file.get() >= 0 && calls_->Fstat(file.get(), &st) == 0;
+  if (!opened || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
   std::string content;
   if (offset < st.st_size) content.reserve(static_cast<std::size_t>(st.st_size - offset));
   if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content))

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers shared by the parts of the POSIX System: the one place that turns errno into the
-// failure the platform raises, file names compared as the Windows file system compares them,
-// and the reading and editing of profile-file text.
+// failure the platform raises, and the reading and editing of profile-file text. File names
+// are compared as the Windows file system compares them by SameNameIgnoringCase
+// (runtime/Cp1252.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,18 +13,13 @@
 
 namespace startscreen::posix {
 
-// The failure the platform raises when a file call on `localPath` failed with `err`: a missing
-// name is "File not found" when its folder exists and "Path not found" when it does not.
+// The failure the platform raises when a file call on `localPath` failed with `err`, with the
+// path and the system's message as its detail: a missing name is "File not found" when its
+// folder exists and "Path not found" when it does not.
 RuntimeError FileFailure(int err, const std::string& localPath);
+// The detail alone, for a failure whose number is fixed whatever the system said.
+FailureDetail FileDetail(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
-
-// True when two file names are equal without regard to letter case: ASCII and the Latin
-// letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
-// Windows-1252.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
-// True when two profile names (Windows-1252) are equal without regard to letter case.
-bool SameProfileName(std::string_view a, std::string_view b);
 
 // The text of a profile file, read and edited line by line. Lines end in CR LF, LF or CR.
 class ProfileText final {

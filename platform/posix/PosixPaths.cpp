@@ -12,13 +12,10 @@
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 using posix::SystemCalls;
 
@@ -65,7 +62,7 @@ std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::strin
     }
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (!posix::SameNameIgnoringCase(entryName, name)) continue;
+    if (!SameNameIgnoringCase(entryName, name)) continue;
     if (!found || entryName < *found) found = std::string(entryName);
   }
   return found;
@@ -75,7 +72,7 @@ std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::strin
 
 void PosixSystem::MapDrive(char letter, const std::string& folder) {
   if (!IsDriveLetter(letter)) return;
-  drives_[UpperLetter(letter)] = folder;
+  drives_[UpperDriveLetter(letter)] = folder;
 }
 
 std::string PosixSystem::MapPath(const std::string& path) const {
@@ -83,20 +80,20 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   if (path.find('\0') != std::string::npos) return {};
   std::string_view rest(path);
   std::string base;
-  if (rest.size() >= 2 && IsDriveLetter(rest[0]) && rest[1] == ':') {
-    const auto drive = drives_.find(UpperLetter(rest[0]));
+  if (const char letter = DriveOf(rest); letter != '\0') {
+    const auto drive = drives_.find(letter);
     if (drive == drives_.end()) return {};
     base = drive->second.empty() ? "." : drive->second;
     rest.remove_prefix(2);
-  } else if (!rest.empty() && IsSeparator(rest.front())) {
+  } else if (!rest.empty() && IsPathSeparator(rest.front())) {
     base.assign(1, '/');
   }
-  const bool trailingSeparator = !rest.empty() && IsSeparator(rest.back());
+  const bool trailingSeparator = !rest.empty() && IsPathSeparator(rest.back());
 
   std::vector<std::string> names;
   while (!rest.empty()) {
     std::size_t end = 0;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    while (end < rest.size() && !IsPathSeparator(rest[end])) ++end;
     if (end > 0) {
       std::string name(rest.substr(0, end));
       names.push_back(IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));

@@ -10,6 +10,7 @@
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Cp1252.h"
+#include "runtime/TextLines.h"
 
 namespace startscreen {
 namespace posix {
@@ -17,24 +18,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-struct Line {
-  std::size_t begin = 0;  // first byte
-  std::size_t end = 0;    // one past the last byte before the line end
-  std::size_t next = 0;   // first byte of the next line
-};
-
-// The line at `pos`; false at the end of the text. A line ends in CR LF, LF or CR.
-bool NextLine(std::string_view text, std::size_t& pos, Line& line) {
-  if (pos >= text.size()) return false;
-  line.begin = pos;
-  std::size_t i = text.find_first_of("\r\n", pos);
-  if (i == std::string_view::npos) i = text.size();
-  line.end = i;
-  if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-  line.next = pos = i;
-  return true;
-}
 
 std::string_view TrimBlanksAndTabs(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -76,9 +59,9 @@ ParsedLine Parse(std::string_view content) {
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
-  std::optional<Line> section;  // the header of the section
-  std::optional<Line> entry;    // the entry of the key
-  Line lastFilled;              // the last line of the section that is not blank
+  std::optional<LineSpan> section;  // the header of the section
+  std::optional<LineSpan> entry;    // the entry of the key
+  LineSpan lastFilled;              // the last line of the section that is not blank
   bool textEndsBlank = false;   // the last line of the text is blank
 };
 
@@ -91,8 +74,8 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   // Entries above the first section header belong to the section without a name.
   bool inSection = section.empty();
   std::size_t pos = 0;
-  Line line;
-  while (NextLine(text, pos, line)) {
+  LineSpan line;
+  while (NextLine(text, kProfileLineEnds, pos, line)) {
     const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
     place.textEndsBlank = parsed.kind == LineKind::Blank;
     if (parsed.kind == LineKind::Section) {
@@ -101,7 +84,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
         inSection = false;
         continue;
       }
-      if (!place.section && SameProfileName(parsed.name, section)) {
+      if (!place.section && EqualIgnoringCase(parsed.name, section)) {
         place.section = line;
         place.lastFilled = line;
         inSection = true;
@@ -110,7 +93,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
     }
     if (!inSection) continue;
     if (parsed.kind != LineKind::Blank) place.lastFilled = line;
-    if (parsed.kind == LineKind::Entry && !place.entry && SameProfileName(parsed.name, key)) {
+    if (parsed.kind == LineKind::Entry && !place.entry && EqualIgnoringCase(parsed.name, key)) {
       place.entry = line;
       if (stopAtEntry) break;
     }
@@ -145,7 +128,7 @@ std::string ProfileText::WithEntry(std::string_view section, std::string_view ke
     out.append(text_.substr(place.entry->next));
   } else if (place.section) {
     // A new key goes after the last line of its section that is not blank.
-    const Line& after = place.lastFilled;
+    const LineSpan& after = place.lastFilled;
     out.append(text_.substr(0, after.next));
     if (after.next == after.end) out.append(kLineEnd);
     out.append(entry).append(text_.substr(after.next));

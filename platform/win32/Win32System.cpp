@@ -37,7 +37,7 @@ HWND ToHwnd(WindowHandle window) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
 }
 
-[[noreturn]] void RaiseLastError() { throw Win32Failure(::GetLastError()); }
+[[noreturn]] void RaiseLastError(const std::string& path) { throw Win32Failure(::GetLastError(), path); }
 
 // The folder part of a path, with its trailing separator, or "." for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -52,7 +52,7 @@ std::string FolderOf(const std::string& path) {
 // A new empty file in the folder of `path`, for content that will be renamed over it.
 std::string CreateTemporaryBeside(const std::string& path) {
   char name[MAX_PATH + 1] = {};
-  if (::GetTempFileNameA(FolderOf(path).c_str(), "sst", 0, name) == 0) RaiseLastError();
+  if (::GetTempFileNameA(FolderOf(path).c_str(), "sst", 0, name) == 0) RaiseLastError(path);
   return name;
 }
 
@@ -79,25 +79,34 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& path) {
 
 }  // namespace
 
-RuntimeError Win32Failure(uint32_t systemError) {
+RuntimeError Win32Failure(uint32_t systemError, const std::string& path) {
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      systemError, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message(text != nullptr ? text : "", text != nullptr ? length : 0);
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) message.pop_back();
+  FailureDetail detail{path, std::move(message)};
+  const auto failure = [&](ErrorCode code) { return RuntimeError(code, std::move(detail)); };
   switch (systemError) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_NO_MORE_FILES:
-      return RuntimeError(ErrorCode::FileNotFound);
+      return failure(ErrorCode::FileNotFound);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-      return RuntimeError(ErrorCode::PathNotFound);
+      return failure(ErrorCode::PathNotFound);
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT:
-      return RuntimeError(ErrorCode::PermissionDenied);
+      return failure(ErrorCode::PermissionDenied);
     default:
-      return RuntimeError(ErrorCode::PathFileAccessError);
+      return failure(ErrorCode::PathFileAccessError);
   }
 }
 
@@ -185,22 +194,22 @@ bool Win32System::DirectoryListed(const std::string& path) {
 
 void Win32System::CopyFile(const std::string& from, const std::string& to) {
   const DWORD attributes = ::GetFileAttributesA(from.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError();
+  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(from);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw RuntimeError(ErrorCode::FileNotFound);
   // The copy is made beside the target and renamed over it, so that a copy that fails
   // half-way never leaves a cut-off target behind.
   const std::string temporary = CreateTemporaryBeside(to);
   if (!::CopyFileA(from.c_str(), temporary.c_str(), FALSE) || !MoveIntoPlace(temporary, to)) {
     DiscardTemporary(temporary);
-    RaiseLastError();
+    RaiseLastError(to);
   }
 }
 
 void Win32System::DeleteFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError();
+  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw RuntimeError(ErrorCode::FileNotFound);
-  if (!::DeleteFileA(path.c_str())) RaiseLastError();
+  if (!::DeleteFileA(path.c_str())) RaiseLastError(path);
 }
 
 int64_t Win32System::FileLength(const std::string& path) {
@@ -218,13 +227,13 @@ std::string Win32System::ReadFile(const std::string& path, int64_t offset) {
   FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw RuntimeError(ErrorCode::FileNotFound);
+  if (!file.valid()) throw RuntimeError(ErrorCode::FileNotFound, Win32Failure(::GetLastError(), path).failure().detail);
   LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file.get(), &size)) RaiseLastError();
+  if (!::GetFileSizeEx(file.get(), &size)) RaiseLastError(path);
   if (offset >= size.QuadPart) return {};
   LARGE_INTEGER start = {};
   start.QuadPart = offset;
-  if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) RaiseLastError();
+  if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) RaiseLastError(path);
 
   std::string content;
   content.resize(static_cast<size_t>(size.QuadPart - offset));
@@ -233,7 +242,7 @@ std::string Win32System::ReadFile(const std::string& path, int64_t offset) {
     const DWORD chunk =
         static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
     DWORD got = 0;
-    if (!::ReadFile(file.get(), content.data() + done, chunk, &got, nullptr)) RaiseLastError();
+    if (!::ReadFile(file.get(), content.data() + done, chunk, &got, nullptr)) RaiseLastError(path);
     if (got == 0) break;  // the file became shorter while it was read
     done += got;
   }
@@ -260,16 +269,18 @@ void Win32System::ReplaceFile(const std::string& path, const std::string& conten
     written = file.Close() && written;
     if (!written) {
       DiscardTemporary(temporary);
-      RaiseLastError();
+      RaiseLastError(path);
     }
   }
   if (!MoveIntoPlace(temporary, path)) {
     DiscardTemporary(temporary);
-    RaiseLastError();
+    RaiseLastError(path);
   }
 }
 
-LocalDateTime Win32System::Now() {
+LocalDateTime Win32System::Now() { return LocalNow(); }
+
+LocalDateTime LocalNow() {
   SYSTEMTIME now = {};
   ::GetLocalTime(&now);
   return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};

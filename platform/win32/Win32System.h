@@ -12,8 +12,9 @@
 namespace startscreen {
 
 // The failure the platform raises for a system error code: 53 "File not found",
-// 76 "Path not found", 70 "Permission denied", 75 "Path/File access error" for the rest.
-RuntimeError Win32Failure(uint32_t systemError);
+// 76 "Path not found", 70 "Permission denied", 75 "Path/File access error" for the rest;
+// its detail is `path` and the system's message for the code.
+RuntimeError Win32Failure(uint32_t systemError, const std::string& path = {});
 
 class Win32System final : public System {
  public:

@@ -102,7 +102,7 @@ void StartScreen::UserControl_Initialize() {
     if (proc.Test([&] { return m.system().FileExists(kSoftwareList); })) {
       std::string content;
       proc.Step([&] { content = m.system().ReadFile(kSoftwareList); });
-      for (std::string_view view : SplitLines(content)) {
+      for (std::string_view view : SplitLines(content, kSoftwareListLineEnds)) {
         const std::string line(view);
         if (DescribesServicePack(line)) proc.Step([&] { servicePack = VersionOfLine(line); });
       }

@@ -75,6 +75,10 @@ class StartScreen {
   ControlSite& site_;
 };
 
+// The name of the timer `TimerNächstesBild` as the runtime and the error reports know it, in
+// Windows-1252; its handler's procedure name adds "_Timer".
+inline constexpr const char* kTimerNächstesBild = "TimerN\xE4" "chstesBild";
+
 // The design-time copyright text, completed by the initialization with the year and " by".
 inline constexpr const char* kCopyrightDesignText = "Copyright \xA9 1996 -";
 

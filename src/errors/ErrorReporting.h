@@ -16,8 +16,9 @@ class Module;
 // report text is "###U:", "### ###B:false", "### ###F:0", "###" and the procedure name.
 // Throws when the window cannot be created or the report cannot be delivered; the count
 // grows only after a delivered report.
+// The failure's detail goes to the window beside the report (ErrorWindow::ErrMessageWithDetail).
 void ErrMessage(Module& module, double& number, std::string& description, std::string& source,
-                const std::string& procedure);
+                const std::string& procedure, const FailureDetail& detail = {});
 
 // The report text for a procedure.
 std::string ReportText(const std::string& procedure);
@@ -59,24 +60,27 @@ class Procedure {
   // the first step inside the branch. The failure is reported as a failing step's is.
   template <class F>
   bool Test(F&& test) noexcept {
-    bool holds = true;
-    Step([&] { holds = std::forward<F>(test)(); });
-    return holds;
+    return RunTest(std::forward<F>(test), true);
   }
 
   // The same for the few tests whose branch a failure skips: true only when the test ran and
   // held. Each use says why its branch is not entered after a failure.
   template <class F>
   bool TestOrSkip(F&& test) noexcept {
-    bool holds = false;
-    Step([&] { holds = std::forward<F>(test)(); });
-    return holds;
+    return RunTest(std::forward<F>(test), false);
   }
 
   // Reports a failure under the procedure's name, as a failing step would.
   void Report(Failure failure) noexcept;
 
  private:
+  template <class F>
+  bool RunTest(F&& test, bool afterFailure) noexcept {
+    bool holds = afterFailure;
+    Step([&] { holds = std::forward<F>(test)(); });
+    return holds;
+  }
+
   Module& module_;
   std::string name_;
   const Procedure* caller_;

@@ -32,7 +32,7 @@ async function drawnAsStated(file, states) {
   const { page, errors, requests } = await s.open(browser, file, { width, height });
   const screens = await page.$$eval('g.screen', (gs) => gs.map((g) => ({
     left: +g.dataset.left, top: +g.dataset.top, width: +g.dataset.width, height: +g.dataset.height,
-    caption: g.querySelector('text.caption').textContent,
+    caption: [...g.querySelectorAll('text.caption tspan')].map((t) => t.textContent).join('\n'),
   })));
   const images = await s.brokenImages(page);
   const shot = await s.screenshot(page);
@@ -89,7 +89,7 @@ test('a display too small shows what the runtime then shows, with the reason as 
   assert.equal(state.fields.ResolutionOk, false);
   const drawn = await drawnAsStated(file, [state]);
   assert.equal(drawn.screens[0].caption, '1280 x 1024 (the configured resolution) on a screen of 1024 x 768: ' +
-    'display too small: This visualization needs a screen of at least 1280 x 1024 pixels.');
+    'display too small\nThis visualization needs a screen of at least 1280 x 1024 pixels.');
   assert.deepEqual(drawn.faults, [[]]);
 });
 
@@ -116,5 +116,43 @@ for (const [object, shift] of [['Kelmar', '0,4'], ['Logo(0)', '4,0'], ['DesignIm
     const file = s.preview(project, [], { STARTSCREEN_PREVIEW_SHIFT: `${object}:${shift}` });
     const drawn = await drawnAsStated(file, [s.stateAfter(project)]);
     assert.ok(drawn.faults[0].some((f) => f.startsWith(`${object}:`)), drawn.faults[0].join('\n'));
+  });
+}
+
+// The supplier's logo keeps its name ending in .bmp whatever kind of file it is; the picture
+// loader goes by the content, and so does the drawing. Each of these is 16 x 8 pixels of one red.
+const red = [0xc8, 0x1e, 0x1e];
+const logos = {
+  gif: Buffer.from('R0lGODlhEAAIAPAAAMgeHgAAACH5BAAAAAAALAAAAAAQAAgAAAIKhI+py+0Po5ysAAA7', 'base64'),
+  jpeg: Buffer.from('/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAIBAQEBAQIBAQECAgICAgQDAgICAgUEBAMEBgUGBgYFBgYGBwkIBgcJBwYGCAsICQoKCgoKBggLDAsKDAkKCgr/2wBDAQICAgICAgUDAwUKBwYHCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgr/wAARCAAIABADAREAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAj/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QAFgEBAQEAAAAAAAAAAAAAAAAAAAcJ/8QAFBEBAAAAAAAAAAAAAAAAAAAAAP/aAAwDAQACEQMRAD8AkNC2qgD/2Q==', 'base64'),
+  png: (() => {
+    const { PNG } = require('pngjs');
+    const png = new PNG({ width: 16, height: 8 });
+    for (let i = 0; i < 16 * 8; i++) png.data.set([...red, 255], i * 4);
+    return PNG.sync.write(png);
+  })(),
+};
+for (const [kind, bytes] of Object.entries(logos)) {
+  test(`a supplier's logo that is a ${kind.toUpperCase()} file fills its frame`, async () => {
+    const project = s.projectCopy();
+    fs.writeFileSync(path.join(project, 'StartScreen', 'StartScreen_NordpackLogo.bmp'), bytes);
+    const file = s.preview(project);
+    const state = s.stateAfter(project);
+    assert.notEqual(state.objects.DesignImage.picture, null);
+    const { width, height } = s.svgSize(file);
+    const { page, errors } = await s.open(browser, file, { width, height });
+    const type = await page.$eval('image[data-object="DesignImage"]',
+      (i) => i.getAttributeNS('http://www.w3.org/1999/xlink', 'href').split(',')[0]);
+    const images = await s.brokenImages(page);
+    const shot = await s.screenshot(page);
+    await page.close();
+    assert.equal(type, `data:image/${kind};base64`);
+    assert.deepEqual(images.broken, []);
+    assert.deepEqual(errors, []);
+    const o = state.objects.DesignImage;
+    for (const [fx, fy] of [[0.5, 0.5], [0.02, 0.05], [0.98, 0.95]]) {
+      const got = shot.at((o.left + fx * o.width) / 15, (o.top + fy * o.height) / 15);
+      assert.ok(got.every((v, k) => Math.abs(v - red[k]) <= 12), `${got} at ${fx},${fy}`);
+    }
   });
 }

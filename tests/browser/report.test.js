@@ -15,7 +15,7 @@ after(async () => { await browser?.close(); });
 
 function report(project) {
   const file = s.outputPath(`report-${path.basename(project)}.html`);
-  const run = spawnSync(s.binary, ['check', project, '--report', file, '--now', s.now], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const run = spawnSync(s.binary, ['check', project, '--report', file, '--now', s.now], { env: s.childEnv(), stdio: ['ignore', 'pipe', 'inherit'] });
   return { file, status: run.status, text: run.stdout.toString() };
 }
 

@@ -33,6 +33,7 @@ function findChromium() {
 }
 
 let scratch = null;
+// The tests' own folder; the demo's stand-in programs note their starts in it (TMPDIR).
 function scratchDir() {
   if (!scratch) {
     scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'startscreen-browser-'));
@@ -40,6 +41,7 @@ function scratchDir() {
   }
   return scratch;
 }
+const childEnv = (extra = {}) => ({ ...process.env, TMPDIR: scratchDir(), ...extra });
 
 let copies = 0;
 // A copy of the demo (or another example) whose Program.ini entries of [Project] are set as
@@ -66,7 +68,7 @@ function outputPath(name) {
 function preview(project, args = [], env = {}) {
   const file = outputPath(`preview-${++copies}.svg`);
   execFileSync(binary, ['preview', project, '-o', file, '--now', now, ...args], {
-    env: { ...process.env, ...env },
+    env: childEnv(env),
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   return file;
@@ -79,7 +81,7 @@ function stateAfter(project, { atMs = 0, screen = '1280x1024' } = {}) {
   if (atMs > 0) events.push(`wait:${atMs}`);
   events.push('state');
   const run = spawnSync(binary, ['run', project, '--events', events.join(','), '--screen', screen, '--now', now,
-    '--trace', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+    '--trace', trace], { env: childEnv(), stdio: ['ignore', 'ignore', 'inherit'] });
   if (run.status !== 0 && run.status !== 3) throw new Error(`startscreen run failed with ${run.status}`);
   const states = fs.readFileSync(trace, 'utf8').trim().split('\n').map(JSON.parse).filter((r) => r.event === 'state');
   return states[states.length - 1];
@@ -280,6 +282,6 @@ function ring(r, d, step = 4) {
 }
 
 module.exports = {
-  binary, demo, root, now, findChromium, projectCopy, preview, stateAfter, launch, open, svgSize, screenshot,
+  childEnv, binary, demo, root, now, findChromium, projectCopy, preview, stateAfter, launch, open, svgSize, screenshot,
   brokenImages, decodeBmp, checkScreen, outputPath, controlBackground, dark,
 };
