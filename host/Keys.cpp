@@ -18,6 +18,7 @@
 #include "runtime/EntryObserver.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen::host {
 
@@ -64,7 +65,7 @@ class Names {
     if (stem > 0 && path.size() > stem && path.compare(0, stem, root_, 0, stem) == 0 &&
         (path[stem] == '/' || path[stem] == '\\'))
       path = path.substr(stem + 1);
-    if (path.size() > 1 && path[1] == ':') path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (path.size() > 1 && path[1] == ':') path[0] = UpperDriveLetter(path[0]);
     // The resolution of these starts stands for every resolution.
     for (size_t at = path.find("1280"); at != std::string::npos; at = path.find("1280", at))
       path.replace(at, 4, "<resolution>");

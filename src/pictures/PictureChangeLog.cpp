@@ -205,6 +205,7 @@ class Totals final {
   static std::size_t Hash(std::string_view name) {
     uint64_t head = 0, tail = 0;
     const std::size_t n = name.size();
+    if (n == 0) return 0;  // an empty view may have no bytes at all to copy from
     std::memcpy(&head, name.data(), std::min<std::size_t>(n, 8));
     if (n > 8) std::memcpy(&tail, name.data() + n - std::min<std::size_t>(n - 8, 8), std::min<std::size_t>(n - 8, 8));
     uint64_t hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail + n) * 0xC2B2AE3D27D4EB4Full;
