@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "config/EntryNotice.h"
@@ -20,19 +21,39 @@ namespace {
 
 constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
 
-// `name` upper-cased into `into` from `at` on; `into` must have the room already, so that
-// nothing stored in it moves.
-std::string_view UpperAt(std::string& into, std::size_t at, std::string_view name) {
+// A name in capitals with the hash of those capitals: the length and the bytes, eight to a
+// word, put together as they are written.
+struct UpperName {
+  std::string_view text;
+  uint64_t hash;
+};
+
+// `name` upper-cased into `out`, which has the room for it.
+UpperName UpperAt(char* out, std::string_view name) {
   const unsigned char* const table = UpperCaseTable();
-  char* const out = into.data() + at;
-  for (std::size_t i = 0; i < name.size(); ++i) out[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
-  return std::string_view(out, name.size());
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  uint64_t word = 0;
+  const auto mix = [&hash](uint64_t w) {
+    hash = (hash ^ w) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = table[static_cast<unsigned char>(name[i])];
+    out[i] = static_cast<char>(c);
+    word |= uint64_t{c} << (8 * (i & 7));
+    if ((i & 7) == 7) {
+      mix(word);
+      word = 0;
+    }
+  }
+  if ((name.size() & 7) != 0) mix(word);
+  return {std::string_view(out, name.size()), hash ^ (hash >> 32)};
 }
 
 // `name` upper-cased into `into`, reusing its room.
-std::string_view UpperInto(std::string& into, std::string_view name) {
+UpperName UpperInto(std::string& into, std::string_view name) {
   into.resize(name.size());
-  return UpperAt(into, 0, name);
+  return UpperAt(into.data(), name);
 }
 
 // True when `key` upper-cased is `upper`.
@@ -45,24 +66,10 @@ bool SameUpper(std::string_view key, std::string_view upper) {
   return true;
 }
 
-// A light hash of a section name, eight bytes at a time.
-std::size_t NameHash(std::string_view name) {
-  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 29;
-  }
-  if (i < name.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, name.size() - i);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-  }
-  hash ^= hash >> 32;
-  return static_cast<std::size_t>(hash) & (kIndexSize - 1);
-}
+// A place of the index holds a section's slot in its low 16 bits and 16 further bits of the
+// name's hash above them, so that a probe looks at a section only when those bits agree.
+std::size_t PlaceOf(uint64_t hash) { return static_cast<std::size_t>(hash) & (kIndexSize - 1); }
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 48) << 16; }
 
 // The slots of a section's entries that lie inside the table, whatever the section holds.
 int FirstSlot(const IniSection& s) { return std::max<int>(s.First, 1); }
@@ -74,24 +81,27 @@ int SectionCount(const IniDocument& doc) {
 }
 
 // The slot of the first section of that upper-cased name, or 0.
-int FindSection(const IniDocument& doc, std::string_view upper) {
-  for (std::size_t at = NameHash(upper);; at = (at + 1) & (kIndexSize - 1)) {
-    const int s = doc.sectionIndex[at];
-    if (s == 0) return 0;
-    if (doc.IniSections[static_cast<size_t>(s)].NameUpper == upper) return s;
+int FindSection(const IniDocument& doc, const UpperName& upper) {
+  const uint32_t tag = TagOf(upper.hash);
+  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
+    const uint32_t place = doc.sectionIndex[at];
+    if (place == 0) return 0;
+    const int s = static_cast<int>(place & 0xFFFF);
+    if ((place & 0xFFFF0000u) == tag && doc.IniSections[static_cast<size_t>(s)].NameUpper == upper.text) return s;
   }
 }
 
-// Enters the section of slot `s` in the index, unless an earlier one has its name.
-void IndexSection(IniDocument& doc, int s) {
-  const std::string_view upper = doc.IniSections[static_cast<size_t>(s)].NameUpper;
-  for (std::size_t at = NameHash(upper);; at = (at + 1) & (kIndexSize - 1)) {
-    int16_t& place = doc.sectionIndex[at];
+// Enters the section of slot `s` and that upper-cased name in the index, unless an earlier
+// one has its name.
+void IndexSection(IniDocument& doc, int s, const UpperName& upper) {
+  const uint32_t tag = TagOf(upper.hash);
+  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
+    uint32_t& place = doc.sectionIndex[at];
     if (place == 0) {
-      place = static_cast<int16_t>(s);
+      place = tag | static_cast<uint32_t>(s);
       return;
     }
-    if (doc.IniSections[static_cast<size_t>(place)].NameUpper == upper) return;
+    if ((place & 0xFFFF0000u) == tag && doc.IniSections[place & 0xFFFF].NameUpper == upper.text) return;
   }
 }
 
@@ -120,7 +130,7 @@ void Reset(IniDocument& doc, std::string bytes) {
   doc.upperNames.clear();
   doc.upperNames.reserve(doc.text.size());  // room for every name: nothing in it moves
   doc.stored.clear();
-  std::fill(doc.sectionIndex.begin(), doc.sectionIndex.end(), int16_t{0});
+  std::fill(doc.sectionIndex.begin(), doc.sectionIndex.end(), 0u);
 }
 
 // Every line of the document's bytes into its tables: headers and entries of the current
@@ -128,49 +138,43 @@ void Reset(IniDocument& doc, std::string bytes) {
 // before that one.
 void ReadLines(IniDocument& doc) {
   const std::string_view text = doc.text;
+  IniLineReader reader(text);
+  IniLine line;
   bool lineEndSeen = false;
-  ReadIniLines(text, [&](const IniLine& line) {
+  // The section that takes the entries: slot 0 before the first header.
+  IniSection* current = &doc.IniSections[0];
+  while (reader.Next(line)) {
     if (!lineEndSeen && !line.end.empty()) {
       doc.lineEnd = LineEndOf(line.end);
       lineEndSeen = true;
     }
-    const std::size_t next = line.offset + line.text.size() + line.end.size();
-    switch (line.kind) {
-      case IniLineKind::Section: {
-        if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
-        const int slot = doc.IniSectionCount + 1;
-        IniSection& s = doc.IniSections[static_cast<size_t>(slot)];
-        s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
-        s.Last = 0;
-        s.Name = line.name;
-        const std::size_t at = doc.upperNames.size();
-        doc.upperNames.resize(at + line.name.size());
-        s.NameUpper = UpperAt(doc.upperNames, at, line.name);
-        s.addAt = next;
-        ++doc.IniSectionCount;
-        IndexSection(doc, slot);
-        break;
-      }
-      case IniLineKind::Entry: {
-        if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
-        IniEntry& e = doc.IniEntries[static_cast<size_t>(doc.IniEntryCount + 1)];
-        e.Key = line.name;
-        e.Value = line.value;
-        e.valueAt = static_cast<std::size_t>(line.value.data() - text.data());
-        e.valueLength = line.value.size();
-        ++doc.IniEntryCount;
-        IniSection& current = doc.IniSections[static_cast<size_t>(doc.IniSectionCount)];
-        current.Last = doc.IniEntryCount;
-        current.addAt = next;
-        break;
-      }
-      case IniLineKind::BrokenHeader:
-        Raise(ErrorCode::InvalidProcedureCall);
-      default:
-        break;  // blank lines, comments and other lines stay in the bytes only
+    if (line.kind == IniLineKind::Entry) {
+      if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
+      const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
+      doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{line.name, line.value};
+      doc.IniEntryCount = slot;
+      current->Last = slot;
+      current->addAt = line.offset + line.text.size() + line.end.size();
+    } else if (line.kind == IniLineKind::Section) {
+      if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
+      const int slot = doc.IniSectionCount + 1;
+      IniSection& s = doc.IniSections[static_cast<size_t>(slot)];
+      s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
+      s.Last = 0;
+      s.Name = line.name;
+      const std::size_t at = doc.upperNames.size();
+      doc.upperNames.resize(at + line.name.size());
+      const UpperName upper = UpperAt(doc.upperNames.data() + at, line.name);
+      s.NameUpper = upper.text;
+      s.addAt = line.offset + line.text.size() + line.end.size();
+      doc.IniSectionCount = static_cast<int16_t>(slot);
+      IndexSection(doc, slot, upper);
+      current = &s;
+    } else if (line.kind == IniLineKind::BrokenHeader) {
+      Raise(ErrorCode::InvalidProcedureCall);
     }
-    return true;
-  });
+    // Blank lines, comments and other lines stay in the bytes only.
+  }
 }
 
 // The file as the write-back leaves it: the bytes read, with each changed value in its
@@ -213,14 +217,21 @@ std::string WrittenBack(const IniDocument& doc) {
     }
     for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
       const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      if (entry.valueAt == kNotInFile) {
+      const bool read = std::less_equal<const char*>()(text.data(), entry.Key.data()) &&
+                        std::less<const char*>()(entry.Key.data(), text.data() + text.size());
+      if (!read) {
         if (section.addAt != kNotInFile) copyTo(section.addAt);
         addEntry(entry);
-      } else if (entry.Value.data() != text.data() + entry.valueAt || entry.Value.size() != entry.valueLength) {
-        copyTo(entry.valueAt);
-        out.append(entry.Value);
-        copied = entry.valueAt + entry.valueLength;
+        continue;
       }
+      const std::size_t valueAt = static_cast<std::size_t>(entry.Key.data() - text.data()) + entry.Key.size() + 1;
+      if (entry.Value.data() == text.data() + valueAt) continue;  // unchanged
+      // The value read ran to the end of its line.
+      std::size_t valueEnd = text.find_first_of("\r\n", valueAt);
+      if (valueEnd == std::string_view::npos) valueEnd = text.size();
+      copyTo(valueAt);
+      out.append(entry.Value);
+      copied = valueEnd;
     }
   }
   copyTo(text.size());
@@ -233,8 +244,8 @@ std::string WrittenBack(const IniDocument& doc) {
 void StoreValue(IniDocument& doc, const std::string& text, const std::string& section,
                 const std::string& key) {
   const auto store = [&doc](std::string_view t) -> std::string_view { return doc.stored.emplace_back(t); };
-  const std::string_view sectionUpper = UpperInto(doc.upperSection, section);
-  const std::string_view keyUpper = UpperInto(doc.upperKey, key);
+  const UpperName sectionUpper = UpperInto(doc.upperSection, section);
+  const std::string_view keyUpper = UpperInto(doc.upperKey, key).text;
   const int s = FindSection(doc, sectionUpper);
   if (s == 0) {
     if (doc.IniSectionCount >= IniDocument::kMaxSections ||
@@ -244,13 +255,13 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
     IniSection& added = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
     added.Name = store(section);
-    added.NameUpper = store(sectionUpper);
+    added.NameUpper = store(sectionUpper.text);
     added.First = added.Last = slot;
     added.addAt = kNotInFile;
-    doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text), kNotInFile, 0};
+    doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text)};
     ++doc.IniSectionCount;
     doc.IniEntryCount = slot;
-    IndexSection(doc, doc.IniSectionCount);
+    IndexSection(doc, doc.IniSectionCount, {added.NameUpper, sectionUpper.hash});
     return;
   }
   if (const int e = FindEntry(doc, s, keyUpper); e != 0) {
@@ -264,7 +275,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
   // Every later entry moves up one slot; the free slot at the top comes down to the new one.
   auto base = doc.IniEntries.begin();
   std::rotate(base + slot, base + doc.IniEntryCount + 1, base + doc.IniEntryCount + 2);
-  doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text), kNotInFile, 0};
+  doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text)};
   ++doc.IniEntryCount;
   target.Last = static_cast<int16_t>(slot);
   if (empty) target.First = static_cast<int16_t>(slot);
@@ -320,7 +331,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
   int entry = 0;
   proc.Step([&] {
     const int s = FindSection(doc, UpperInto(doc.upperSection, section));
-    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key));
+    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key).text);
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });

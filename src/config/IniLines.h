@@ -21,6 +21,7 @@
 //   });
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace startscreen {
@@ -45,7 +46,7 @@ class IniLineReader final {
   explicit IniLineReader(std::string_view text);
 
   // The next line; false after the last one.
-  bool Next(IniLine& line);
+  inline bool Next(IniLine& line);
 
  private:
   // The first `c` at or after a position, found again only once the reading has passed it.
@@ -53,7 +54,9 @@ class IniLineReader final {
     char c;
     const char* at;
   };
-  const char* Find(Search& search, const char* from) const;
+  inline const char* Find(Search& search, const char* from) const;
+  // The kind of a line that is neither a header nor an entry.
+  static IniLineKind IgnoredKind(std::string_view text);
 
   const char* begin_;
   const char* pos_;
@@ -61,6 +64,65 @@ class IniLineReader final {
   int32_t number_ = 0;
   Search cr_{'\r', nullptr}, lf_{'\n', nullptr}, open_{'[', nullptr}, equals_{'=', nullptr};
 };
+
+// The reader runs once for every line of every load: it is defined here, so that the line
+// it fills can stay in registers.
+const char* IniLineReader::Find(Search& search, const char* from) const {
+  // A position found earlier still holds while it lies ahead: nothing stood between.
+  if (search.at == nullptr || search.at < from) {
+    const void* found = std::memchr(from, search.c, static_cast<std::size_t>(end_ - from));
+    search.at = found != nullptr ? static_cast<const char*>(found) : end_;
+  }
+  return search.at;
+}
+
+bool IniLineReader::Next(IniLine& line) {
+  if (pos_ >= end_) return false;
+  const char* const p = pos_;
+  const char* const cr = Find(cr_, p);
+  // A LF before that CR: a file of CR LF lines has none, so the search goes no further
+  // than the CR, and a LF found is kept for the lines up to it.
+  const char* lf = lf_.at;
+  if (lf == nullptr || lf < p) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(cr - p));
+    lf = found != nullptr ? static_cast<const char*>(found) : cr;
+    if (found != nullptr) lf_.at = lf;
+  }
+  const char* const stop = lf < cr ? lf : cr;
+  const std::size_t endLength = stop == end_ ? 0 : (stop == cr && end_ - cr >= 2 && cr[1] == '\n') ? 2 : 1;
+
+  line.number = ++number_;
+  line.offset = static_cast<std::size_t>(p - begin_);
+  line.text = std::string_view(p, static_cast<std::size_t>(stop - p));
+  line.end = std::string_view(stop, endLength);
+  line.name = {};
+  line.value = {};
+  pos_ = stop + endLength;
+
+  const char* const open = Find(open_, p);
+  if (open < stop) {
+    const char* const name = open + 1;
+    const void* close = std::memchr(name, ']', static_cast<std::size_t>(stop - name));
+    if (close != nullptr) {
+      line.kind = IniLineKind::Section;
+      line.name = std::string_view(name, static_cast<std::size_t>(static_cast<const char*>(close) - name));
+    } else if (std::memchr(p, ']', static_cast<std::size_t>(open - p)) != nullptr) {
+      line.kind = IniLineKind::BrokenHeader;
+    } else {
+      line.kind = IgnoredKind(line.text);
+    }
+    return true;
+  }
+  const char* const equals = Find(equals_, p);
+  if (equals < stop) {
+    line.kind = IniLineKind::Entry;
+    line.name = std::string_view(p, static_cast<std::size_t>(equals - p));
+    line.value = std::string_view(equals + 1, static_cast<std::size_t>(stop - equals - 1));
+    return true;
+  }
+  line.kind = IgnoredKind(line.text);
+  return true;
+}
 
 // Hands each line of `text` in order to `visit`, a callable taking `const IniLine&` and
 // returning false to stop; returns false when `visit` stopped it.

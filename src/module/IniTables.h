@@ -26,13 +26,11 @@ struct IniSection {
   std::size_t addAt = kNotInFile;
 };
 
-// A key is compared by its upper-cased bytes, so no upper-cased copy is kept.
+// A key is compared by its upper-cased bytes, so no upper-cased copy is kept. An entry read
+// from the file has its key in the file's bytes and, until it is changed, its value too.
 struct IniEntry {
   std::string_view Key;    // as written before the "=", or as OutputIni got it
   std::string_view Value;  // as written after the "=", or as OutputIni stored it
-  // Where the value read from the file stands in its bytes; kNotInFile for an added entry.
-  std::size_t valueAt = kNotInFile;
-  std::size_t valueLength = 0;
 };
 
 struct IniDocument {
@@ -67,8 +65,8 @@ struct IniDocument {
   // The names, keys and values OutputIni stored since the load (a deque never moves them).
   std::deque<std::string> stored;
   // The first section of each upper-cased name, by a hash of the name: open addressing over
-  // section slots, 0 for a free place.
-  std::vector<int16_t> sectionIndex;
+  // section slots (with bits of the hash beside them), 0 for a free place.
+  std::vector<uint32_t> sectionIndex;
   // The arguments of the look-up in capitals, in room that is reused.
   std::string upperSection, upperKey;
 };
