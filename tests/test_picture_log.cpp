@@ -279,6 +279,35 @@ TEST(PictureChangeLog, ATotalThatCannotBeReadKeepsItsLineFromStartToStart) {
   for (const char* word : {"INF", "NAN", "inf", "nan"}) EXPECT_EQ(f.Totals().find(word), std::string::npos) << word;
 }
 
+// An error window that keeps the detail beside each report.
+class KeepingWindow final : public ErrorWindow {
+ public:
+  void ErrMessage(double&, std::string&, std::string&, const std::string&, bool) override {}
+  void ErrMessageWithDetail(double& number, std::string& description, std::string& source,
+                            const std::string&, bool, const FailureDetail& detail) override {
+    kept.push_back(Failure{static_cast<int32_t>(number), description, source, detail});
+  }
+  void CloseMe() override {}
+  std::vector<Failure> kept;
+};
+
+TEST(PictureChangeLog, TheReportOfATotalThatCannotBeReadNamesItsFileAndLine) {
+  LogProject f;
+  f.Totals(Lines({"LastEntry=03.01.10;00:00:00", "A=1", "Hex=&H1" + std::string(256, '0')}));
+  f.Journal(Lines({Change("03.02.10 00:00:00", "A")}));
+  auto window = std::make_unique<KeepingWindow>();
+  const KeepingWindow& keeping = *window;
+  f.host->module().errorWindow = std::move(window);
+  f.host->module().errorCount = 1;  // the window is open already
+  f.Run();
+  ASSERT_EQ(keeping.kept.size(), 1u);
+  const Failure& report = keeping.kept[0];
+  EXPECT_EQ(report.number, 6);
+  EXPECT_EQ(report.description, "Overflow");
+  EXPECT_EQ(report.detail.path, f.host->projectRoot() + "PicChange.Log");
+  EXPECT_EQ(report.detail.systemMessage, "line 3: Hex=&H1" + std::string(256, '0'));
+}
+
 TEST(PictureChangeLog, AJournalWithoutLineEndsIsShortenedToNothing) {
   LogProject f;
   f.Journal(Change("03.02.10 00:00:00", std::string(180001 - 18, 'Q')));

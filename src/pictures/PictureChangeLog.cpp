@@ -276,7 +276,7 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
   // Only the columns count; an unread line reads as all zeros (30 November 1999).
   lastEntry = ReadMoment(first, 11);
 
-  while (lines.Next(line, whole)) {
+  for (int number = 2; lines.Next(line, whole); ++number) {
     if (totals.full()) {
       overflow.Report();
       continue;
@@ -285,9 +285,12 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
     const std::size_t equals = line.rfind('=');
     const bool named = equals != std::string_view::npos;
     double count = 0;
-    // A count beyond the number range cannot be read: its line stays as it is, reported.
-    if (!proc.Step([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
+    // A count beyond the number range cannot be read: its line stays as it is, and the
+    // report names it.
+    if (!Quietly([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
       totals.Keep(line);
+      const std::string where = "line " + std::to_string(number) + ": " + std::string(line);
+      proc.Report(RuntimeError(ErrorCode::Overflow, FailureDetail{path, where}).failure());
       continue;
     }
     proc.Step([&] {
