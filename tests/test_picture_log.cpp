@@ -146,6 +146,14 @@ TEST(PictureChangeLog, NamesAreComparedExactly) {
                    Change("03.01.10 00:00:00", "Bild"), Change("03.01.10 00:00:00", "Bild\xE4")}));
   f.Run();
   EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:03", "Bild=4", "bild=2.5", "BILD=1", "Bild =1", "Bild\xE4=2"}));
+
+  // Long names alike in their first and last eight bytes, and short ones of other lengths.
+  LogProject g;
+  const std::string a = "Overview_Line_1_Zone_A_Station", b = "Overview_Line_1_Zone_B_Station";
+  g.Journal(Lines({Change("03.01.10 00:00:00", a), Change("03.01.10 00:00:00", b), Change("03.01.10 00:00:00", a),
+                   Change("03.01.10 00:00:00", "P"), Change("03.01.10 00:00:00", std::string("P\0", 2)), Change("03.01.10 00:00:00", "P")}));
+  g.Run();
+  EXPECT_EQ(g.Totals(), Lines({"LastEntry=03.07.10;09:05:03", a + "=2", b + "=1", "P=2", std::string("P\0=1", 4)}));
 }
 
 TEST(PictureChangeLog, WithoutAJournalNothingIsWrittenOrCreated) {
