@@ -201,6 +201,16 @@ bool ParseDateTime(const std::string& text, LocalDateTime& t) {
 
 bool IsCp1252(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
 
+// The control names its files in Windows-1252. A folder whose path it cannot carry would reach
+// it with "?" letters, which name other files (a sibling folder named with "?"), so such a
+// path is refused before anything is read or written.
+const std::string& Cp1252Path(const std::string& what, const std::string& path) {
+  if (!IsCp1252(path))
+    throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
+                     "so the control could not name its files"};
+  return path;
+}
+
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;
   std::string part;
@@ -264,11 +274,12 @@ Command Parse(const std::vector<std::string>& args) {
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
       c.options.drives[UpperDriveLetter(v[0])] =
-          fs::absolute(v.substr(2)).lexically_normal().string();
+          Cp1252Path("the folder of drive " + v.substr(0, 1),
+                     fs::absolute(v.substr(2)).lexically_normal().string());
     } else if (a == "--module") {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-      c.options.modulePath = fs::absolute(v).lexically_normal().string();
+      c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
@@ -346,6 +357,7 @@ Command Parse(const std::vector<std::string>& args) {
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
   if (!c.traceFile.empty() && c.traceFile == c.varsFile)
     throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
+  Cp1252Path("PROJECT", fs::absolute(project).lexically_normal().string());
   std::error_code ec;
   if (!fs::is_directory(project, ec)) throw UsageError{"PROJECT '" + project + "' is not a folder"};
   c.options.project = fs::absolute(project).lexically_normal().string();

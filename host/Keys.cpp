@@ -18,6 +18,7 @@
 #include "runtime/EntryObserver.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen::host {
 
@@ -25,11 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
+std::string Upper(const std::string& text) { return UpperCase(text); }
 
 // A name ending in a number, as "Machine3": the name with `mark` in place of the number, and
 // the number; the name itself and -1 otherwise.
@@ -67,7 +64,7 @@ class Names {
     if (stem > 0 && path.size() > stem && path.compare(0, stem, root_, 0, stem) == 0 &&
         (path[stem] == '/' || path[stem] == '\\'))
       path = path.substr(stem + 1);
-    if (path.size() > 1 && path[1] == ':') path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (path.size() > 1 && path[1] == ':') path[0] = UpperDriveLetter(path[0]);
     // The resolution of these starts stands for every resolution.
     for (size_t at = path.find("1280"); at != std::string::npos; at = path.find("1280", at))
       path.replace(at, 4, "<resolution>");

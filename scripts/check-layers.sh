@@ -20,10 +20,10 @@ complain() {
 }
 
 # The folder an include names: the first part of its path, or the platform for "Platform.h"
-# and the headers found below platform/.
+# and the headers found below platform/ (common/, posix/, win32/).
 target_of() {
   case "$1" in
-    Platform.h | posix/* | win32/*) echo platform ;;
+    Platform.h | common/* | posix/* | win32/*) echo platform ;;
     */*) echo "${1%%/*}" ;;
     *) echo "?" ;;
   esac

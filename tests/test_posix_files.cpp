@@ -264,6 +264,24 @@ TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
   EXPECT_EQ(scratch.List(), std::set<std::string>{"Pics.Log"});
 }
 
+// A name that exists only in other letters is found by listing its folder; a listing that
+// fails finds nothing rather than a name it may have missed.
+TEST(PosixCallFailures, ANameWhoseListingFailsIsNotFound) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  for (const Call call : {Call::Opendir, Call::Readdir}) {
+    SCOPED_TRACE(std::string(NameOf(call)));
+    system.Calls().FailFromNow({call}, EIO);
+    EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\program.ini"));
+    EXPECT_TRUE(system.FileExists("C:\\Parameter\\Program.ini"));  // no listing needed
+    system.Calls().Heal();
+    EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  }
+}
+
 // A program start that the kernel refuses is "File not found", and leaves no descriptor open.
 TEST(PosixCallFailures, AProgramStartThatTheKernelRefusesIsFileNotFound) {
   using posix::Call;

@@ -39,10 +39,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNow = "2026-12-24 03:00:00";
 // The calls that change what is on the disk, and those around them; a kill just before one of
-// them shows the state the disk is in between two of them.
+// them shows the state the disk is in between two of them. "?" lets strace pass over a call
+// this machine does not have.
 constexpr const char* kTraced =
-    "openat,open,creat,write,pwrite64,fsync,fdatasync,close,fchmod,chmod,rename,renameat,"
-    "renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,ftruncate";
+    "?openat,?open,?creat,?write,?pwrite64,?fsync,?fdatasync,?close,?fchmod,?chmod,?rename,"
+    "?renameat,?renameat2,?unlink,?unlinkat,?mkdir,?mkdirat,?truncate,?ftruncate";
 // The calls after which the disk holds a new state: a file renamed into place or removed.
 const std::set<std::string> kCommits = {"rename", "renameat", "renameat2", "unlink", "unlinkat"};
 constexpr std::size_t kSampledKills = 200;  // besides one before every commit
@@ -56,11 +57,19 @@ std::optional<std::string> Strace() {
   return std::nullopt;
 }
 
-// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status.
+// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status. The leak
+// check of a sanitizer build cannot run under strace and is left to the other tests.
 int RunProgram(const std::vector<std::string>& argv, const std::string& tmp) {
   std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).substr(0, 7) != "TMPDIR=") environment.emplace_back(*e);
+  std::string sanitizer = "ASAN_OPTIONS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.substr(0, 13) == "ASAN_OPTIONS=")
+      sanitizer = std::string(entry) + ":";
+    else if (entry.substr(0, 7) != "TMPDIR=")
+      environment.emplace_back(entry);
+  }
+  environment.push_back(sanitizer + "detect_leaks=0");
   environment.push_back("TMPDIR=" + tmp);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
@@ -314,6 +323,9 @@ TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
     }
   }
   EXPECT_EQ(killedCount, atCommits.size() + elsewhere.size());
+  RecordProperty("calls", static_cast<int>(calls.size()));
+  RecordProperty("kills_before_commits", static_cast<int>(atCommits.size()));
+  RecordProperty("kills_elsewhere", static_cast<int>(elsewhere.size()));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ RuntimeError FileFailure(int err, const std::string& localPath) {
     case ENOENT:
       return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound,
                           std::move(detail));
+    // A folder where a file is read, copied or deleted is no file, as on Windows.
+    case EISDIR: return RuntimeError(ErrorCode::FileNotFound, std::move(detail));
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP: return RuntimeError(ErrorCode::PathNotFound, std::move(detail));
@@ -170,7 +172,6 @@ class TemporaryFile final {
   bool renamed_ = false;
 };
 
-// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 // The writer's process number in the name of a temporary file of `prefix`, or none when the
 // name is not of that form.
 std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
@@ -216,6 +217,7 @@ void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct
   for (const std::string& path : leftovers) calls.Unlink(path.c_str());
 }
 
+// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
 void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
   const int fd =
       calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -295,8 +297,7 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
   if (input.get() < 0) RaiseFileFailure(errno, source);
   struct stat st {};
   if (calls_->Fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
-  // A folder is no file to copy: as on Windows, no file of that name is found.
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, source);
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, source);
   WriteReplacing(
       target,
       [&](int fd) {
@@ -316,7 +317,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(ENOENT, local);  // no file, as on Windows
+  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Helpers shared by the parts of the POSIX System: the one place that turns errno into the
-// failure the platform raises, and the reading and editing of profile-file text. File names
-// are compared as the Windows file system compares them by SameNameIgnoringCase
-// (runtime/Cp1252.h).
+// failure the platform raises, and the numbers of profile values. File names are compared
+// as the Windows file system compares them by SameNameIgnoringCase (runtime/Cp1252.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,24 +19,6 @@ RuntimeError FileFailure(int err, const std::string& localPath);
 // The detail alone, for a failure whose number is fixed whatever the system said.
 FailureDetail FileDetail(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
-
-// The text of a profile file, read and edited line by line. Lines end in CR LF, LF or CR.
-class ProfileText final {
- public:
-  explicit ProfileText(std::string_view text) : text_(text) {}
-
-  // The entry's value with blanks and tabs around it and a pair of matching quotes dropped;
-  // none when the section or the key is missing.
-  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
-
-  // The whole text with the entry set to `value`: the section and the key are added as
-  // needed, every other line is kept byte for byte, written lines end in CR LF.
-  std::string WithEntry(std::string_view section, std::string_view key,
-                        std::string_view value) const;
-
- private:
-  std::string_view text_;
-};
 
 // The leading number of a profile value, with an optional sign, in decimal or after "0x",
 // "0o" or "0b" (small letters) in hexadecimal, octal or binary.

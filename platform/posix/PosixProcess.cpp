@@ -79,6 +79,9 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
   if (line.front() == '"') {
     const std::size_t close = line.find('"', 1);
     const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    // The quoted name ends at the first quote. Text right after it ("C:\a "3" b.exe") means
+    // a quote inside the name, which no Windows file name holds: the line names no program.
+    if (end + 1 < line.size() && !IsBlank(line[end + 1])) throw RuntimeError(ErrorCode::FileNotFound);
     command.program = MapPath(std::string(line.substr(1, end - 1)));
     rest = line.substr(std::min(line.size(), end + 1));
   } else {

@@ -77,9 +77,9 @@ class PosixSystem : public System {
 
   std::unique_ptr<posix::SystemCalls> calls_;  // also for the lookups of the const MapPath
   std::map<char, std::string> drives_;         // upper-case letter to folder
-  uint64_t temporaryCount_ = 0;         // makes the names of temporary files unique
-  struct timespec started_ {};          // when this System was made: the start
-  std::set<std::string> swept_;         // files whose leftovers were looked for
+  uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
+  struct timespec started_ {};                 // when this System was made: the start
+  std::set<std::string> swept_;                // files whose leftovers were looked for
 };
 
 }  // namespace startscreen

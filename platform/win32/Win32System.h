@@ -1,8 +1,10 @@
 #pragma once
-// The operating system's services on Windows, through the ANSI functions of kernel32 and
-// user32. Paths are the system's own; the profile functions are the system's profile
-// functions, so their rules are the system's rules. A failing call throws the RuntimeError
-// that Win32Failure makes of the system's last error.
+// The operating system's services on Windows. Paths, command lines and environment values
+// go through the wide functions of kernel32, each byte of the control's Windows-1252 text as
+// its own character, whatever code page the system runs in. Profile entries are read by the
+// system's profile functions, so their rules are the system's rules; an entry is written by
+// the profile editor that every platform shares, and the file replaced as a whole. A failing
+// call throws the RuntimeError that Win32Failure makes of the system's last error.
 #include <cstdint>
 #include <string>
 

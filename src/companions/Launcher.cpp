@@ -1,7 +1,7 @@
 // The companion programs of a project and their feature flags. Each program is started only
 // when the project enables it and its window is not already open; a started program is never
 // waited for. Every command line quotes the program's path, so that base folders with blanks
-// start the right program.
+// start the right program; a path with a double quote is refused.
 #include <string>
 
 #include "companions/Companions.h"
@@ -33,9 +33,17 @@ std::string ProgramBaseFolder(Module& m) {
   return folder.substr(0, cut);
 }
 
-// The command line of a program below the program base folder, its path in quotes.
+// A program's path in quotes, as the start of a command line. A Windows file name cannot
+// hold a double quote, and no quoting can carry one: the command line would end the program's
+// name at it and start another program, so such a path names no program that can be started.
+std::string QuotedProgram(const std::string& path) {
+  if (path.find('"') != std::string::npos) Raise(ErrorCode::FileNotFound);
+  return "\"" + path + "\"";
+}
+
+// The command line of a program below the program base folder.
 std::string CompanionCommand(Module& m, const char* relativePath) {
-  return "\"" + ProgramBaseFolder(m) + relativePath + "\"";
+  return QuotedProgram(ProgramBaseFolder(m) + relativePath);
 }
 
 void StartCompanion(Module& m, const char* relativePath, int showState) {
@@ -150,7 +158,8 @@ void StartHelpTextEditor(StartRun& run) {
   WindowHandle hostWindow = 0;
   proc.Step([&] { hostWindow = os.FindWindow(run.control.StudioMode ? "DCWindow" : "Rtwebbrowser"); });
   proc.Step([&] {
-    os.StartProcess("\"" + m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange",
+    os.StartProcess(QuotedProgram(m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe") +
+                        " /HTML /Alarms /Warnings /MaterialChange",
                     kHidden);
   });
   proc.Step([&] { os.ShowWindow(os.FindWindow("Helptexteditor"), kShowMinNoActive); });

@@ -211,6 +211,13 @@ std::string WrittenBack(const IniDocument& doc) {
   const auto startLine = [&] {
     if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(doc.lineEnd);
   };
+  const auto addEntry = [&](const IniEntry& entry) {
+    startLine();
+    out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
+    // A lone CR before a line that starts with LF would join it into one CR LF and swallow
+    // that line: the added line then ends in CR LF.
+    if (doc.lineEnd == "\r" && copied < text.size() && text[copied] == '\n') out.append("\n");
+  };
   for (int s = 1; s <= sections; ++s) {
     const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
     // A byte on the last line read of the section: its header's, then each entry's.
@@ -226,8 +233,7 @@ std::string WrittenBack(const IniDocument& doc) {
       const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
       if (!read(entry.Key)) {
         if (lastRead != kNotInFile) copyTo(LineAfter(text, lastRead));
-        startLine();
-        out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
+        addEntry(entry);
         continue;
       }
       const std::size_t valueAt = static_cast<std::size_t>(entry.Key.data() - text.data()) + entry.Key.size() + 1;

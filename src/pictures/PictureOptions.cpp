@@ -31,8 +31,8 @@ using Row = std::pair<const char*, const char*>;
 
 // The variants of one choice, each put in place from the project root.
 void CopyRows(StartRun& run, int16_t selector, const std::string& root, std::initializer_list<Row> rows) {
-  for (const auto& [source, target] : rows)
-    run.proc.Step([&] { CBKkopieren(run.control, selector, root, source, target); });
+  for (const Row& row : rows)
+    run.proc.Step([&] { CBKkopieren(run.control, selector, root, row.first, row.second); });
 }
 
 // The line display folder is looked at only after the branch's other rows.

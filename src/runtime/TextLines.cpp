@@ -6,34 +6,55 @@ namespace startscreen {
 
 namespace {
 
-// The first line end at or after `from`, or the end of the text.
-std::size_t FindLineEnd(std::string_view text, LineEnds rule, std::size_t from) {
+// The first line end at or after `p`, or `end`.
+const char* FindLineEnd(const char* p, const char* end, LineEnds rule) {
+  const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+  const char* stop = cr == nullptr ? end : static_cast<const char*>(cr);
   if (rule == LineEnds::kAnyEnd) {
-    const std::size_t found = text.find_first_of("\r\n", from);
-    return found == std::string_view::npos ? text.size() : found;
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    if (lf != nullptr) stop = static_cast<const char*>(lf);
   }
-  const void* found = std::memchr(text.data() + from, '\r', text.size() - from);
-  return found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  return stop;
+}
+
+// The first byte after the line end at `stop`.
+const char* AfterLineEnd(const char* stop, const char* end) {
+  if (stop == end) return end;
+  return stop + (*stop == '\r' && end - stop >= 2 && stop[1] == '\n' ? 2 : 1);
 }
 
 }  // namespace
 
 bool NextLine(std::string_view text, LineEnds rule, std::size_t& pos, LineSpan& line) {
   if (pos >= text.size()) return false;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* const stop = FindLineEnd(begin + pos, end, rule);
   line.begin = pos;
-  std::size_t i = FindLineEnd(text, rule, pos);
-  line.end = i;
-  if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-  line.next = pos = i;
+  line.end = static_cast<std::size_t>(stop - begin);
+  line.next = pos = static_cast<std::size_t>(AfterLineEnd(stop, end) - begin);
   return true;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view content, LineEnds rule) {
+namespace {
+template <LineEnds rule>
+std::vector<std::string_view> SplitBy(std::string_view content) {
   std::vector<std::string_view> lines;
-  std::size_t pos = 0;
-  LineSpan line;
-  while (NextLine(content, rule, pos, line)) lines.push_back(content.substr(line.begin, line.end - line.begin));
+  const char* p = content.data();
+  const char* const end = p + content.size();
+  while (p < end) {
+    const char* const stop = FindLineEnd(p, end, rule);
+    lines.emplace_back(p, static_cast<std::size_t>(stop - p));
+    if (stop == end) break;
+    p = stop + 1;
+    if (*stop == '\r' && p < end && *p == '\n') ++p;
+  }
   return lines;
+}
+}  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view content, LineEnds rule) {
+  return rule == LineEnds::kLineInput ? SplitBy<LineEnds::kLineInput>(content) : SplitBy<LineEnds::kAnyEnd>(content);
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {

@@ -156,3 +156,28 @@ for (const [kind, bytes] of Object.entries(logos)) {
     }
   });
 }
+
+test('in a right-to-left language each label starts at its right edge', async () => {
+  const project = s.projectCopy();
+  const presets = path.join(project, 'drive-c', 'KelmarPresets.ini');
+  fs.writeFileSync(presets, fs.readFileSync(presets, 'latin1').replace(/^Language=.*$/m, 'Language=1025'), 'latin1');
+  const file = s.preview(project);
+  const state = s.stateAfter(project);
+  const { width, height } = s.svgSize(file);
+  const { page } = await s.open(browser, file, { width, height });
+  const shot = await s.screenshot(page);
+  await page.close();
+  assert.deepEqual(s.checkScreen(shot, { width: 1280, height: 1024 }, state, pictures(fs.readFileSync(file, 'utf8'), 0)), []);
+  for (const name of ['CopyRightInd', 'DesignLabel', 'VersionInd', 'ServicePackInd']) {
+    const o = state.objects[name];
+    assert.equal(o.alignment, 3, name);
+    // The dark columns of the label's text: they end at its right edge, and its left third is empty.
+    const columns = [];
+    for (let x = Math.ceil(o.left / 15); x < (o.left + o.width) / 15; x++)
+      for (let y = Math.ceil(o.top / 15); y < (o.top + o.height) / 15; y++)
+        if (s.dark(shot.at(x, y))) { columns.push(x); break; }
+    const right = (o.left + o.width) / 15;
+    assert.ok(columns.length > 0 && right - Math.max(...columns) < 8, `${name}: text ends at ${Math.max(...columns)}, edge ${right}`);
+    assert.ok(Math.min(...columns) > o.left / 15 + o.width / 15 / 3, `${name}: text starts at ${Math.min(...columns)}`);
+  }
+});
