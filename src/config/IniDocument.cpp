@@ -57,6 +57,14 @@ UpperName UpperInto(std::string& into, std::string_view name) {
   return UpperAt(into.data(), name);
 }
 
+// A key upper-cased into `into`, reusing its room; keys are not hashed.
+std::string_view UpperKeyInto(std::string& into, std::string_view key) {
+  const unsigned char* const table = UpperCaseTable();
+  into.resize(key.size());
+  for (std::size_t i = 0; i < key.size(); ++i) into[i] = static_cast<char>(table[static_cast<unsigned char>(key[i])]);
+  return into;
+}
+
 // True when `key` upper-cased is `upper`.
 bool SameUpper(std::string_view key, std::string_view upper) {
   if (key.size() != upper.size()) return false;
@@ -258,7 +266,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
                 const std::string& key) {
   const auto store = [&doc](std::string_view t) -> std::string_view { return doc.stored.emplace_back(t); };
   const UpperName sectionUpper = UpperInto(doc.upperSection, section);
-  const std::string_view keyUpper = UpperInto(doc.upperKey, key).text;
+  const std::string_view keyUpper = UpperKeyInto(doc.upperKey, key);
   const int s = FindSection(doc, sectionUpper);
   if (s == 0) {
     if (doc.IniSectionCount >= IniDocument::kMaxSections ||
@@ -343,7 +351,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
   int entry = 0;
   proc.Step([&] {
     const int s = FindSection(doc, UpperInto(doc.upperSection, section));
-    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key).text);
+    if (s != 0) entry = FindEntry(doc, s, UpperKeyInto(doc.upperKey, key));
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });
