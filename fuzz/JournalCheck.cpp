@@ -27,6 +27,8 @@ void Fold(const fs::path& project, LocalDateTime now) {
   options.project = project.string();
   options.drives['C'] = (project / "drive-c").string();
   options.now = now;
+  options.environment["TEMPVISU"] = std::nullopt;  // no folder of this machine is touched
+  options.environment["SERVICEPACKDIR"] = std::nullopt;
   host::EmbeddedHost host(options);
   host.Create();
   BilderLogKontrolle(host.control());
