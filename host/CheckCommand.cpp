@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 // instead and the procedures that ask for it.
 void AddKeyFacts(CheckReport& result) {
   if (result.missing.empty()) return;
-  ProjectFiles keys;
+  ProjectKeys keys;
   try {
-    keys = CollectProjectFiles();
+    keys = CollectProjectKeys();
   } catch (const std::exception&) {
     return;  // the report stands without them
   }

@@ -1,9 +1,13 @@
 #pragma once
 // Findings about a project's files that no dialog of the start shows: what check reports
-// beside the start's own message boxes and error reports.
+// beside the start's own message boxes and error reports. Each is something in Program.ini or
+// the presets file that makes the start read other than what was meant, found in the file's
+// lines as the start reads them, with its file and line and what to do about it.
 #include <map>
 #include <string>
 #include <vector>
+
+#include "host/Keys.h"
 
 namespace startscreen::host {
 
@@ -22,8 +26,19 @@ struct DiagnosedProject {
   std::map<char, std::string> drives;   // upper-case drive letter to folder
 };
 
-// Every finding about the project's files, in the order they are to be reported. A
-// diagnostic of class error makes check fail.
+// Every finding about the project's files, in the order they are to be reported: those of
+// Parameter\Program.ini, then those of C:\KelmarPresets.ini, each by line. A file that does
+// not exist or cannot be read gives none: the start itself reports it. A diagnostic of class
+// error makes check fail.
 std::vector<Diagnostic> FindProjectDiagnostics(const DiagnosedProject& project);
+
+// How the start reads a file: Program.ini line by line into its document, the presets file
+// value by value through the profile functions (which trim blanks around names and values).
+enum class IniReading { Document, Profile };
+
+// The findings in one file's bytes; `file` is its name as `startscreen keys` gives it, and the
+// entries the start reads are those `known` lists for that file.
+std::vector<Diagnostic> DiagnoseIniFile(const std::string& file, const std::string& bytes, IniReading reading,
+                                        const ProjectKeys& known);
 
 }  // namespace startscreen::host
