@@ -130,7 +130,7 @@ void WriteCheckText(std::ostream& out, const CheckReport& r) {
     out << "  " << (d.kind == Diagnostic::Class::Error ? "error " : "warning ") << d.file;
     if (d.line > 0) out << ":" << d.line;
     out << ": " << d.text;
-    if (!d.fix.empty()) out << " Fix: " << d.fix;
+    if (!d.fix.empty()) out << (d.text.empty() || d.text.back() == '.' ? " Fix: " : ". Fix: ") << d.fix;
     out << "\n";
   }
 

@@ -475,6 +475,15 @@ TEST_F(CliTest, CheckFailsForEachThingThatWouldGoWrongOnThePanel) {
                          fs::perms::others_exec, fs::perm_options::remove);
        },
        {}, "Failed: 1 companion program missing or not runnable."},
+      // A resolution of none of the three classes raises nothing, but leaves the screen without height.
+      {"a diagnostic of class error",
+       [](const fs::path& p) {
+         const fs::path ini = p / "Parameter" / "Program.ini";
+         std::string text = Slurp(ini);
+         text.replace(text.find("Resolution=1280"), 15, "Resolution=1000");
+         std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+       },
+       {}, "Failed: 1 diagnostic of class error."},
       {"a program is no program",
        [](const fs::path& p) { std::ofstream(p / "Program" / "LineDisplay" / "LineDisplay.exe") << "MZ not here"; }, {},
        "Failed: 1 companion program missing or not runnable."},
