@@ -22,6 +22,7 @@
 #include "host/StartSummary.h"
 #include "host/RunCommand.h"
 #include "host/Scratch.h"
+#include "host/Snapshot.h"
 #include "host/ScratchStart.h"
 #include "host/StopRequests.h"
 #include "runtime/Cp1252.h"

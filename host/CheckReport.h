@@ -10,7 +10,7 @@
 #include "companions/Companions.h"
 #include "host/Diagnostics.h"
 #include "host/Json.h"
-#include "host/Scratch.h"
+#include "host/Snapshot.h"
 
 namespace startscreen::host {
 

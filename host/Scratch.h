@@ -1,7 +1,6 @@
 #pragma once
 // The scratch copies of `startscreen check`: the project and drive folders copied into a
-// temporary folder that is removed again, and the snapshots that show which files a start
-// created, changed or deleted.
+// temporary folder that is removed again.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,21 +48,6 @@ class ScratchCopies final {
   std::map<std::string, std::string> roots_;      // scratch to original
   std::map<std::string, std::string> originals_;  // original to scratch, every folder of the set
 };
-
-// The size and a hash of the content of every file below a set of folders, by path.
-struct FileState {
-  uintmax_t size = 0;
-  uint64_t hash = 0;
-  bool operator==(const FileState&) const = default;
-};
-using Snapshot = std::map<std::string, FileState>;
-Snapshot TakeSnapshot(const std::vector<std::string>& folders);
-
-struct FileChange {
-  enum class Kind { Created, Changed, Deleted } kind;
-  std::string path;
-};
-std::vector<FileChange> Compare(const Snapshot& before, const Snapshot& after);
 
 // True when `path` is `folder` or lies inside it (both normalized, absolute).
 bool IsInside(const std::string& path, const std::string& folder);
