@@ -237,6 +237,31 @@ TEST_F(CompanionFixture, StartsEveryEnabledProgramOnceWithItsStateAndQuotedPath)
   EXPECT_TRUE(ErrorReports(*host).empty());
 }
 
+// A host that starts no program, as check: each start is answered as the system would answer
+// it, so a missing program fails as it would on the panel, and one that exists counts as
+// started.
+TEST_F(CompanionFixture, WithoutProgramStartsEachStartIsAnsweredAsTheSystemWould) {
+  InstallAll();
+  fs::remove(PathOf(kRemoteHost));
+  WriteProgramIni({"WithDocumentation=true", "RTFD=TRUE", "WithDataInterface=True", "WithLineDisplay=true",
+                   "RTFLD=true", "RTFW=true", "WithLineDisplayClient=true"});
+  HostOptions o = Options();
+  o.startPrograms = false;
+  auto host = Start(std::move(o));
+
+  const auto starts = Of(*host, "process_start");
+  ASSERT_EQ(starts.size(), kPrograms.size());
+  for (size_t i = 0; i < kPrograms.size(); ++i) {
+    SCOPED_TRACE(kPrograms[i].name);
+    EXPECT_EQ(starts[i].Get("command").AsString(), CommandOf(kPrograms[i]));
+    EXPECT_EQ(starts[i].Get("ok").AsBool(), std::string(kPrograms[i].relative) != kRemoteHost.relative);
+  }
+  // The missing remote control host is reported as on the panel.
+  const auto reports = ErrorReports(*host);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Get("number").AsInt(), 53);
+}
+
 TEST_F(CompanionFixture, ProgramsWithoutAWindowStartAgainOnEveryShow) {
   Install(kDocumentation);
   Install(kLineDisplay);
