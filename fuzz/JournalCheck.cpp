@@ -27,6 +27,8 @@ void Fold(const fs::path& project, LocalDateTime now) {
   options.project = project.string();
   options.drives['C'] = (project / "drive-c").string();
   options.now = now;
+  options.environment["TEMPVISU"] = std::nullopt;  // no folder of this machine is touched
+  options.environment["SERVICEPACKDIR"] = std::nullopt;
   host::EmbeddedHost host(options);
   host.Create();
   BilderLogKontrolle(host.control());
@@ -49,6 +51,26 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+// A count as the totals write it: decimal digits, a period and an exponent at most; never an
+// infinity or a NaN.
+bool CountText(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && text[i] == '.' && (++i, !digits())) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
 }  // namespace
 
 void CheckJournal(std::string_view input) {
@@ -67,14 +89,19 @@ void CheckJournal(std::string_view input) {
     const std::string piece = journal;
     while (journal.size() <= length) journal += piece;
   }
-  // Picture names hold no "=": the totals could not tell such a name from its count.
-  for (char& c : journal)
-    if (c == '=') c = '-';
   if (parts.size() > 1) WriteFile(totals, parts[0]);
   WriteFile(journalFile, journal);
 
   Fold(project, LocalDateTime{2010, 3, 7, 9, 5, 3});
   const std::string first = ReadFile(totals);
+  // Each total is a count, or a line of the old totals kept as it was because its count could
+  // not be read.
+  for (const std::string& line : CrLfLines(Totals(first))) {
+    const std::size_t equals = line.rfind('=');  // a name may hold "=", a count never
+    if (equals != std::string::npos && CountText(std::string_view(line).substr(equals + 1))) continue;
+    Expect(parts.size() > 1 && parts[0].find(line) != std::string::npos,
+           "the totals hold the line '" + line + "', which is no count");
+  }
   const std::string shortened = ReadFile(journalFile);
   if (journal.size() <= kShortenAbove) {
     Expect(shortened == journal, "a journal that is not too long changed");

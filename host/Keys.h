@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Json.h"
@@ -32,7 +33,7 @@ struct FileRow {
   std::vector<std::string> routines;  // the procedures running at the time
 };
 
-struct ProjectFiles {
+struct ProjectKeys {
   std::vector<EntryRow> entries;  // read and written, in the order first seen
   std::vector<FileRow> files;     // the other files and folders
   std::vector<FileRow> environment;
@@ -40,15 +41,18 @@ struct ProjectFiles {
 
 // Runs the starts and gathers what they touched. Throws std::runtime_error when no scratch
 // project can be made.
-ProjectFiles CollectProjectFiles();
+ProjectKeys CollectProjectKeys();
 
 // A key of Program.ini or of the presets file as the start knows it, or null: sections and
 // keys match without regard to letter case, numbered ones within the numbers seen.
-const EntryRow* FindEntryRow(const ProjectFiles& files, const std::string& file, const std::string& section,
+const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, const std::string& section,
                              const std::string& key);
 
-std::string ProjectFilesMarkdown(const ProjectFiles& files);
-Json ProjectFilesJson(const ProjectFiles& files);
+// True when `name` is the folded `pattern` ("Machine<n>" is "MACHINE3"), letter case aside.
+bool NameMatches(const std::string& pattern, std::string_view name);
+
+std::string ProjectKeysMarkdown(const ProjectKeys& files);
+Json ProjectKeysJson(const ProjectKeys& files);
 
 // The command: startscreen keys [--format markdown|json].
 int RunKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -5,8 +5,10 @@
 # it nor one beside it, and nothing of platform/ or host/. platform/ takes the core's runtime
 # only; host/ stands beside both and may take anything of them. Prints each include against
 # the order and exits 1 when there is one.
+#
+# Usage: scripts/check-layers.sh [TREE]   (default: the tree the script is in)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 declare -A rank=(
   [runtime]=0 [module]=1 [errors]=2 [config]=3 [geometry]=3
@@ -23,44 +25,43 @@ complain() {
 # and the headers found below platform/ (common/, posix/, win32/).
 target_of() {
   case "$1" in
-    Platform.h | common/* | posix/* | win32/*) echo platform ;;
-    */*) echo "${1%%/*}" ;;
-    *) echo "?" ;;
+    Platform.h | common/* | posix/* | win32/*) target=platform ;;
+    */*) target="${1%%/*}" ;;
+    *) target="?" ;;
   esac
 }
 
-while IFS= read -r -d '' file; do
-  folder="${file#*/}"
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  lineno="${rest%%:*}"
+  line="${rest#*:}"
+  [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+  inc="${BASH_REMATCH[1]}"
   top="${file%%/*}"
   case "$top" in
-    src) layer="${folder%%/*}" ;;
+    src) folder="${file#src/}" && layer="${folder%%/*}" ;;
     *) layer="$top" ;;
   esac
-  lineno=0
-  while IFS= read -r line; do
-    lineno=$((lineno + 1))
-    [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
-    inc="${BASH_REMATCH[1]}"
-    target="$(target_of "$inc")"
-    where="$file:$lineno"
-    case "$layer" in
-      host) ;;
-      platform)
-        [[ "$target" == platform || "$target" == runtime ]] ||
-          complain "$where" "$inc" "platform/ takes only runtime/"
-        ;;
-      *)
-        if [[ -z "${rank[$layer]+x}" ]]; then
-          complain "$where" "$inc" "src/$layer/ is not a layer"
-        elif [[ -z "${rank[$target]+x}" ]]; then
-          complain "$where" "$inc" "the core takes nothing outside src/"
-        elif [[ "$target" != "$layer" && ${rank[$target]} -ge ${rank[$layer]} ]]; then
-          complain "$where" "$inc" "$layer may not take $target"
-        fi
-        ;;
-    esac
-  done <"$file"
-done < <(find src platform host -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+  target_of "$inc"
+  where="$file:$lineno"
+  case "$layer" in
+    host) ;;
+    platform)
+      [[ "$target" == platform || "$target" == runtime ]] ||
+        complain "$where" "$inc" "platform/ takes only runtime/"
+      ;;
+    *)
+      if [[ -z "${rank[$layer]+x}" ]]; then
+        complain "$where" "$inc" "src/$layer/ is not a layer"
+      elif [[ -z "${rank[$target]+x}" ]]; then
+        complain "$where" "$inc" "the core takes nothing outside src/"
+      elif [[ "$target" != "$layer" && ${rank[$target]} -ge ${rank[$layer]} ]]; then
+        complain "$where" "$inc" "$layer may not take $target"
+      fi
+      ;;
+  esac
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src platform host | sort)
 
 if ((bad)); then
   echo "FAILED: includes against the layer order"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/Diagnostics.h"
 #include "host/InitProject.h"
 #include "host/Keys.h"
 #include "host/Scratch.h"
@@ -18,8 +19,8 @@ using namespace startscreen::host;
 using startscreen::testing::RunProgram;
 using startscreen::testing::SlurpFile;
 
-const ProjectFiles& Collected() {
-  static const ProjectFiles files = CollectProjectFiles();
+const ProjectKeys& Collected() {
+  static const ProjectKeys files = CollectProjectKeys();
   return files;
 }
 
@@ -29,7 +30,7 @@ const EntryRow* Row(const std::string& file, const std::string& section, const s
   return nullptr;
 }
 
-TEST(ProjectFiles, EachEntryIsListedWithItsReaderCallerDefaultAndMessageBox) {
+TEST(ProjectKeys, EachEntryIsListedWithItsReaderCallerDefaultAndMessageBox) {
   struct Case {
     const char* file; const char* section; const char* key;
     const char* type; const char* missing; bool messageBox; const char* reader; const char* caller; const char* numbers;
@@ -57,7 +58,7 @@ TEST(ProjectFiles, EachEntryIsListedWithItsReaderCallerDefaultAndMessageBox) {
   EXPECT_EQ(Row("Parameter\\Program.ini", "Machine1", "MachineName"), nullptr);
 }
 
-TEST(ProjectFiles, WritesOtherFilesAndEnvironmentAreListed) {
+TEST(ProjectKeys, WritesOtherFilesAndEnvironmentAreListed) {
   ASSERT_NE(Row("Parameter\\Program.ini", "Project", "BrekkaSymAlt", true), nullptr);
   EXPECT_EQ(Row("Parameter\\Program.ini", "Project", "BrekkaSymAlt", true)->reader, "OutputIni");
   ASSERT_NE(Row("Parameter\\Info.ini", "General", "StartTime", true), nullptr);
@@ -74,8 +75,8 @@ TEST(ProjectFiles, WritesOtherFilesAndEnvironmentAreListed) {
   ASSERT_EQ(Collected().environment.size(), 2u);
 }
 
-TEST(ProjectFiles, NamesMatchAsTheStartMatchesThem) {
-  const ProjectFiles& files = Collected();
+TEST(ProjectKeys, NamesMatchAsTheStartMatchesThem) {
+  const ProjectKeys& files = Collected();
   EXPECT_NE(FindEntryRow(files, "Parameter\\Program.ini", "MACHINE3", "manometervakuum12"), nullptr);
   EXPECT_NE(FindEntryRow(files, "parameter\\program.ini", "Project", "numberofmachines"), nullptr);
   EXPECT_EQ(FindEntryRow(files, "Parameter\\Program.ini", "Project", "NumberOfMachine"), nullptr);
@@ -83,20 +84,20 @@ TEST(ProjectFiles, NamesMatchAsTheStartMatchesThem) {
   EXPECT_EQ(FindEntryRow(files, "C:\\KelmarPresets.ini", "Project", "NumberOfMachines"), nullptr);
 }
 
-TEST(ProjectFiles, TheDocumentIsTheProgramsOutput) {
+TEST(ProjectKeys, TheDocumentIsTheProgramsOutput) {
   const std::string stored = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "docs" / "project-files.md");
-  EXPECT_TRUE(stored == ProjectFilesMarkdown(Collected()))
+  EXPECT_TRUE(stored == ProjectKeysMarkdown(Collected()))
       << "docs/project-files.md is stale: run scripts/update-docs.sh and commit the result";
 }
 
-TEST(ProjectFiles, KeysCommandWritesMarkdownOrJsonAndRefusesOtherFormats) {
+TEST(ProjectKeys, KeysCommandWritesMarkdownOrJsonAndRefusesOtherFormats) {
   ScratchFolder scratch("startscreen-keys-test-");
   const auto json = RunProgram(STARTSCREEN_BINARY, {"keys", "--format", "json"}, scratch.path());
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.rfind("{\"version\":1,\"entries\":[", 0), 0u);
-  EXPECT_EQ(json.out, ProjectFilesJson(Collected()).Dump() + "\n");
+  EXPECT_EQ(json.out, ProjectKeysJson(Collected()).Dump() + "\n");
   const auto md = RunProgram(STARTSCREEN_BINARY, {"keys"}, scratch.path());
-  EXPECT_EQ(md.out, ProjectFilesMarkdown(Collected()));
+  EXPECT_EQ(md.out, ProjectKeysMarkdown(Collected()));
   EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"keys", "--format", "xml"}, scratch.path()).status, 2);
 }
 
@@ -107,7 +108,7 @@ TEST(InitProject, ANewProjectHoldsEveryEntryTheStartReads) {
   five.machines = 5;
   const std::vector<ProjectEntry> program = ProgramEntries(five);
   const std::vector<ProjectEntry> presets = PresetEntries();
-  const ProjectFiles& files = Collected();
+  const ProjectKeys& files = Collected();
   for (const EntryRow& row : files.entries) {
     if (row.write || (row.file != "Parameter\\Program.ini" && row.file != "C:\\KelmarPresets.ini")) continue;
     const auto& entries = row.file == "C:\\KelmarPresets.ini" ? presets : program;
@@ -131,6 +132,7 @@ TEST(InitProject, CheckOfANewProjectFindsNothing) {
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("0 message boxes, 0 error reports"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("hand-over to picture 2101"), std::string::npos) << check.out;
+    EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}}).empty());
     EXPECT_TRUE(fs::exists(project / "StartScreen" / "StartScreen_Logo.bmp"));
     EXPECT_TRUE(fs::exists(project / "drive-c" / "KelmarPresets.ini"));
     for (const char* const* program = kCompanionPrograms; *program; ++program) {

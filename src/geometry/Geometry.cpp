@@ -92,9 +92,7 @@ void PosObjekt(Module& module, Dispatch& object, float height, float left, float
       proc.Step([&] { fontSize = ToInt16(std::floor(g.ScaleY * Single(object.GetProperty("Font.Size")))); });
       proc.Step([&] { if (fontSize < minFontSize) fontSize = minFontSize; });
     }
-    bool label = false;
-    proc.Step([&] { label = UpperCase(object.TypeName()) == "LANGLABEL"; });
-    if (label) {
+    if (proc.Test([&] { return UpperCase(object.TypeName()) == "LANGLABEL"; })) {
       proc.Step([&] { object.SetProperty("FontClass", Variant::String("LSU" + NumberText(fontSize))); });
       if (!keepAlignment && g.RightToLeftLanguage) {
         proc.Step([&] {

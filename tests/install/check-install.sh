@@ -29,6 +29,12 @@ done
 version=$("$work/root/usr/bin/startscreen" --version)
 [ "$version" = "$("$build/startscreen" --version)" ] || fail "the installed program says '$version'"
 
+# The installed program makes a project, checks it clean and lists the project's files.
+installed="$work/root/usr/bin/startscreen"
+"$installed" init "$work/project" >/dev/null || fail "the installed program cannot make a project"
+"$installed" check "$work/project" >"$work/check.txt" 2>&1 || fail "check of a new project: $(tail -3 "$work/check.txt")"
+"$installed" keys --format json | grep -q '^{"version":1,"entries":\[' || fail "the installed keys gives no list"
+
 # The man page is the program's help, every command included.
 man_page="$work/root/usr/share/man/man1/startscreen.1"
 for command in run check init keys; do
