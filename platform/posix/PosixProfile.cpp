@@ -1,7 +1,11 @@
 // Profile files as the Windows profile functions read and write them.
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +48,53 @@ int32_t LeadingProfileInteger(std::string_view value) {
 
 }  // namespace posix
 
+namespace {
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True when `changed` lies a second or more before `now`.
+bool SecondBefore(const struct timespec& changed, const struct timespec& now) {
+  return changed.tv_sec + 1 < now.tv_sec ||
+         (changed.tv_sec + 1 == now.tv_sec && changed.tv_nsec <= now.tv_nsec);
+}
+
+}  // namespace
+
+const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) {
+  if (localPath.empty()) return nullptr;
+  struct stat st {};
+  const auto kept = profiles_.find(localPath);
+  if (kept != profiles_.end()) {
+    const KeptProfile& k = kept->second;
+    if (k.trusted && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
+        st.st_ino == k.inode && st.st_size == k.size && SameTime(st.st_mtim, k.modified) &&
+        SameTime(st.st_ctim, k.changed))
+      return k.index.get();
+    profiles_.erase(kept);
+  }
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  int err = 0;
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
+  if (!text) return nullptr;
+  KeptProfile& k = profiles_[localPath];
+  k.device = st.st_dev;
+  k.inode = st.st_ino;
+  k.size = st.st_size;
+  k.modified = st.st_mtim;
+  k.changed = st.st_ctim;
+  k.trusted = SecondBefore(st.st_mtim, now) && SecondBefore(st.st_ctim, now);
+  k.index = std::make_unique<profile::ProfileIndex>(std::move(*text));
+  return k.index.get();
+}
+
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
-  int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
-  if (!text) return defaultValue;
-  const std::optional<std::string> value = profile::FindEntry(*text, section, key);
+  const profile::ProfileIndex* text = Profile(MapPath(path));
+  if (text == nullptr) return defaultValue;
+  const std::optional<std::string> value = text->Find(section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
   return posix::LeadingProfileInteger(*value);
@@ -58,10 +103,9 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
-  int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
+  const profile::ProfileIndex* text = Profile(MapPath(path));
   std::optional<std::string> value;
-  if (text) value = profile::FindEntry(*text, section, key);
+  if (text != nullptr) value = text->Find(section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
