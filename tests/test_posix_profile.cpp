@@ -1,12 +1,16 @@
 // Profile files read and written as the Windows profile functions do, over real files.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "posix/PosixSystem.h"
 #include "support/PosixScratch.h"
@@ -273,6 +277,42 @@ TEST_F(PosixProfile, ARewrittenFileKeepsItsPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(PosixProfile, SeveralEntriesAreWrittenInOneReplacementOrNotAtAll) {
+  using posix::Call;
+  posix::SystemCalls& calls = system_.Calls();
+  const std::string before = "; kept\r\n[General]\r\nVisuFault=true\r\n";
+  const std::string path = File("Info.ini", before);
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"StartTime", "09:05:03"}, {"StartDate", "07.03.2010"}, {"VisuFault", "false"}};
+
+  const int renames = calls.Count(Call::Rename), flushes = calls.Count(Call::Fsync);
+  ASSERT_TRUE(system_.WritePrivateProfileEntries("General", entries, path));
+  EXPECT_EQ(scratch_.Read("Info.ini"),
+            "; kept\r\n[General]\r\nVisuFault=false\r\nStartTime=09:05:03\r\nStartDate=07.03.2010\r\n");
+  EXPECT_EQ(calls.Count(Call::Rename) - renames, 1);
+  EXPECT_EQ(calls.Count(Call::Fsync) - flushes, 2) << "the file and its folder, once";
+
+  struct Refusal {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::function<void()> arm;
+  };
+  const Refusal refusals[] = {
+      {"a line break in the last entry", {{"StartTime", "1"}, {"VisuFault", "x\r\n[Injected]"}}, [] {}},
+      {"the rename fails", entries, [&] { calls.FailAt({Call::Rename}, 1, EIO); }},
+      {"the flush fails", entries, [&] { calls.FailAt({Call::Fsync}, 1, EIO); }},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    scratch_.Write("Info.ini", before);
+    r.arm();
+    EXPECT_FALSE(system_.WritePrivateProfileEntries("General", r.entries, path));
+    calls.Heal();
+    EXPECT_EQ(scratch_.Read("Info.ini"), before);
+    EXPECT_EQ(scratch_.List(), (std::set<std::string>{"Info.ini"}));
+  }
 }
 
 // The file system's clock as the kept profiles see it: every file last changed at second

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/ProfileText.h"
 #include "posix/PosixInternal.h"
@@ -119,6 +120,13 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
 
 bool PosixSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& path) {
+  return WritePrivateProfileEntries(section, {{key, value}}, path);
+}
+
+bool PosixSystem::WritePrivateProfileEntries(
+    const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries,
+    const std::string& path) {
+  if (entries.empty()) return true;
   const std::string local = MapPath(path);
   int err = 0;
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
@@ -127,8 +135,11 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
     if (err != ENOENT) return false;
     text.emplace();
   }
-  const std::optional<std::string> updated = profile::WriteEntry(*text, section, key, value);
-  if (!updated) return false;
+  std::optional<std::string> updated = std::move(text);
+  for (const auto& [key, value] : entries) {
+    updated = profile::WriteEntry(*updated, section, key, value);
+    if (!updated) return false;  // one refused entry: none is written
+  }
   try {
     WriteReplacing(local, [&](int fd) { WriteAll(fd, updated->data(), updated->size(), local); });
   } catch (const RuntimeError&) {
