@@ -80,7 +80,8 @@ constexpr const char* kRunHelp =
     "  --container            (startscreen.exe on Windows) host the real StartScreen.ocx,\n"
     "                         the registered one or --module, in the system's ActiveX host\n"
     "                         window, in real time on this screen; the service classes must\n"
-    "                         be configured (see the README)\n"
+    "                         be configured (see the README); with --user-mode the\n"
+    "                         container's own site, which has ambient properties, holds it\n"
     "  --screenshot FILE.bmp  with --container: the control's window after the events\n"
     "\n"
     "examples:\n"
@@ -125,6 +126,7 @@ struct Command {
   std::string varsFile;
   bool container = false;    // host the real module in the system's ActiveX host window
   bool moduleGiven = false;
+  bool userModeGiven = false;
   std::string screenshot;
 };
 
@@ -294,6 +296,7 @@ Command Parse(const std::vector<std::string>& args) {
     } else if (a == "--user-mode") {
       const std::string v = value(a);
       if (!ParseBool(v, c.options.userMode)) throw UsageError{"--user-mode wants true or false, got '" + v + "'"};
+      c.userModeGiven = true;
     } else if (a == "--trace") {
       c.traceFile = value(a);
     } else if (a == "--vars") {
@@ -336,6 +339,8 @@ bool RunContainerEvents(EmbeddedHost& host, const Command& c, std::ostream& err)
   run.maxMs = static_cast<int64_t>(c.maxSeconds * 1000);
   if (c.moduleGiven) run.modulePath = c.options.modulePath;
   run.screenshot = c.screenshot;
+  run.ownSite = c.userModeGiven;
+  run.userMode = c.options.userMode;
   return RunInContainer(host, run, err);
 }
 #endif

@@ -7,6 +7,7 @@
 #include <olectl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,112 @@ class Observer final : public Single<IStartScreenObserver> {
   std::string drives_;
 };
 
+
+// The container's own site: a client site and in-place site in the frame window, whose
+// ambient properties say the user mode.
+class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public IDispatch {
+ public:
+  OwnSite(HWND window, bool userMode) : window_(window), userMode_(userMode) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) *object = static_cast<IOleClientSite*>(this);
+    else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite)) *object = static_cast<IOleInPlaceSite*>(this);
+    else if (IsEqualIID(riid, IID_IDispatch)) *object = static_cast<IDispatch*>(this);
+    else return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const long left = --references_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  // IOleClientSite
+  HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    if (moniker != nullptr) *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
+    if (container != nullptr) *container = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+  // IOleWindow, IOleInPlaceSite
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (window == nullptr) return E_POINTER;
+    *window = window_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                             LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+    if (frame != nullptr) *frame = nullptr;
+    if (document != nullptr) *document = nullptr;
+    RECT client = {};
+    GetClientRect(window_, &client);
+    if (position != nullptr) *position = client;
+    if (clip != nullptr) *clip = client;
+    if (info != nullptr) {
+      info->fMDIApp = FALSE;
+      info->hwndFrame = window_;
+      info->haccel = nullptr;
+      info->cAccelEntries = 0;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
+  // IDispatch: the ambient properties.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
+    if (ids != nullptr)
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    if ((flags & DISPATCH_PROPERTYGET) == 0 || result == nullptr) return DISP_E_MEMBERNOTFOUND;
+    VariantInit(result);
+    switch (id) {
+      case DISPID_AMBIENT_USERMODE:
+        result->vt = VT_BOOL;
+        result->boolVal = userMode_ ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+      case DISPID_AMBIENT_UIDEAD:
+        result->vt = VT_BOOL;
+        result->boolVal = VARIANT_FALSE;
+        return S_OK;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+  }
+
+ private:
+  HWND window_;
+  bool userMode_;
+  long references_ = 1;
+};
+
 // --- The container's window and its run
 
 // Confirms each message box of this thread as soon as it is active.
@@ -351,11 +458,14 @@ class Container {
     frame_ = CreateWindowExA(0, "StartScreenContainer", "StartScreen container", WS_POPUP, 0, 0,
                              width, height, nullptr, nullptr, frameClass.hInstance, nullptr);
     hook_ = SetWindowsHookExA(WH_CBT, &ConfirmMessageBoxes, nullptr, GetCurrentThreadId());
-    if (frame_ != nullptr)
+    IUnknown* control = nullptr;
+    if (frame_ != nullptr && run.ownSite) {
+      control = HostInOwnSite(run.userMode);
+    } else if (frame_ != nullptr) {
       hostWindow_ = CreateWindowExW(0, L"AtlAxWin", classText.c_str(), WS_CHILD | WS_VISIBLE, 0, 0,
                                     width, height, frame_, nullptr, frameClass.hInstance, nullptr);
-    IUnknown* control = nullptr;
-    if (hostWindow_ != nullptr) getControl_(hostWindow_, &control);
+      if (hostWindow_ != nullptr) getControl_(hostWindow_, &control);
+    }
     if (control == nullptr) {
       err_ << "startscreen: the control could not be hosted (is StartScreen.ocx registered, or --module given?)\n";
       return false;
@@ -368,6 +478,8 @@ class Container {
       err_ << "startscreen: the hosted control is no StartScreen control active in place\n";
       return false;
     }
+    if (const char* omitted = std::getenv(kDrawingFaultVariable); omitted != nullptr && *omitted != '\0')
+      testHost_->OmitFromDrawing(omitted);
     Pump(0);
     return true;
   }
@@ -412,6 +524,33 @@ class Container {
     }
     cookies_.push_back(cookie);
     return true;
+  }
+
+  // The control in the container's own site, created, given the site and activated in place
+  // in the frame window, as a container with ambient properties does it.
+  IUnknown* HostInOwnSite(bool userMode) {
+    CLSID id = component::kClassId;
+    IOleObject* object = nullptr;
+    if (FAILED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&object))))
+      return nullptr;
+    site_ = new OwnSite(frame_, userMode);
+    object->SetClientSite(site_);
+    IPersistStreamInit* persist = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)))) {
+      persist->InitNew();
+      persist->Release();
+    }
+    object->SetHostNames(L"startscreen", nullptr);
+    RECT client = {};
+    GetClientRect(frame_, &client);
+    if (FAILED(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_, 0, frame_, &client))) {
+      object->SetClientSite(nullptr);
+      object->Release();
+      return nullptr;
+    }
+    ownObject_ = object;
+    ownObject_->AddRef();
+    return object;
   }
 
   bool RegisterServices() {
@@ -495,7 +634,8 @@ class Container {
     const float tppX = host_.options().twipsPerPixel;
     const int width = static_cast<int>(widthTwips / tppX + 0.5f);
     const int height = static_cast<int>(heightTwips / tppX + 0.5f);
-    SetWindowPos(hostWindow_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    if (hostWindow_ != nullptr)
+      SetWindowPos(hostWindow_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     // The host window hands its new size on to the control's in-place rectangle.
     const RECT box = {0, 0, width, height};
     inPlace_->SetObjectRects(&box, &box);
@@ -513,6 +653,14 @@ class Container {
     inPlace_ = nullptr;
     if (hostWindow_ != nullptr) DestroyWindow(hostWindow_);
     hostWindow_ = nullptr;
+    if (ownObject_ != nullptr) {
+      ownObject_->Close(OLECLOSE_NOSAVE);
+      ownObject_->SetClientSite(nullptr);
+      ownObject_->Release();
+      ownObject_ = nullptr;
+    }
+    if (site_ != nullptr) site_->Release();
+    site_ = nullptr;
     Pump(0);
   }
 
@@ -523,7 +671,14 @@ class Container {
     for (HWND other : others_) DestroyWindow(other);
     for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
     CoFreeUnusedLibraries();
-    if (module_ != nullptr) FreeLibrary(module_);
+    if (module_ != nullptr) {
+      // Once its last object is released, the module may be unloaded.
+      using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+      auto canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
+      if (canUnload != nullptr && canUnload() != S_OK)
+        err_ << "startscreen: the module is still in use after the control was released\n";
+      FreeLibrary(module_);
+    }
   }
 
   EmbeddedHost& host_;
@@ -539,6 +694,8 @@ class Container {
   HWND controlWindow_ = nullptr;
   IStartScreenTestHost* testHost_ = nullptr;
   IOleInPlaceObject* inPlace_ = nullptr;
+  OwnSite* site_ = nullptr;
+  IOleObject* ownObject_ = nullptr;
   bool terminated_ = false;
 };
 

@@ -24,7 +24,15 @@ struct ContainerRun {
   int64_t maxMs = 60000;       // the longest wait of the default run, real time
   std::string modulePath;      // the module file to load; empty: the registered class
   std::string screenshot;      // a .bmp of the control's window after the events; empty: none
+  // The container's own site, with the ambient properties, instead of the system's host
+  // window, which has none.
+  bool ownSite = false;
+  bool userMode = true;        // the own site's ambient user-mode property
 };
+
+// For tests of the drawing: the environment variable STARTSCREEN_DRAWING_FAULT names a child
+// object that the control is asked to leave out of its drawing (a fault on purpose).
+inline constexpr const char* kDrawingFaultVariable = "STARTSCREEN_DRAWING_FAULT";
 
 // The screen this process sees, in the options: its size in pixels and its twips per pixel.
 void UseRealScreen(HostOptions& options);

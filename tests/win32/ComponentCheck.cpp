@@ -67,6 +67,17 @@ std::string FullPath(const char* path) {
   return std::string(full, length);
 }
 
+// The control made without a runtime's services shows its message boxes; each is confirmed
+// as soon as it is active, as an operator would.
+LRESULT CALLBACK ConfirmMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    char name[16] = {};
+    GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof(name));
+    if (std::string(name) == "#32770") PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
 
@@ -262,6 +273,7 @@ int main(int argc, char** argv) {
     std::printf("FAILED: CoInitializeEx\n");
     return 1;
   }
+  HHOOK hook = SetWindowsHookExA(WH_CBT, &ConfirmMessageBoxes, nullptr, GetCurrentThreadId());
   if (mode == "registered") {
     CheckKeys(modulePath);
     CheckObject(modulePath);
@@ -272,6 +284,7 @@ int main(int argc, char** argv) {
     CoUninitialize();
     return 2;
   }
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
   CoUninitialize();
   std::printf("component_check %s: %s\n", mode.c_str(), failures == 0 ? "passed" : "FAILED");
   return failures == 0 ? 0 : 1;
