@@ -1,20 +1,31 @@
-// The INI document at its full size: 10000 entries in 1000 sections. The floor is what any
-// load must do, reading the file's bytes and finding its lines; the load should stay within
-// three times that. "x_floor" on the load is its time over the floor's.
+// The INI document at its full size: 10000 entries in 1000 sections, against the least each
+// job must do, measured in the same run and interleaved with it, so that both see the same
+// machine. "x_floor" is the job's time over its floor's.
+//  - The load against its floor: open the file, read it into a buffer that is reused, close
+//    it and count its lines with memchr (goal: within 2 times).
+//  - The look-up of every key against a hash table of the upper-cased section and key,
+//    filled once, that upper-cases its arguments into reused room and copies the value out
+//    (goal: within 2 times).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "config/IniDocument.h"
 #include "host/EmbeddedHost.h"
 #include "host/Scratch.h"
-#include "runtime/TextLines.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace {
@@ -27,7 +38,8 @@ class Fixture final {
  public:
   Fixture() : root_(folder_.path()) {
     std::filesystem::create_directories(root_ / "Parameter");
-    std::ofstream out(root_ / "Parameter" / "Program.ini", std::ios::binary);
+    file_ = root_ / "Parameter" / "Program.ini";
+    std::ofstream out(file_, std::ios::binary);
     for (int s = 1; s <= kSections; ++s) {
       out << "[Section" << s << "]\r\n";
       for (int e = 1; e <= kEntriesPerSection; ++e) {
@@ -38,13 +50,12 @@ class Fixture final {
     host::HostOptions options;
     options.project = root_.string();
     host_ = std::make_unique<host::EmbeddedHost>(options);
-    path_ = host_->projectRoot() + "Parameter\\Program.ini";
   }
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
   Module& module() { return host_->module(); }
-  const std::string& path() const { return path_; }
+  const std::filesystem::path& file() const { return file_; }
 
   bool Load() {
     const bool loaded = OpenIni(module(), "Parameter\\Program.ini", true, false);
@@ -54,9 +65,8 @@ class Fixture final {
 
  private:
   host::ScratchFolder folder_{"startscreen-bench-"};  // removed after the runtime over it
-  std::filesystem::path root_;
+  std::filesystem::path root_, file_;
   std::unique_ptr<host::EmbeddedHost> host_;
-  std::string path_;
 };
 
 Fixture& Shared() {
@@ -64,53 +74,115 @@ Fixture& Shared() {
   return fixture;
 }
 
-void BM_ReadAndSplitFloor(benchmark::State& state) {
-  Fixture& f = Shared();
-  size_t lines = 0;
-  for (auto _ : state) {
-    const std::string bytes = f.module().system().ReadFile(f.path());
-    const auto split = SplitLines(bytes);
-    lines = split.size();
-    benchmark::DoNotOptimize(split.data());
-  }
-  state.counters["lines"] = static_cast<double>(lines);
+// Nanoseconds that `job` takes.
+template <class F>
+double Ns(F&& job) {
+  const auto begin = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
 }
-BENCHMARK(BM_ReadAndSplitFloor)->Unit(benchmark::kMicrosecond);
 
-// The floor's time per run, taken by hand so that the load can name its ratio.
-double MeasureFloorNs(Fixture& f, int runs) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < runs; ++i) {
-    const std::string bytes = f.module().system().ReadFile(f.path());
-    const auto split = SplitLines(bytes);
-    benchmark::DoNotOptimize(split.data());
-  }
-  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / runs;
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
+
+// The load's floor: open, read into the same buffer every time, close, count the lines.
+class LoadFloor final {
+ public:
+  explicit LoadFloor(const std::filesystem::path& file)
+      : path_(file.string()), buffer_(std::filesystem::file_size(file) + 1, '\0') {}
+
+  std::size_t Run() {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::size_t size = 0;
+    for (ssize_t n; size < buffer_.size() && (n = ::read(fd, buffer_.data() + size, buffer_.size() - size)) > 0;)
+      size += static_cast<std::size_t>(n);
+    ::close(fd);
+    std::size_t lines = 0;
+    const char* p = buffer_.data();
+    const char* const end = p + size;
+    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      ++lines;
+      p = static_cast<const char*>(lf) + 1;
+    }
+    return lines;
+  }
+
+ private:
+  std::string path_;
+  std::string buffer_;
+};
+
+void BM_LoadFloor(benchmark::State& state) {
+  LoadFloor floor(Shared().file());
+  std::size_t lines = 0;
+  const long faults = MinorFaults();
+  for (auto _ : state) benchmark::DoNotOptimize(lines = floor.Run());
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["faults_per_run"] = static_cast<double>(MinorFaults() - faults) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadIni(benchmark::State& state) {
   Fixture& f = Shared();
-  f.Load();  // the stored texts take their room once
-  const double floorNs = MeasureFloorNs(f, 50);
-  int64_t loads = 0;
-  const auto start = std::chrono::steady_clock::now();
+  LoadFloor floor(f.file());
+  f.Load();  // the document's tables take their room once
+  double floorNs = 0, spentNs = 0;
+  const long faults = MinorFaults();
   for (auto _ : state) {
-    if (!f.Load()) state.SkipWithError("the load failed");
-    ++loads;
+    floorNs += Ns([&] { benchmark::DoNotOptimize(floor.Run()); });
+    const double ns = Ns([&] {
+      if (!f.Load()) state.SkipWithError("the load failed");
+    });
+    spentNs += ns;
+    state.SetIterationTime(ns / 1e9);
   }
-  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
   const IniDocument& doc = f.module().ini;
+  const auto runs = static_cast<double>(state.iterations());
   state.counters["sections"] = doc.IniSectionCount;
   state.counters["entries"] = doc.IniEntryCount;
-  state.counters["floor_us"] = floorNs / 1000;
-  if (loads > 0 && floorNs > 0) state.counters["x_floor"] = spent.count() / loads / floorNs;
+  state.counters["floor_us"] = floorNs / runs / 1000;
+  state.counters["faults_per_run"] = static_cast<double>(MinorFaults() - faults) / runs;
+  if (floorNs > 0) state.counters["x_floor"] = spentNs / floorNs;
 }
-BENCHMARK(BM_LoadIni)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadIni)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The look-up's reference: one hash table of "SECTION]KEY" (no section name holds "]").
+class HashReference final {
+ public:
+  explicit HashReference(const IniDocument& doc) {
+    for (int s = 1; s <= doc.IniSectionCount; ++s) {
+      const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
+      for (int e = section.First; e <= section.Last; ++e) {
+        const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
+        values_.emplace(UpperCase(section.Name) + "]" + UpperCase(entry.Key), std::string(entry.Value));
+      }
+    }
+  }
+
+  std::string Find(const std::string& section, const std::string& key) {
+    const unsigned char* const table = UpperCaseTable();
+    name_.resize(section.size() + 1 + key.size());
+    char* out = name_.data();
+    for (const char c : section) *out++ = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    *out++ = ']';
+    for (const char c : key) *out++ = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    const auto found = values_.find(name_);
+    return found == values_.end() ? std::string() : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> values_;
+  std::string name_;
+};
 
 void BM_LookUpEveryKey(benchmark::State& state) {
   Fixture& f = Shared();
   f.Load();
+  HashReference reference(f.module().ini);
   std::vector<std::pair<std::string, std::string>> names;
   for (int s = 1; s <= kSections; ++s) {
     for (int e = 1; e <= kEntriesPerSection; ++e) {
@@ -118,19 +190,28 @@ void BM_LookUpEveryKey(benchmark::State& state) {
                          "Key" + std::to_string(e) + "OfSection" + std::to_string(s));
     }
   }
-  size_t found = 0;
+  std::size_t found = 0, referenceFound = 0;
+  double referenceNs = 0, spentNs = 0;
   for (auto _ : state) {
+    referenceFound = 0;
+    referenceNs += Ns([&] {
+      for (const auto& [section, key] : names) referenceFound += !reference.Find(section, key).empty();
+    });
     found = 0;
-    for (const auto& [section, key] : names) {
-      found += !FindeIniEintrag(f.module(), section, key, false).empty();
-    }
+    const double ns = Ns([&] {
+      for (const auto& [section, key] : names) found += !FindeIniEintrag(f.module(), section, key, false).empty();
+    });
+    spentNs += ns;
+    state.SetIterationTime(ns / 1e9);
   }
+  const auto keys = static_cast<double>(names.size() * state.iterations());
   state.counters["found"] = static_cast<double>(found);
-  state.counters["per_key_ns"] = benchmark::Counter(
-      static_cast<double>(names.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (found != referenceFound) state.SkipWithError("the reference found other keys");
+  state.counters["per_key_ns"] = spentNs / keys;
+  state.counters["reference_ns"] = referenceNs / keys;
+  if (referenceNs > 0) state.counters["x_floor"] = spentNs / referenceNs;
 }
-BENCHMARK(BM_LookUpEveryKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpEveryKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace startscreen

@@ -57,10 +57,11 @@ void Write(const std::filesystem::path& path, const std::string& content) {
 // The operating system without the disk flush of each replaced file: the floor reads from
 // the page cache, so the fold is compared with it on the same footing. The flush itself is
 // timed apart, by the benchmark with the plain system.
-class NoSyncSystem final : public PosixSystem {
- protected:
-  int SyncFile(int) override { return 0; }
-};
+std::unique_ptr<System> NoSyncSystem() {
+  auto system = std::make_unique<PosixSystem>();
+  system->Calls().table().fsync = [](int) { return 0; };
+  return system;
+}
 
 // One fold and shortening of the journal, timed by hand; the journal is written anew before.
 double FoldNs(host::EmbeddedHost& host, const Folder& folder, const std::string& journal) {
@@ -89,7 +90,7 @@ void Fold(benchmark::State& state, bool sync) {
   options.drives['C'] = folder.root().string();
   options.now = LocalDateTime{2010, 3, 7, 9, 5, 3};
   options.retainRecords = false;
-  if (!sync) options.makeSystem = [] { return std::make_unique<NoSyncSystem>(); };
+  if (!sync) options.makeSystem = &NoSyncSystem;
   host::EmbeddedHost host(options);
   host.Create();
   Write(folder.root() / "Floor.Log", journal);

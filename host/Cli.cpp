@@ -9,10 +9,17 @@
 #include <optional>
 #include <sstream>
 
+#include "control/StartScreen.h"
 #include "host/EmbeddedHost.h"
+#include "host/InitProject.h"
+#include "host/Keys.h"
 #include "host/Observers.h"
+#include "host/Preview.h"
+#include "host/Report.h"
 #include "host/Scratch.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Calendar.h"
+#include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 #ifdef _WIN32
 #include "host/win32/Container.h"
 #endif
@@ -37,6 +44,10 @@ constexpr const char* kProgramHelp =
     "  check PROJECT   run the same start on a scratch copy of the project and drive\n"
     "                  folders and report every dialog, error report, program start and\n"
     "                  file change\n"
+    "  preview PROJECT -o FILE.svg\n"
+    "                  draw the start screen as it stands after a start on a scratch copy\n"
+    "  init DIR        make a new project folder that starts without a dialog\n"
+    "  keys            list every file, section and key a start reads or writes\n"
     "\n"
     "  startscreen COMMAND --help   the options of a command\n"
     "  startscreen --version        the program's version\n"
@@ -100,8 +111,35 @@ constexpr const char* kCheckHelp =
     "options (as for run):\n"
     STARTSCREEN_COMMON_OPTIONS
     "\n"
-    "example:\n"
-    "  startscreen check examples/demo-problems\n";
+    "  --report FILE.html     also write the findings as one self-contained HTML page,\n"
+    "                         with pictures of the start screen at 1280, 1024 and 800\n"
+    "\n"
+    "examples:\n"
+    "  startscreen check examples/demo-problems\n"
+    "  startscreen check examples/demo --report demo-check.html\n";
+
+constexpr const char* kPreviewHelp =
+    "usage: startscreen preview PROJECT -o FILE.svg [options]\n"
+    "\n"
+    "Runs the start as `run` does, on a scratch copy of PROJECT and of the drive folders\n"
+    "(the originals stay untouched), and draws the control as it stands then: every visible\n"
+    "object at its place, with its picture or its text, on a screen of the resolution's size.\n"
+    "Exit status 0 when the picture was written, 2 for a usage error or an unwritable file.\n"
+    "\n"
+    "options:\n"
+    "  -o, --output FILE      the SVG file to write (- for standard output)\n"
+    "  --resolution R         1280, 1024, 800, or all for the three side by side (default:\n"
+    "                         the resolution the project configures)\n"
+    "  --at MS                draw the screen MS milliseconds after the start (default 0:\n"
+    "                         the moment the start ends); the logo turns meanwhile\n"
+    "  --drive X=DIR, --module PATH, --text KEY=TEXT, --now \"YYYY-MM-DD HH:MM:SS\",\n"
+    "  --twips-per-pixel N, --window TITLE, --reject-write NAME, --user-mode BOOL: as for run\n"
+    "  --screen WxH           the screen for every picture (default: a screen of the\n"
+    "                         resolution's size, 1280x1024 for the configured one)\n"
+    "\n"
+    "examples:\n"
+    "  startscreen preview examples/demo -o demo.svg --resolution all\n"
+    "  startscreen preview examples/demo -o logo.svg --at 1150\n";
 
 constexpr int64_t kMaxMs = 1'000'000'000'000;  // the longest wait, in milliseconds
 
@@ -117,8 +155,13 @@ struct Event {
 };
 
 struct Command {
-  std::string name;  // run or check
+  std::string name;  // run, check or preview
   HostOptions options;
+  bool screenGiven = false;
+  std::string outputFile;       // preview
+  std::string resolution;       // preview: 1280, 1024, 800, all; empty: the configured one
+  int64_t atMs = 0;             // preview
+  std::string reportFile;       // check
   std::vector<Event> events;
   bool defaultRun = true;
   double maxSeconds = 60;
@@ -161,14 +204,25 @@ bool ParseDateTime(const std::string& text, LocalDateTime& t) {
     return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
     return false;
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || y < 100) return false;
+  // A day past the month's end runs into the next month, so it comes back as another date.
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(DaysFromCivil(y, mo, d), year, month, day);
+  if (year != y || month != mo || day != d || y < 100) return false;
   t = {y, mo, d, h, mi, s};
   return true;
 }
 
 bool IsCp1252(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
+
+// The control names its files in Windows-1252. A folder whose path it cannot carry would reach
+// it with "?" letters, which name other files (a sibling folder named with "?"), so such a
+// path is refused before anything is read or written.
+const std::string& Cp1252Path(const std::string& what, const std::string& path) {
+  if (!IsCp1252(path))
+    throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
+                     "so the control could not name its files"};
+  return path;
+}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;
@@ -197,7 +251,7 @@ Event ParseEvent(const std::string& text) {
   } else if (e.kind == "tick") {
     const size_t star = arg.find('*');
     e.name = arg.substr(0, star);
-    if (e.name != "TimerLogo" && e.name != "TimerN\xC3\xA4" "chstesBild")
+    if (e.name != "TimerLogo" && e.name != Cp1252ToUtf8(kTimerNächstesBild))
       throw UsageError{"unknown timer '" + e.name + "'"};
     if (star != std::string::npos &&
         (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0 || e.number > INT32_MAX))
@@ -237,16 +291,20 @@ Command Parse(const std::vector<std::string>& args) {
   std::string project;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (c.name == "preview" && (a == "--events" || a == "--realtime" || a == "--max-seconds" || a == "--trace" ||
+                                a == "--vars" || a == "--show-secrets"))
+      throw UsageError{a + " does not apply to preview"};
     if (a == "--drive") {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-      c.options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
-          fs::absolute(v.substr(2)).lexically_normal().string();
+      c.options.drives[UpperDriveLetter(v[0])] =
+          Cp1252Path("the folder of drive " + v.substr(0, 1),
+                     fs::absolute(v.substr(2)).lexically_normal().string());
     } else if (a == "--module") {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-      c.options.modulePath = fs::absolute(v).lexically_normal().string();
+      c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
       c.moduleGiven = true;
     } else if (a == "--container") {
       c.container = true;
@@ -259,6 +317,7 @@ Command Parse(const std::vector<std::string>& args) {
         throw UsageError{"--screen wants WxH in whole pixels, got '" + v + "'"};
       c.options.screenWidth = static_cast<int>(w);
       c.options.screenHeight = static_cast<int>(h);
+      c.screenGiven = true;
     } else if (a == "--twips-per-pixel") {
       double n;
       const std::string v = value(a);
@@ -303,6 +362,18 @@ Command Parse(const std::vector<std::string>& args) {
       c.varsFile = value(a);
     } else if (a == "--show-secrets") {
       c.options.showSecrets = true;
+    } else if ((a == "-o" || a == "--output") && c.name == "preview") {
+      c.outputFile = value(a);
+    } else if (a == "--resolution" && c.name == "preview") {
+      c.resolution = value(a);
+      if (c.resolution != "1280" && c.resolution != "1024" && c.resolution != "800" && c.resolution != "all")
+        throw UsageError{"--resolution wants 1280, 1024, 800 or all, got '" + c.resolution + "'"};
+    } else if (a == "--at" && c.name == "preview") {
+      const std::string v = value(a);
+      if (!ParseInt(v, c.atMs) || c.atMs < 0 || c.atMs > kMaxMs) throw UsageError{"--at wants milliseconds, got '" + v + "'"};
+    } else if (a == "--report" && c.name == "check") {
+      c.reportFile = value(a);
+      if (c.reportFile.empty()) throw UsageError{"--report wants the path of the HTML file"};
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option '" + a + "'"};
     } else if (project.empty()) {
@@ -312,11 +383,13 @@ Command Parse(const std::vector<std::string>& args) {
     }
   }
   if (project.empty()) throw UsageError{c.name + " needs a PROJECT folder (try startscreen " + c.name + " --help)"};
+  if (c.name == "preview" && c.outputFile.empty()) throw UsageError{"preview needs -o FILE.svg"};
   if (c.options.realtime && c.options.now)
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
   CheckContainerOptions(c);
   if (!c.traceFile.empty() && c.traceFile == c.varsFile)
     throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
+  Cp1252Path("PROJECT", fs::absolute(project).lexically_normal().string());
   std::error_code ec;
   if (!fs::is_directory(project, ec)) throw UsageError{"PROJECT '" + project + "' is not a folder"};
   c.options.project = fs::absolute(project).lexically_normal().string();
@@ -377,10 +450,7 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
     bool found = false;
     for (const auto& entry : fs::directory_iterator(at, ec)) {
       std::string name = entry.path().filename().string();
-      if (name.size() == part.size() &&
-          std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-          })) {
+      if (SameNameIgnoringCase(name, part)) {
         at /= name;
         found = true;
         break;
@@ -652,6 +722,27 @@ int Run(Command c, std::ostream& out, std::ostream& err) {
   return host.mainPictureRequested() ? 0 : 3;
 }
 
+// --- preview
+
+PreviewRequest PreviewRequestOf(const Command& c) {
+  PreviewRequest r;
+  r.start = c.options;
+  r.screenGiven = c.screenGiven;
+  r.atMs = c.atMs;
+  r.shifts = PreviewShiftsFromEnvironment();
+  return r;
+}
+
+int Preview(const Command& c, std::ostream& out, std::ostream& err) {
+  std::vector<int> resolutions;
+  if (c.resolution == "all") {
+    for (const ResolutionClass& r : kResolutionClasses) resolutions.push_back(r.width);
+  } else {
+    resolutions.push_back(c.resolution.empty() ? 0 : std::stoi(c.resolution));
+  }
+  return WritePreview(PreviewRequestOf(c), resolutions, c.outputFile, out, err);
+}
+
 // --- check
 
 std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
@@ -672,6 +763,10 @@ void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
 int Check(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!c.reportFile.empty() && !std::ofstream(c.reportFile, std::ios::binary | std::ios::app)) {
+    err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
+    return 2;
+  }
   std::ostream& report = c.traceFile == "-" ? err : out;
 
   // The originals: the project folder and every drive folder.
@@ -778,13 +873,36 @@ int Check(Command c, std::ostream& out, std::ostream& err) {
   }
 
   const uint64_t boxes = problems.messageBoxes(), reports = problems.errorReports();
-  report << "\nSummary: " << boxes << " message box" << (boxes == 1 ? "" : "es") << ", " << reports << " error report"
-         << (reports == 1 ? "" : "s") << ", " << s.programCount << " companion program" << (s.programCount == 1 ? "" : "s")
-         << " started";
-  if (s.programFailures) report << " (" << s.programFailures << " failed)";
-  report << ", " << changes.size() << " file" << (changes.size() == 1 ? "" : "s") << " touched (" << created
-         << " created, " << changed << " changed, " << deleted << " deleted); "
-         << (handedOver ? "hand-over to picture 2101" : "no hand-over to picture 2101") << ".\n";
+  std::ostringstream line;
+  line << "Summary: " << boxes << " message box" << (boxes == 1 ? "" : "es") << ", " << reports << " error report"
+       << (reports == 1 ? "" : "s") << ", " << s.programCount << " companion program" << (s.programCount == 1 ? "" : "s")
+       << " started";
+  if (s.programFailures) line << " (" << s.programFailures << " failed)";
+  line << ", " << changes.size() << " file" << (changes.size() == 1 ? "" : "s") << " touched (" << created
+       << " created, " << changed << " changed, " << deleted << " deleted); "
+       << (handedOver ? "hand-over to picture 2101" : "no hand-over to picture 2101") << ".";
+  report << "\n" << line.str() << "\n";
+  if (!c.reportFile.empty()) {
+    CheckFindings findings;
+    findings.project = c.options.project;
+    findings.tooSmallText = TooSmallText(o);
+    findings.translate = translate;
+    findings.summary = &s;
+    findings.handedOver = handedOver;
+    findings.summaryLine = line.str();
+    for (const auto& p : s.programs) findings.programs.push_back({translate(p.command), ShowState(p.show), p.ok});
+    for (const FileChange& ch : changes)
+      findings.files.push_back({ch.kind == FileChange::Kind::Created ? "created" : ch.kind == FileChange::Kind::Changed ? "changed" : "deleted", label(ch.path)});
+    try {
+      PreviewRequest request = PreviewRequestOf(c);
+      request.screenGiven = false;
+      for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
+    } catch (const std::exception& e) {
+      err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
+      return 2;
+    }
+    if (!WriteCheckReport(findings, c.reportFile, err)) return 2;
+  }
   return boxes + reports == 0 ? 0 : 1;
 }
 
@@ -795,9 +913,11 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     err << "startscreen: no command given (try startscreen --help)\n";
     return 2;
   }
+  if (args[0] == "help" && args.size() > 1 && (args[1] == "init" || args[1] == "keys"))
+    return args[1] == "init" ? RunInit({"init", "--help"}, out, err) : RunKeys({"keys", "--help"}, out, err);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check")) {
-      out << (args[1] == "run" ? kRunHelp : kCheckHelp);
+    if (args.size() > 1 && args[0] == "help" && (args[1] == "run" || args[1] == "check" || args[1] == "preview")) {
+      out << (args[1] == "run" ? kRunHelp : args[1] == "check" ? kCheckHelp : kPreviewHelp);
       return 0;
     }
     out << kProgramHelp;
@@ -807,18 +927,21 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
     out << kVersion << '\n';
     return 0;
   }
-  if (args[0] != "run" && args[0] != "check") {
+  if (args[0] == "init") return RunInit(args, out, err);
+  if (args[0] == "keys") return RunKeys(args, out, err);
+  if (args[0] != "run" && args[0] != "check" && args[0] != "preview") {
     err << "startscreen: unknown command '" << args[0] << "' (try startscreen --help)\n";
     return 2;
   }
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      out << (args[0] == "run" ? kRunHelp : kCheckHelp);
+      out << (args[0] == "run" ? kRunHelp : args[0] == "check" ? kCheckHelp : kPreviewHelp);
       return 0;
     }
   }
   try {
     Command c = Parse(args);
+    if (c.name == "preview") return Preview(c, out, err);
     return c.name == "run" ? Run(std::move(c), out, err) : Check(std::move(c), out, err);
   } catch (const UsageError& e) {
     err << "startscreen: " << e.message << '\n';

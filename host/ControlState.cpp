@@ -1,6 +1,6 @@
 #include "host/ControlState.h"
 
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
@@ -82,7 +82,7 @@ Json ControlStateJson(StartScreen& c, const DisplayGeometry& g, float surfaceWid
   surface.Set("visible", true);
   objects.Set("UserControl", std::move(surface));
   objects.Set("TimerLogo", timer(c.TimerLogo.get()));
-  objects.Set(U8("TimerN\xE4" "chstesBild"), timer(c.TimerNächstesBild.get()));
+  objects.Set(U8(kTimerNächstesBild), timer(c.TimerNächstesBild.get()));
 
   Json state = Json::Object();
   state.Set("fields", std::move(fields));

@@ -3,7 +3,7 @@
 // object with its place, texts and pictures. The embedded runtime and the control's own test
 // host support both describe a control with it.
 #include "control/StartScreen.h"
-#include "geometry/DisplayGeometry.h"
+#include "module/DisplayGeometry.h"
 #include "host/Json.h"
 
 namespace startscreen::host {

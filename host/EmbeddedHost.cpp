@@ -10,9 +10,9 @@
 #include "host/ControlState.h"
 #include "host/PictureLoader.h"
 #include "runtime/Calendar.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/ValueRules.h"
 
 namespace startscreen::host {
 
@@ -27,17 +27,6 @@ int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-LocalDateTime SystemLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 
@@ -58,8 +47,8 @@ bool IsPasswordVariable(const std::string& name) {
 // Clock and trace
 
 HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start)
-    : realtime_(realtime), start_(start ? *start : SystemLocalTime()), startSteadyMs_(SteadyMs()) {
-  if (realtime_) start_ = SystemLocalTime();
+    : realtime_(realtime), start_(start ? *start : LocalNow()), startSteadyMs_(SteadyMs()) {
+  if (realtime_) start_ = LocalNow();
 }
 
 int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
@@ -74,7 +63,7 @@ void HostClock::AdvanceTo(int64_t ms) {
 }
 
 LocalDateTime HostClock::Now() const {
-  if (realtime_) return SystemLocalTime();
+  if (realtime_) return LocalNow();
   const int64_t startSeconds =
       DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
       start_.hour * 3600 + start_.minute * 60 + start_.second;
@@ -213,9 +202,8 @@ class EmbeddedHost::TracedSystem final : public SystemWrapper {
   // Titles are matched without regard to letter case, as the window manager matches them.
   WindowHandle FindWindow(const std::string& title) override {
     const auto& windows = host_.options_.windows;
-    const std::string wanted = UpperCase(title);
     const auto it = std::find_if(windows.begin(), windows.end(),
-                                 [&](const std::string& w) { return UpperCase(Utf8ToCp1252(w)) == wanted; });
+                                 [&](const std::string& w) { return EqualIgnoringCase(Utf8ToCp1252(w), title); });
     const WindowHandle handle = it == windows.end() ? 0 : static_cast<WindowHandle>(it - windows.begin() + 1);
     Json f = Json::Object();
     f.Set("title", U8(title));
@@ -587,7 +575,7 @@ void EmbeddedHost::DeliverTick(Timer& timer) {
     trace_.Add("event", EventName("TimerLogo_Timer"));
     control_->TimerLogo_Timer();
   } else {
-    trace_.Add("event", EventName("TimerNächstesBild_Timer"));
+    trace_.Add("event", EventName((Cp1252ToUtf8(kTimerNächstesBild) + "_Timer").c_str()));
     control_->TimerNächstesBild_Timer();
   }
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "control/StartScreen.h"
 #include "host/Json.h"
 #include "runtime/Runtime.h"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "control/StartScreen.h"
+#include "runtime/Cp1252.h"
+
 namespace startscreen::host {
 
 namespace {
@@ -73,7 +76,7 @@ MessageCause ReadMessageCause(const std::string& text, const std::string& tooSma
     return c;
   }
   if (text.find(". trial: no connection") != std::string::npos) {
-    c.routine = "TimerN\xC3\xA4" "chstesBild_Timer (the start is retried: no machine configured)";
+    c.routine = Cp1252ToUtf8(kTimerNächstesBild) + "_Timer (the start is retried: no machine configured)";
     return c;
   }
   if (!tooSmallText.empty() && StartsWith(text, tooSmallText)) {

@@ -12,4 +12,8 @@ namespace startscreen {
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
 
+// The local date and time of this machine, to the second: what System::Now gives, also for
+// a clock that stands beside the system.
+LocalDateTime LocalNow();
+
 }  // namespace startscreen

@@ -10,13 +10,14 @@
 #   chromium                                    the browser tests of the pictures and reports
 #   clang libfuzzer-14-dev libclang-rt-14-dev   the fuzz targets
 #   help2man                                    the man page
+#   strace                                      the test that kills starts at many points
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev libbenchmark-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
           mingw-w64-tools libwine-dev xvfb xauth jq chromium
-          clang libfuzzer-14-dev libclang-rt-14-dev help2man nodejs npm)
+          clang libfuzzer-14-dev libclang-rt-14-dev help2man strace nodejs npm)
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

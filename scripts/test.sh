@@ -6,13 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
+scripts/check-layers.sh
+
 cmake -S . -B build -DSTARTSCREEN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Each of these exits 0 after a plain "SKIPPED ..." line when its toolchain is missing, or
 # exits 1 then when CI=true.
-for suite in scripts/windows-tests.sh scripts/browser-tests.sh; do
+for suite in scripts/windows-tests.sh scripts/windows-package.sh scripts/browser-tests.sh; do
   if [ -x "$suite" ]; then
     "$suite"
   fi

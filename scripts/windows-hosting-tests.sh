@@ -82,6 +82,7 @@ hosting_tests() {
       note "$example: $(effects "$out/$example-container.jsonl" | wc -l) writes, message boxes and file effects agree"
     fi
     grep -q "still in use" "$out/last.txt" && bad "$example: DllCanUnloadNow is not S_OK after the last release"
+    grep -q "IViewObject differs" "$out/last.txt" && bad "$example: the drawing through IViewObject differs from the window"
   done
   has "$out/demo-container.jsonl" '.event=="show_picture" and .number==2101' || bad "demo: no hand-over to picture 2101"
   has "$out/demo-problems-container.jsonl" '.event=="error_report"' || bad "demo-problems: no error report"
@@ -107,6 +108,13 @@ hosting_tests() {
     has "$out/click.jsonl" ".event==\"event\" and .name==\"${target}_Click\"" || bad "click:$target raised no ${target}_Click"
     has "$out/click.jsonl" '.event=="show_picture" and .number==2101' || bad "click:$target did not ask for picture 2101"
   done
+
+  # A container's new size is answered with the control's own.
+  fresh demo
+  host --container --events show,resize:9000x6000,state --trace "$(w "$out/resize.jsonl")"
+  has "$out/resize.jsonl" '.event=="event" and .name=="UserControl_Resize"' || bad "resize: no UserControl_Resize"
+  [[ "$(jq -c 'select(.event=="state") | [.objects.UserControl.width, .objects.UserControl.height]' "$out/resize.jsonl" | tail -2 | head -1)" == "[19200,15360]" ]] ||
+    bad "resize: the control did not keep its size"
 
   # The logo timer changes the logo's pixels.
   fresh demo

@@ -21,5 +21,19 @@ TEST(Calendar, DayNumbersAndBack) {
   }
 }
 
+TEST(Calendar, FieldsOutsideTheirRangeCarry) {
+  struct Case {
+    int64_t year, month, day;
+    int year2, month2, day2;  // the same date with every field in its range
+  };
+  const Case cases[] = {{2000, 0, 1, 1999, 12, 1},  {2000, 13, 1, 2001, 1, 1}, {2000, -11, 1, 1999, 1, 1},
+                        {2000, 25, 1, 2002, 1, 1},  {2000, 3, 0, 2000, 2, 29}, {2001, 2, 29, 2001, 3, 1},
+                        {1970, -12, 31, 1968, 12, 31}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), DaysFromCivil(c.year2, c.month2, c.day2))
+        << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
 }  // namespace
 }  // namespace startscreen

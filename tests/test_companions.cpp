@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
 #include "host/Scratch.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
-#include "startup/StartRun.h"
+#include "control/StartRun.h"
 #include "support/TempProject.h"
 #ifdef _WIN32
 #include "win32/WindowsApi.h"
@@ -181,17 +182,15 @@ class CompanionFixture : public ::testing::Test {
   }
   std::vector<Json> ErrorReports(EmbeddedHost& host) const { return Of(host, "error_report"); }
 
-  // The lines a started script wrote, once it has written `count` of them (waited for a
-  // bounded time, as the launcher never waits for a program).
+  // The lines a started script wrote, once it has written `count` of them. The launcher
+  // never waits for a program, so the test does: for as long as the program takes, however
+  // loaded the machine is (a program that never writes ends the test by the suite's timeout).
   static std::vector<std::string> AwaitRuns(const fs::path& script, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> lines;
-    while (std::chrono::steady_clock::now() < deadline) {
-      lines = Lines(ReadAll(Output(script)));
-      if (lines.size() >= count) break;
+    for (;;) {
+      std::vector<std::string> lines = Lines(ReadAll(Output(script)));
+      if (lines.size() >= count) return lines;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return lines;
   }
 
   startscreen::host::ScratchFolder scratch_{"companions-"};  // removed with everything in it
@@ -450,6 +449,27 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"SilentOnes", {kDocumentation, kDataInterface, kLineDisplay}, 0},
                       MissingCase{"All", {kDocumentation, kDataInterface, kRemoteHost, kClient, kLineDisplay}, 2}),
     CaseName<MissingCase>);
+
+#ifndef _WIN32  // a Windows file name cannot hold a double quote
+// No quoting carries a double quote in a program's path: with the module below 'Linie "3" A'
+// no program starts (not the one at the path cut at the quote), and the starts whose failure
+// is reported are reported.
+TEST_F(CompanionFixture, AProgramPathWithADoubleQuoteStartsNoProgram) {
+  const fs::path quoted = root_ / "Linie \"3\" A";
+  for (const auto& p : kPrograms) WriteScript(quoted.string() + Slashed(p.relative));
+  WriteScript(root_ / "Linie ");  // what the command line names when cut at the quote
+  WriteProgramIni(kEverything);
+  HostOptions o = Options();
+  o.modulePath = (quoted / "Bin" / "StartScreen.ocx").string();
+  auto host = Launch(o);
+
+  EXPECT_EQ(StartedCommands(*host), std::vector<std::string>{});
+  const auto reports = ErrorReports(*host);
+  ASSERT_EQ(reports.size(), 2u) << "the remote control host and the line display client";
+  for (const auto& r : reports) EXPECT_EQ(r.Get("number").AsInt(), 53);
+  EXPECT_EQ(I2Value(*host, kJumpReset), 0) << "the steps after the starts still run";
+}
+#endif
 
 TEST_F(CompanionFixture, ProgramBaseFolderIsTheFolderAboveTheModule) {
   WriteProgramIni({"WithLineDisplay=true", "RTFLD=true"});

@@ -2,8 +2,13 @@
 // procedure goes on with its next step, and the window is closed at termination.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "config/Environment.h"
 #include "errors/ErrorReporting.h"
+#include "startup/StartSteps.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -38,6 +43,70 @@ TEST(ErrorReporting, FirstReportCreatesTheWindowAndLaterOnesReuseIt) {
   EXPECT_EQ(reports[1].Get("report").AsString(), "###U:### ###B:false### ###F:0###CBKkopieren");
   EXPECT_FALSE(reports[1].Get("first").AsBool());
   EXPECT_EQ(host.module().errorCount, 2);
+}
+
+TEST(ErrorReporting, AFailingTestEntersItsBranchUnlessItIsOneThatSkips) {
+  TempProject p;
+  EmbeddedHost host(p.Options());
+  Procedure proc(host.module(), "UserControl_Show");
+  const auto fails = []() -> bool { Raise(ErrorCode::PathNotFound); };
+  EXPECT_TRUE(proc.Test([] { return true; }));
+  EXPECT_FALSE(proc.Test([] { return false; }));
+  EXPECT_TRUE(proc.Test(fails));
+  EXPECT_TRUE(proc.TestOrSkip([] { return true; }));
+  EXPECT_FALSE(proc.TestOrSkip([] { return false; }));
+  EXPECT_FALSE(proc.TestOrSkip(fails));
+  // Both failing tests are reported as failing steps are.
+  const auto reports = host.trace().Of("error_report");
+  ASSERT_EQ(reports.size(), 2u);
+  for (const auto& r : reports) EXPECT_EQ(r.Get("number").AsInt(), 76);
+}
+
+// An error window that keeps what reaches it, the detail beside the report included.
+class KeepingWindow final : public ErrorWindow {
+ public:
+  void ErrMessage(double& number, std::string& description, std::string& source, const std::string&,
+                  bool) override {
+    kept.push_back(Failure{static_cast<int32_t>(number), description, source});
+  }
+  void ErrMessageWithDetail(double& number, std::string& description, std::string& source,
+                            const std::string& report, bool first, const FailureDetail& detail) override {
+    ErrMessage(number, description, source, report, first);
+    kept.back().detail = detail;
+  }
+  void CloseMe() override {}
+
+  std::vector<Failure> kept;
+};
+
+TEST(ErrorReporting, AFailureOfTheSystemKeepsItsPathAndTheSystemsMessageBesideTheReport) {
+  TempProject p;
+  EmbeddedHost host(p.Options());
+  Module& m = host.module();
+  auto window = std::make_unique<KeepingWindow>();
+  const KeepingWindow& keeping = *window;
+  m.errorWindow = std::move(window);
+  m.errorCount = 1;  // the window is open already
+  Procedure proc(m, "BilderLogKontrolle");
+  proc.Step([&] { m.system().DeleteFile("C:\\Pics.Log"); });
+  proc.Step([&] { m.system().ReadFile("C:\\Missing\\PicChange.Log"); });
+  proc.Step([] { Raise(ErrorCode::Overflow); });
+
+  const std::vector<Failure>& kept = keeping.kept;
+  ASSERT_EQ(kept.size(), 3u);
+  // The window's own fields are what they always were.
+  EXPECT_EQ(kept[0].number, 53);
+  EXPECT_EQ(kept[0].description, "File not found");
+  EXPECT_EQ(kept[0].source, "StartScreen");
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string name = i == 0 ? "Pics.Log" : "PicChange.Log";
+    EXPECT_TRUE(kept[i].detail.path.ends_with(name)) << kept[i].detail.path;
+    EXPECT_NE(kept[i].detail.path.find(p.driveC.filename().string()), std::string::npos) << kept[i].detail.path;
+    EXPECT_FALSE(kept[i].detail.systemMessage.empty()) << i;
+  }
+  // A failure of the control's own has no detail.
+  EXPECT_TRUE(kept[2].detail.path.empty());
+  EXPECT_TRUE(kept[2].detail.systemMessage.empty());
 }
 
 TEST(ErrorReporting, UndeliverableReportIsDroppedAndTheProcedureGoesOn) {

@@ -120,21 +120,24 @@ TEST_F(IniDocumentTest, LinesAreClassifiedAsHeadersEntriesOrNothing) {
   EXPECT_TRUE(host->messageBoxes().empty());
 }
 
-TEST_F(IniDocumentTest, OnlyCarriageReturnsEndLines) {
-  File("[A]\rk=cr\r\n[B]\nk=lf\r\n[C]\r\nv=a\nb\r\n");
-  ASSERT_TRUE(Open());
-  EXPECT_EQ(Find("A", "k"), "cr");
-  EXPECT_EQ(Find("B", "k"), "");  // "[B]\nk=lf" is one header line
-  EXPECT_EQ(Find("C", "v"), "a\nb");
-  EXPECT_EQ(doc().IniSectionCount, 3);
-}
-
-TEST_F(IniDocumentTest, AFileEndedByLineFeedsOnlyIsASingleLine) {
-  File("[Project]\nNumberOfMachines=2\nRTStudio=true\n");
-  ASSERT_TRUE(Open());
-  EXPECT_EQ(doc().IniSectionCount, 1);
-  EXPECT_EQ(doc().IniEntryCount, 0);
-  EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", false), -1);
+TEST_F(IniDocumentTest, CrLfCrAndLfEachEndALine) {
+  struct Case { const char* name; std::string bytes; };
+  const Case cases[] = {
+      {"CR LF", "[Project]\r\nNumberOfMachines=2\r\nRTStudio=true\r\n"},
+      {"LF", "[Project]\nNumberOfMachines=2\nRTStudio=true\n"},
+      {"CR", "[Project]\rNumberOfMachines=2\rRTStudio=true\r"},
+      {"mixed, the last line without an end", "[Project]\nNumberOfMachines=2\r\rRTStudio=true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File(c.bytes);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(doc().IniSectionCount, 1);
+    EXPECT_EQ(doc().IniEntryCount, 2);
+    EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", false), 2);
+    EXPECT_TRUE(InputIniBoolean(m(), "Project", "RTStudio", false));
+    CloseIni(m());
+  }
 }
 
 TEST_F(IniDocumentTest, NamesMatchByWindows1252UpperCase) {
@@ -225,7 +228,7 @@ TEST_F(IniDocumentTest, AChangeReplacesOnlyTheValueOfTheFirstMatch) {
   EXPECT_EQ(FileBytes(), TempProject::CrLf({"[Opt]", "SymbolSet=3", "symbolset=2"}));
 }
 
-TEST_F(IniDocumentTest, InsertionShiftsLaterEntriesAndSectionsAndTheWholeFileIsRewritten) {
+TEST_F(IniDocumentTest, InsertionShiftsLaterEntriesAndSectionsAndAddsLinesWhereTheyBelong) {
   struct Case {
     const char* name;
     std::string before;
@@ -248,7 +251,19 @@ TEST_F(IniDocumentTest, InsertionShiftsLaterEntriesAndSectionsAndTheWholeFileIsR
       {"a missing section is appended as the caller wrote it",
        "; comment\r\n\r\nLoose=1\r\n[A]\r\na=1\r\n",
        {{"New Section", "Key", "v"}, {"new section", "Other", "w"}},
-       TempProject::CrLf({"[A]", "a=1", "[New Section]", "Key=v", "Other=w"})},
+       "; comment\r\n\r\nLoose=1\r\n[A]\r\na=1\r\n[New Section]\r\nKey=v\r\nOther=w\r\n"},
+      {"after the last entry of its section, before the comment that follows it",
+       TempProject::CrLf({"[A]", "a=1", "; about B", "", "[B]", "; nothing yet", "[C]"}),
+       {{"A", "a2", "x"}, {"B", "b", "y"}},
+       TempProject::CrLf({"[A]", "a=1", "a2=x", "; about B", "", "[B]", "b=y", "; nothing yet", "[C]"})},
+      {"a last line without its end gets one before what follows",
+       "[A]\r\na=1",
+       {{"A", "b", "2"}, {"Z", "z", "3"}},
+       TempProject::CrLf({"[A]", "a=1", "b=2", "[Z]", "z=3"})},
+      {"added lines take the file's first line end",
+       "; LF file\n[A]\na=1\r\n",
+       {{"A", "b", "2"}, {"Z", "z", "3"}},
+       "; LF file\n[A]\na=1\r\nb=2\n[Z]\nz=3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,6 +277,69 @@ TEST_F(IniDocumentTest, InsertionShiftsLaterEntriesAndSectionsAndTheWholeFileIsR
     CloseIni(m());
   }
   EXPECT_TRUE(Reports().empty());
+}
+
+// `text` with its one `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(IniDocumentTest, TheWriteBackKeepsEveryLineItDidNotChangeByteForByte) {
+  const std::string bytes =
+      "Loose=above the first header\r\n"
+      "; commissioning notes, 2010-03-05\n"
+      "\r\n"
+      "[Project]\r"
+      "NumberOfMachines=2\r\n"
+      " Spaced = as it is \n"
+      "Only[open\r\n"
+      "\t \r\n"
+      "BrekkaSymAlt=0\r"
+      "Supplier=Nordpack\n"
+      "\n"
+      "[Machine1]\r\n"
+      "MachineName=FM1";
+  File(bytes);
+  ASSERT_TRUE(Open());
+  OutputIni(m(), Variant::I2(1), "PROJECT", "brekkasymalt");
+  OutputIni(m(), Variant::String("yes"), "Project", "Added");
+  OutputIni(m(), Variant::String("FM1 new"), "Machine1", "MachineName");
+  CloseIni(m());
+  std::string expected = Replaced(bytes, "BrekkaSymAlt=0\r", "BrekkaSymAlt=1\r");
+  expected = Replaced(expected, "Supplier=Nordpack\n", "Supplier=Nordpack\nAdded=yes\r\n");
+  expected = Replaced(expected, "MachineName=FM1", "MachineName=FM1 new");
+  EXPECT_EQ(FileBytes(), expected);
+
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Find("Project", "BrekkaSymAlt"), "1");
+  EXPECT_EQ(Find("Project", "Added"), "yes");
+  EXPECT_EQ(Find("Project", " Spaced "), " as it is ");
+  EXPECT_EQ(Find("Machine1", "MachineName"), "FM1 new");
+  EXPECT_EQ(doc().IniEntryCount, 7);
+  CloseIni(m());
+}
+
+TEST_F(IniDocumentTest, TheDemosProgramIniComesBackWithOnlyTheChangedValue) {
+  const std::string demo = TempProject::Read(std::string(STARTSCREEN_SOURCE_DIR) + "/examples/demo/Parameter/Program.ini");
+  ASSERT_NE(demo.find("\r\n; Companion programs\r\n"), std::string::npos);
+  std::string lf;
+  for (char c : demo) {
+    if (c != '\r') lf += c;
+  }
+  struct Case { const char* name; std::string bytes; const char* end; };
+  const Case cases[] = {{"as it is, CR LF", demo, "\r\n"}, {"with LF line ends", lf, "\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File(c.bytes);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(InputIniString(m(), "Machine2", "MachineName", false), "FM2");
+    OutputIni(m(), Variant::I2(1), "Project", "BrekkaSymAlt");
+    CloseIni(m());
+    EXPECT_EQ(FileBytes(), Replaced(c.bytes, std::string("BrekkaSymAlt=0") + c.end, std::string("BrekkaSymAlt=1") + c.end));
+  }
 }
 
 TEST_F(IniDocumentTest, CloseWithoutAChangeWritesNothingAndTheReadersStillWork) {
@@ -329,7 +407,7 @@ TEST_F(IniDocumentTest, AFailedWriteLeavesTheFileAndKeepsTheDocumentOpenAndChang
   EXPECT_FALSE(Open());
   EXPECT_EQ(Find("A", "a"), "2");
   CloseIni(m());
-  EXPECT_EQ(FileBytes(), TempProject::CrLf({"[A]", "a=2"}));
+  EXPECT_EQ(FileBytes(), TempProject::CrLf({"; comment", "[A]", "a=2"}));
 }
 
 TEST_F(IniDocumentTest, AFileThatCouldNotBeReadIsNeverReplaced) {
@@ -395,7 +473,7 @@ TEST_F(IniDocumentTest, BadFilesAreReportedByTheCallerAndWhatWasReadStaysUsable)
       ASSERT_EQ(reports.size(), 1u);
       EXPECT_EQ(reports[0].Get("number").AsInt(), c.failure);
       EXPECT_EQ(reports[0].Get("report").AsString(), ReportText("UserControl_Show"));
-      EXPECT_FALSE(module.ini.IniOpen);
+      EXPECT_FALSE(module.ini.IniOpen);  // never written back
     }
     EXPECT_EQ(module.ini.IniSectionCount, c.sections);
     EXPECT_EQ(module.ini.IniEntryCount, c.entries);
@@ -407,6 +485,9 @@ TEST_F(IniDocumentTest, BadFilesAreReportedByTheCallerAndWhatWasReadStaysUsable)
     OutputIni(module, Variant::I2(1), "Fresh", "k");
     Procedure closing(module, "UserControl_Show");
     closing.Step([&] { CloseIni(module); });
+    if (c.failure != 0) {
+      EXPECT_EQ(FileBytes(), c.bytes);
+    }
   }
 }
 

@@ -2,7 +2,7 @@
 // the copyright, version and service-pack lines, the placement and the temporary folder.
 #include <gtest/gtest.h>
 
-#include "support/FailingLookup.h"
+#include "support/FaultySystem.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -174,7 +174,7 @@ TEST(Initialize, AFailingSoftwareListLookupStillReadsTheList) {
   p.ProgramIni({"[Project]", "Resolution=1280"});
   p.WriteC("Software.txt", "Visu Service Pack 2 (Version: 2.1)\r\n");
   auto o = p.Options();
-  o.makeSystem = testing::FailingLookup::Of(o.drives, "Software.txt");
+  o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("Software.txt"); });
   EmbeddedHost host(o);
   host.Create();
   const auto reports = host.trace().Of("error_report");

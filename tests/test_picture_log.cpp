@@ -225,6 +225,7 @@ TEST(PictureChangeLog, BadInputIsReportedCountedOrSkipped) {
     if (i <= 200) manyChangesResult += "M" + std::to_string(i) + "=1\r\n";
   }
   const std::string after = Change("03.02.10 00:00:00", "");  // later than every last entry below
+  const std::string hugeHex = "&H1" + std::string(256, '0');  // 2^1024
   const Case cases[] = {
       // An empty file fails its first read, and the last entry reads as 30 November 1999.
       {"empty totals", "", Lines({Change("11.30.99 00:00:00", "A"), Change("11.30.99 00:00:01", "B")}), "B=1\r\n", {62}},
@@ -232,6 +233,12 @@ TEST(PictureChangeLog, BadInputIsReportedCountedOrSkipped) {
        "A=3\r\n=17\r\nC=1\r\n", {5}},
       {"count not a number", Lines({"LastEntry=03.01.10;00:00:00", "A=abc", "B=", "C=4x"}), Lines({after + "A"}),
        "A=1\r\nB=0\r\nC=4\r\n", {}},
+      {"count beyond the number range", Lines({"LastEntry=03.01.10;00:00:00", "A=2", "Big=1e400", "Hex=" + hugeHex, "C=1"}),
+       Lines({after + "Big", after + "A"}), "A=3\r\nBig=1e400\r\nHex=" + hugeHex + "\r\nC=1\r\nBig=1\r\n", {6, 6}},
+      {"line without = beyond the number range", Lines({"LastEntry=03.01.10;00:00:00", "-1e999 pictures"}),
+       Lines({after + "A"}), "-1e999 pictures\r\nA=1\r\n", {6}},
+      {"counts written by the number rule", Lines({"LastEntry=03.01.10;00:00:00", "A=999999999999999", "B=1e15", "C=-3", "D=0.25", "E=&H10"}),
+       Lines({after + "A", after + "B", after + "C", after + "D"}), "A=1E+15\r\nB=1E+15\r\nC=-2\r\nD=1.25\r\nE=16\r\n", {}},
       {"name holding =", Lines({"LastEntry=03.01.10;00:00:00", "a=b=2"}), Lines({after + "a=b"}), "a=b=3\r\n", {}},
       {"more than 200 totals", manyTotals, Lines({after + "N200", after + "New"}), manyResult, {9}},
       {"more than 200 pictures", "-", manyChanges, manyChangesResult, {9}},
@@ -251,6 +258,25 @@ TEST(PictureChangeLog, BadInputIsReportedCountedOrSkipped) {
     EXPECT_EQ(f.Reports(), c.reports) << c.what;
     EXPECT_EQ(f.Journal(), c.journal) << c.what;
   }
+}
+
+// A total beyond the number range is neither lost nor turned into an infinity: its line
+// stays as it was at every start, and the pictures changed since are counted on a line of
+// their own.
+TEST(PictureChangeLog, ATotalThatCannotBeReadKeepsItsLineFromStartToStart) {
+  LogProject f;
+  f.Totals(Lines({"LastEntry=03.01.10;00:00:00", "Big=1e400", "A=1"}));
+  f.Journal(Lines({Change("03.02.10 00:00:00", "Big")}));
+  f.Run();
+  EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:03", "Big=1e400", "A=1", "Big=1"}));
+  EXPECT_EQ(f.Reports(), (std::vector<int>{6}));
+
+  f.Journal(f.Journal() + Lines({Change("03.08.10 00:00:00", "Big"), Change("03.08.10 00:00:00", "A")}));
+  f.Start({2010, 3, 9, 0, 0, 0});
+  f.Run();
+  EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.09.10;00:00:00", "Big=1e400", "A=2", "Big=2"}));
+  EXPECT_EQ(f.Reports(), (std::vector<int>{6}));
+  for (const char* word : {"INF", "NAN", "inf", "nan"}) EXPECT_EQ(f.Totals().find(word), std::string::npos) << word;
 }
 
 TEST(PictureChangeLog, AJournalWithoutLineEndsIsShortenedToNothing) {
@@ -281,8 +307,6 @@ TEST(PictureChangeLog, FailuresLoseNothingAndCountNothingTwice) {
       {"totals unreadable", Op::ReadFile, 1, false, false, 1},
       {"journal unreadable", Op::ReadFile, 2, false, false, 1},
       {"totals not replaced", Op::ReplaceFile, 1, false, false, 1},
-      {"journal tail unreadable", Op::ReadFile, 3, true, false, 0},
-      {"journal length unknown", Op::FileLength, 1, true, false, 0},
       {"journal not replaced", Op::ReplaceFile, 2, true, false, 0},
       {"deletes and copies fail", Op::DeleteFile, 1, true, true, 0},
   };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/Scratch.h"
+#include "runtime/Cp1252.h"
 
 extern char** environ;
 
@@ -180,6 +181,42 @@ TEST_F(CliTest, UsageErrorsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(r.out, "") << shown;
     ASSERT_EQ(Count(r.err, "\n"), 1u) << shown << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("startscreen: ", 0), 0u) << r.err;
+  }
+}
+
+// A folder whose path Windows-1252 cannot carry would reach the control with "?" letters: the
+// start is refused, and neither the folder nor a sibling named with those "?" letters changes.
+TEST_F(CliTest, PathsThatWindows1252CannotCarryAreRefusedBeforeAnythingIsTouched) {
+  const fs::path good = Copy("demo");
+  for (const std::string name : {"\xC5\x81\xC3\xB3" "d\xC5\xBA 3",                       // Łódź 3
+                                 "\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB8\xD1\x8F 3",      // Линия 3
+                                 "Linie\xF8 3"}) {                                  // a stray byte
+    SCOPED_TRACE(name);
+    const fs::path foreign = root_ / name;
+    const fs::path sibling = root_ / startscreen::Cp1252ToUtf8(startscreen::Utf8ToCp1252(name));
+    ASSERT_NE(foreign, sibling);
+    fs::copy(good, foreign, fs::copy_options::recursive);
+    fs::copy(good, sibling, fs::copy_options::recursive);
+    const auto before = Contents(root_);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", foreign.string(), "--now", kNow},
+          std::vector<std::string>{"check", foreign.string(), "--now", kNow},
+          std::vector<std::string>{"run", good.string(), "--now", kNow, "--module",
+                                   (foreign / "Bin" / "StartScreen.ocx").string()},
+          std::vector<std::string>{"run", good.string(), "--now", kNow, "--drive",
+                                   "c=" + (foreign / "drive-c").string()}}) {
+      const Result r = Run(args);
+      EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
+      EXPECT_NE(r.err.find("Windows-1252 cannot carry"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      auto after = Contents(root_);
+      after.erase("stdout"), after.erase("stderr");
+      auto expected = before;
+      expected.erase("stdout"), expected.erase("stderr");
+      EXPECT_EQ(after, expected) << "a file was created or changed";
+    }
+    fs::remove_all(foreign);
+    fs::remove_all(sibling);
   }
 }
 

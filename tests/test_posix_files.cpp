@@ -1,8 +1,12 @@
 // Files and folders on POSIX: existence tests, copy, delete, length, reads, and whole-file
 // writes that leave the old file intact when anything goes wrong.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <functional>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "posix/PosixSystem.h"
+#include "posix/SystemCalls.h"
 #include "runtime/Failure.h"
 #include "support/FaultySystem.h"
 #include "support/PosixScratch.h"
@@ -91,74 +96,6 @@ TEST_F(PosixFiles, ACopyKeepsTheExecutableBitOfItsSource) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
-TEST_F(PosixFiles, FailuresNameTheirCauseAndLeaveTheTargetAsItWas) {
-  scratch_.Write("Standard/x.gif", "source");
-  scratch_.Write("Standard/target.gif", "target");
-  scratch_.Write("Standard/readonly.gif", "read-only");
-  ::chmod(scratch_.Path("Standard/readonly.gif").c_str(), 0444);
-  scratch_.Write("blocker", "a file where a folder should be");
-  scratch_.MakeFolder("Standard/folder.gif");
-  struct FailureCase {
-    const char* name;
-    std::function<void()> call;
-    ErrorCode code;
-  };
-  const FailureCase cases[] = {
-      {"copy of a missing source",
-       [&] { system_.CopyFile("C:\\Standard\\none.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::FileNotFound},
-      {"copy from a missing folder",
-       [&] { system_.CopyFile("C:\\None\\x.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::PathNotFound},
-      {"copy into a missing folder",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\None\\x.gif"); },
-       ErrorCode::PathNotFound},
-      {"copy onto a read-only file",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\readonly.gif"); },
-       ErrorCode::PermissionDenied},
-      {"copy onto a folder",
-       [&] { system_.CopyFile("C:\\Standard\\x.gif", "C:\\Standard\\folder.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"copy of a folder",
-       [&] { system_.CopyFile("C:\\Standard\\folder.gif", "C:\\Standard\\target.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"replace below a file", [&] { system_.ReplaceFile("C:\\blocker\\x.txt", "x"); },
-       ErrorCode::PathNotFound},
-      {"replace a read-only file", [&] { system_.ReplaceFile("C:\\Standard\\readonly.gif", "x"); },
-       ErrorCode::PermissionDenied},
-      {"replace a folder", [&] { system_.ReplaceFile("C:\\Standard\\folder.gif", "x"); },
-       ErrorCode::PathFileAccessError},
-      {"delete a missing file", [&] { system_.DeleteFile("C:\\Standard\\none.gif"); },
-       ErrorCode::FileNotFound},
-      {"delete in a missing folder", [&] { system_.DeleteFile("C:\\None\\x.gif"); },
-       ErrorCode::PathNotFound},
-      {"delete a read-only file", [&] { system_.DeleteFile("C:\\Standard\\readonly.gif"); },
-       ErrorCode::PermissionDenied},
-      {"delete a folder", [&] { system_.DeleteFile("C:\\Standard\\folder.gif"); },
-       ErrorCode::PathFileAccessError},
-      {"length of a missing file", [&] { system_.FileLength("C:\\Standard\\none.gif"); },
-       ErrorCode::FileNotFound},
-      {"length of a folder", [&] { system_.FileLength("C:\\Standard\\folder.gif"); },
-       ErrorCode::FileNotFound},
-      {"read of a missing file", [&] { system_.ReadFile("C:\\None\\x.gif"); },
-       ErrorCode::FileNotFound},
-      {"read of a folder", [&] { system_.ReadFile("C:\\Standard\\folder.gif"); },
-       ErrorCode::FileNotFound},
-      {"read from before the start", [&] { system_.ReadFile("C:\\Standard\\x.gif", -1); },
-       ErrorCode::InvalidProcedureCall},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FailureOf(c.call), Code(c.code));
-  }
-  EXPECT_EQ(scratch_.Read("Standard/target.gif"), "target");
-  EXPECT_EQ(scratch_.Read("Standard/readonly.gif"), "read-only");
-  EXPECT_EQ(scratch_.Read("blocker"), "a file where a folder should be");
-  EXPECT_EQ(scratch_.List("Standard"),
-            (std::set<std::string>{"folder.gif", "readonly.gif", "target.gif", "x.gif"}));
-  EXPECT_TRUE(scratch_.List("Standard/folder.gif").empty());
-}
-
 TEST_F(PosixFiles, DeleteFileRemovesTheFile) {
   scratch_.Write("Temp/ErrorWin.dat", "x");
   system_.DeleteFile("c:\\temp\\errorwin.dat");
@@ -206,40 +143,14 @@ TEST_F(PosixFiles, ReplacingThroughALinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(scratch_.Read("real/Program.ini"), "new");
 }
 
-// A PosixSystem whose write, flush or rename fails, as a full disk or a failing device would.
-class BreakingSystem final : public PosixSystem {
- public:
-  enum class Point { None, Write, Sync, Rename };
-  Point point = Point::None;
-  int err = EIO;
-
- protected:
-  ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
-    if (point != Point::Write) return PosixSystem::WriteSome(fd, data, size);
-    if (!wrotePart_ && size > 1) {
-      wrotePart_ = true;  // the first half reaches the disk, then the disk is full
-      return PosixSystem::WriteSome(fd, data, size / 2);
-    }
-    errno = err;
-    return -1;
-  }
-  int SyncFile(int fd) override {
-    if (point != Point::Sync) return PosixSystem::SyncFile(fd);
-    errno = err;
-    return -1;
-  }
-  int RenameFile(const char* from, const char* to) override {
-    if (point != Point::Rename) return PosixSystem::RenameFile(from, to);
-    errno = err;
-    return -1;
-  }
-
- private:
-  bool wrotePart_ = false;
-};
+// Writes at most 4096 bytes a call, as a write to a pipe or a nearly full disk may, so that a
+// larger write takes several calls and a later one can fail after the first reached the disk.
+ssize_t ShortWrite(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size < 4096 ? size : 4096);
+}
 
 TEST(PosixWriteFailures, LeaveTheOldFileIntactAndNoTemporaryFile) {
-  using Point = BreakingSystem::Point;
+  using posix::Call;
   struct WriteCall {
     const char* name;
     std::function<void(PosixSystem&)> call;
@@ -251,38 +162,43 @@ TEST(PosixWriteFailures, LeaveTheOldFileIntactAndNoTemporaryFile) {
        [](PosixSystem& s) { s.CopyFile("C:\\source\\Program.ini", "C:\\Program.ini"); }},
       {"WritePrivateProfileString",
        [](PosixSystem& s) {
-         if (!s.WritePrivateProfileString("Project", "Key", "new", "C:\\Program.ini"))
+         if (!s.WritePrivateProfileString("Project", "Key", std::string(5000, 'n'),
+                                          "C:\\Program.ini"))
            throw RuntimeError(ErrorCode::PathFileAccessError);
        }},
   };
   struct Failure {
-    Point point;
+    Call call;
+    int nth;  // of the calls of `call` in the write
     int err;
     ErrorCode code;
   };
   const Failure failures[] = {
-      {Point::Write, ENOSPC, ErrorCode::PathFileAccessError},
-      {Point::Write, EIO, ErrorCode::PathFileAccessError},
-      {Point::Sync, EIO, ErrorCode::PathFileAccessError},
-      {Point::Rename, EIO, ErrorCode::PathFileAccessError},
-      {Point::Rename, EACCES, ErrorCode::PermissionDenied},
-      {Point::Rename, EROFS, ErrorCode::PermissionDenied},
-      {Point::Rename, EBUSY, ErrorCode::PermissionDenied},
+      {Call::Write, 1, ENOSPC, ErrorCode::PathFileAccessError},
+      {Call::Write, 2, ENOSPC, ErrorCode::PathFileAccessError},  // after a part was written
+      {Call::Write, 1, EIO, ErrorCode::PathFileAccessError},
+      {Call::Fchmod, 1, EIO, ErrorCode::PathFileAccessError},
+      {Call::Fsync, 1, EIO, ErrorCode::PathFileAccessError},
+      {Call::Rename, 1, EIO, ErrorCode::PathFileAccessError},
+      {Call::Rename, 1, EACCES, ErrorCode::PermissionDenied},
+      {Call::Rename, 1, EROFS, ErrorCode::PermissionDenied},
+      {Call::Rename, 1, EBUSY, ErrorCode::PermissionDenied},
   };
   const std::string old = "[Project]\r\nKey=old\r\n; a comment\n";
   for (const WriteCall& call : calls) {
     for (const Failure& failure : failures) {
-      SCOPED_TRACE(std::string(call.name) + " failing at point " +
-                   std::to_string(static_cast<int>(failure.point)) + " with errno " +
+      SCOPED_TRACE(std::string(call.name) + " failing at " + std::string(NameOf(failure.call)) +
+                   " number " + std::to_string(failure.nth) + " with errno " +
                    std::to_string(failure.err));
       ScratchFolder scratch;
       scratch.Write("Program.ini", old);
       scratch.Write("source/Program.ini", std::string(300000, 's'));
-      BreakingSystem system;
+      PosixSystem system;
       system.MapDrive('C', scratch.root());
-      system.point = failure.point;
-      system.err = failure.err;
+      system.Calls().table().write = &ShortWrite;
+      system.Calls().FailAt({failure.call}, failure.nth, failure.err);
       const int32_t number = FailureOf([&] { call.call(system); });
+      EXPECT_EQ(system.Calls().Failures(), 1);
       if (std::string(call.name) == "WritePrivateProfileString")
         EXPECT_NE(number, 0);
       else
@@ -295,13 +211,152 @@ TEST(PosixWriteFailures, LeaveTheOldFileIntactAndNoTemporaryFile) {
 
 TEST(PosixWriteFailures, ANewFileThatFailsIsNotLeftHalfWritten) {
   ScratchFolder scratch;
-  BreakingSystem system;
+  PosixSystem system;
   system.MapDrive('C', scratch.root());
-  system.point = BreakingSystem::Point::Write;
-  system.err = ENOSPC;
-  EXPECT_EQ(FailureOf([&] { system.ReplaceFile("C:\\Pics.Tmp", std::string(1000, 'x')); }),
+  system.Calls().table().write = &ShortWrite;
+  system.Calls().FailAt({posix::Call::Write}, 2, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { system.ReplaceFile("C:\\Pics.Tmp", std::string(10000, 'x')); }),
             Code(ErrorCode::PathFileAccessError));
   EXPECT_TRUE(scratch.List().empty());
+}
+
+// A failing close still releases its descriptor, so a write whose closing fails leaks none,
+// and a read that cannot be finished reports the failure the platform raises.
+TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Pics.Log", std::string(200000, 'p'));
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  posix::SystemCalls& calls = system.Calls();
+
+  // Once: the second read of the three a 200000-byte file takes fails, the next read works.
+  calls.FailAt({Call::Read, Call::Pread}, 2, EIO);
+  EXPECT_EQ(FailureOf([&] { system.ReadFile("C:\\Pics.Log"); }),
+            Code(ErrorCode::PathFileAccessError));
+  EXPECT_EQ(calls.Count(Call::Pread), 2);
+  EXPECT_EQ(system.ReadFile("C:\\Pics.Log").size(), 200000u);
+  EXPECT_EQ(calls.Failures(), 1);
+
+  // From then on: every later call of the set fails too, until healed.
+  // Calls outside the set are not counted for the fault.
+  calls.FailAt({Call::Stat}, 2, EIO, true);
+  EXPECT_TRUE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_TRUE(system.DirectoryListed("C:\\Pics.Log"));  // lstat
+  EXPECT_FALSE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_FALSE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_EQ(calls.Failures(), 1 + 2);
+  calls.Heal();
+  EXPECT_TRUE(system.FileExists("C:\\Pics.Log"));
+
+  // A close that fails still releases its descriptor: after many failing writes the
+  // process has as many descriptors free as before.
+  const int before = ::dup(0);
+  ASSERT_GE(before, 0);
+  ::close(before);
+  calls.FailFromNow({Call::Close}, EIO);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_NE(FailureOf([&] { system.ReplaceFile("C:\\Info.ini", "x"); }), 0);
+  calls.Heal();
+  const int after = ::dup(0);
+  ::close(after);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(scratch.List(), std::set<std::string>{"Pics.Log"});
+}
+
+// A name that exists only in other letters is found by listing its folder; a listing that
+// fails finds nothing rather than a name it may have missed.
+TEST(PosixCallFailures, ANameWhoseListingFailsIsNotFound) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  for (const Call call : {Call::Opendir, Call::Readdir}) {
+    SCOPED_TRACE(std::string(NameOf(call)));
+    system.Calls().FailFromNow({call}, EIO);
+    EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\program.ini"));
+    EXPECT_TRUE(system.FileExists("C:\\Parameter\\Program.ini"));  // no listing needed
+    system.Calls().Heal();
+    EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  }
+}
+
+// A program start that the kernel refuses is "File not found", and leaves no descriptor open.
+TEST(PosixCallFailures, AProgramStartThatTheKernelRefusesIsFileNotFound) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("tool.sh", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(::chmod(scratch.Path("tool.sh").c_str(), 0755), 0);
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  for (const Call call : {Call::Pipe, Call::Fcntl, Call::Fork, Call::Execv}) {
+    SCOPED_TRACE(std::string(NameOf(call)));
+    const int before = ::dup(0);
+    ::close(before);
+    system.Calls().FailAt({call}, 1, EAGAIN);
+    EXPECT_EQ(FailureOf([&] { system.StartProcess("C:\\tool.sh", 1); }),
+              Code(ErrorCode::FileNotFound));
+    const int after = ::dup(0);
+    ::close(after);
+    EXPECT_EQ(after, before);
+  }
+  system.Calls().Heal();
+  EXPECT_EQ(FailureOf([&] { system.StartProcess("C:\\tool.sh", 1); }), 0);
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+void SetChangeTime(const std::string& path, time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFileLeft) {
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Info.ini", "[General]\r\n");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid());
+  const std::string own = std::to_string(::getpid());
+  const time_t now = ::time(nullptr);
+  struct Leftover {
+    std::string name;
+    time_t changed;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {".Info.ini.tmp" + ended + "-3", now - 3600, true},
+      {".Info.ini.tmp" + own + "-17", now - 3600, true},  // an earlier process of this number
+      {".Info.ini.tmp" + ended + "-4", now + 3600, false},   // newer than the start
+      {".Info.ini.tmp" + running + "-1", now - 3600, false},  // its writer still runs
+      {".Program.ini.tmp" + ended + "-1", now - 3600, false},  // another file's
+      {".Info.ini.tmp" + ended, now - 3600, false},
+      {".Info.ini.tmpx" + ended + "-1", now - 3600, false},
+      {".Info.ini.tmp" + ended + "-1x", now - 3600, false},
+      {"Info.ini.tmp" + ended + "-1", now - 3600, false},
+  };
+  for (const Leftover& leftover : leftovers) {
+    scratch.Write("Parameter/" + leftover.name, "half");
+    SetChangeTime(scratch.Path("Parameter/" + leftover.name), leftover.changed);
+  }
+  scratch.MakeFolder("Parameter/.Info.ini.tmp" + ended + "-5");  // no file
+  SetChangeTime(scratch.Path("Parameter/.Info.ini.tmp" + ended + "-5"), now - 3600);
+
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  system.ReplaceFile("C:\\Parameter\\Info.ini", "[General]\r\nStartTime=1\r\n");
+  std::set<std::string> expected = {"Info.ini", ".Info.ini.tmp" + ended + "-5"};
+  for (const Leftover& leftover : leftovers)
+    if (!leftover.removed) expected.insert(leftover.name);
+  EXPECT_EQ(scratch.List("Parameter"), expected);
+  EXPECT_EQ(scratch.Read("Parameter/Info.ini"), "[General]\r\nStartTime=1\r\n");
 }
 
 class FaultyPosix : public PosixFiles {

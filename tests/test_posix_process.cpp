@@ -36,11 +36,10 @@ class PosixProcess : public ::testing::Test {
     system_.MapDrive('C', scratch_.root());
   }
 
-  // The lines the program wrote into `relative`, waiting for it to finish.
+  // The lines the program wrote into `relative`, waiting for it to finish for as long as it
+  // takes (a program that never writes ends the test by the suite's timeout).
   std::vector<std::string> ArgumentsWritten(const std::string& relative) {
-    for (int i = 0; i < 1000 && !scratch_.Exists(relative); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(scratch_.Exists(relative)) << "the program wrote nothing";
+    while (!scratch_.Exists(relative)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> lines;
     const std::string text = scratch_.Read(relative);
     for (std::size_t start = 0; start < text.size();) {
@@ -109,15 +108,15 @@ TEST_F(PosixProcess, ReturnsAtOnceAndLeavesNoZombie) {
   scratch_.Write(
       "Tools/Waiting.exe",
       "#!/bin/sh\n"
-      "i=0\n"
-      "while [ ! -e \"$1.go\" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "if [ -e \"$1.go\" ]; then echo go > \"$1.part\"; else echo waited > \"$1.part\"; fi\n"
+      "while [ ! -e \"$1.go\" ]; do sleep 0.01; done\n"
+      "echo go > \"$1.part\"\n"
       "mv \"$1.part\" \"$1\"\n");
   ::chmod(scratch_.Path("Tools/Waiting.exe").c_str(), 0755);
   system_.StartProcess("C:\\Tools\\Waiting.exe " + scratch_.Path("done"), 2);
   scratch_.Write("done.go", "");
+  // A start that waited for its program would never come back here.
   EXPECT_EQ(ArgumentsWritten("done"), std::vector<std::string>{"go"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The program runs on as a child of init; the process between was reaped by the start.
   int status = 0;
   EXPECT_LE(::waitpid(-1, &status, WNOHANG), 0) << "a started process was left as a zombie";
 }
@@ -130,7 +129,9 @@ TEST_F(PosixProcess, AProgramThatCannotBeStartedIsNotFound) {
   for (const char* command :
        {"C:\\Tools\\Missing.exe", "\"C:\\Program Files\\Line 2\\Missing.exe\" /a",
         "C:\\Tools\\NotExecutable.exe", "C:\\Tools\\Garbage.exe", "C:\\Tools\\Folder.exe",
-        "Q:\\Tools\\Communication.exe", "", "   "}) {
+        "Q:\\Tools\\Communication.exe", "", "   ",
+        // A quote inside the quoted name: the name the line gives ends before the program's.
+        "\"C:\\Program Files\\Line 2\\Program\\Tools\\Communication.exe\"x.exe\""}) {
     SCOPED_TRACE(command);
     try {
       system_.StartProcess(command, 1);
@@ -166,7 +167,7 @@ TEST(PosixEnvironment, CopiesTheValueOnlyWhenItFits) {
   EXPECT_EQ(out, "old");
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_VAR", out, 0), 12u);
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_EMPTY", out, 4096), 0u);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out, "old");  // as for a missing one
   out = "old";
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_UNSET", out, 4096), 0u);
   EXPECT_EQ(system.GetEnvironmentVariable("STARTSCREEN_TEST_VAR=", out, 4096), 0u);

@@ -215,6 +215,10 @@ TEST_F(PosixProfile, WritesOneLineAndKeepsEveryOtherByteForByte) {
        "[A]\nX=1\n\n[B]\r\nY=\r\n"},
       {"adds a section after a last line without line end", "[A]\nX=1", "B", "Y", "2",
        "[A]\nX=1\r\n\r\n[B]\r\nY=2\r\n"},
+      // A key without "=" reads as missing, but the system's writer takes it for the key and
+      // writes the value there, so that the system reads the value written back.
+      {"writes the value at a bare key", "[S]\r\n Bare \r\nA=1\r\nBare=old\r\n", "S", "bare", "new",
+       "[S]\r\n Bare =new\r\nA=1\r\nBare=old\r\n"},
       {"writes an empty file", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
       {"writes UTF-8 after the mark", "\xEF\xBB\xBF[S\xC3\xA4]\r\nK=1\r\n", "S\xE4", "K", "\xFC\x80",
        "\xEF\xBB\xBF[S\xC3\xA4]\r\nK=\xC3\xBC\xE2\x82\xAC\r\n"},

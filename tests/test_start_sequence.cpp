@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "support/FailingLookup.h"
+#include "support/FaultySystem.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -173,7 +173,7 @@ TEST(StartSequence, CountdownNeedsTheMaterialChangeFolder) {
     WriteLines(p, lines);
     if (c.folder) std::filesystem::create_directories(p.project / "MaterialChange");
     auto o = p.Options();
-    if (c.lookupFails) o.makeSystem = testing::FailingLookup::Of(o.drives, "MaterialChange");
+    if (c.lookupFails) o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("MaterialChange"); });
     EmbeddedHost host(o);
     host.Create();
     host.Show();

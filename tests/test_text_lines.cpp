@@ -7,12 +7,13 @@
 #include "runtime/TextLines.h"
 
 using startscreen::JoinCrLf;
+using startscreen::LineEnds;
 using startscreen::SplitLines;
 
 namespace {
-std::vector<std::string> Lines(std::string_view content) {
+std::vector<std::string> Lines(std::string_view content, LineEnds rule = LineEnds::kLineInput) {
   std::vector<std::string> out;
-  for (std::string_view line : SplitLines(content)) out.emplace_back(line);
+  for (std::string_view line : SplitLines(content, rule)) out.emplace_back(line);
   return out;
 }
 }  // namespace
@@ -39,6 +40,23 @@ TEST(SplitLines, EndsALineAtCrOrCrLfButNotAtALineFeedAlone) {
       {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.content), c.expected) << c.content;
+}
+
+TEST(SplitLines, TheProfileRuleAlsoEndsALineAtALineFeedAlone) {
+  const struct {
+    std::string content;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {"a\nb", {"a", "b"}},
+      {"a\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\rb\n\n", {"a", "", "b", ""}},
+      {"\n", {""}},
+      {"[Project]\nA=1\r\nB=2\rC=3", {"[Project]", "A=1", "B=2", "C=3"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.content, LineEnds::kAnyEnd), c.expected) << c.content;
 }
 
 TEST(SplitLines, LinesAreViewsIntoTheContent) {

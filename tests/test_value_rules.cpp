@@ -8,7 +8,10 @@
 #include <string>
 
 #include "runtime/Controls.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 #include "runtime/Variant.h"
 
@@ -89,6 +92,21 @@ TEST(LeadingNumber, ANumberBeyondTheDoubleRangeOverflows) {
   EXPECT_EQ(FailureOf([] { LeadingNumber("1e99999999999999999999"); }), kOverflow);
   EXPECT_EQ(LeadingNumber(std::string(300, '9')), 1e300);
   EXPECT_EQ(LeadingNumber("0.00000000001e-99999999999999999999"), 0);
+}
+
+TEST(LeadingNumber, AHexadecimalOrOctalNumberBeyondTheDoubleRangeOverflows) {
+  const std::string beyond[] = {"&H1" + std::string(256, '0'), std::string(256, 'F').insert(0, "&H"),
+                                "&O1" + std::string(342, '0'), " &h 1" + std::string(300, '0') + "xyz"};
+  for (const std::string& text : beyond) {
+    EXPECT_EQ(FailureOf([&] { LeadingNumber(text); }), kOverflow) << text.substr(0, 8);
+  }
+  for (const std::string& text : {beyond[0], beyond[1], beyond[2]}) {
+    EXPECT_EQ(FailureOf([&] { VariantToDouble(Variant::String(text)); }), kOverflow) << text.substr(0, 8);
+  }
+  // The largest double itself is still a number, and so is the longest text just below it.
+  EXPECT_EQ(LeadingNumber("&HFFFFFFFFFFFFF8" + std::string(242, '0')), std::numeric_limits<double>::max());
+  EXPECT_EQ(LeadingNumber("&H1" + std::string(255, '0')), std::ldexp(1.0, 1020));
+  EXPECT_EQ(LeadingNumber("&O1" + std::string(341, '0')), std::ldexp(1.0, 1023));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,6 +413,27 @@ TEST(TrimBlanks, StripsOnlySpaces) {
 
 // ---------------------------------------------------------------------------------------
 // Windows-1252 and UTF-8
+
+TEST(Cp1252, NamesMatchWithoutRegardToTheCaseOfTheirLetters) {
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"KelmarPresets.INI", "kelmarpresets.ini", true},
+      {"\xC3\x84rger", "\xE4RGER", true},  // UTF-8 on disk, Windows-1252 asked for
+      {"\xE4rger", "\xC4RGER", true},
+      {"\x9A", "\xC5\xA0", true},          // \u0161 and \u0160
+      {"\xFF", "\x9F", true},               // \u00FF and \u0178
+      {"Stra\xDF" "e", "STRASSE", false},     // \u00DF has no capital of its own
+      {"\xB5", "\xCE\x9C", false},          // \u00B5 is no Greek letter
+      {"\xD0\x94", "\xD0\xB4", false},      // Cyrillic letters are not folded
+      {"\xD7", "\xF7", false},               // \u00D7 and \u00F7 are no letters
+      {"a", "a ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  EXPECT_TRUE(EqualIgnoringCase("Section \xE4", "SECTION \xC4"));
+  EXPECT_FALSE(EqualIgnoringCase("Key", "Keys"));
+}
 
 TEST(Cp1252, EveryByteSurvivesTheWayThroughUtf8) {
   std::string all;

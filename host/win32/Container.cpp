@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "host/JsonRead.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 #include "win32/Automation.h"
 #include "win32/ServiceClasses.h"
 #include "win32/component/ComponentIds.h"
@@ -375,19 +375,9 @@ void Pump(int64_t ms, const std::function<bool()>& done = [] { return false; }) 
   }
 }
 
-bool WriteBitmap(HWND window, const std::string& path) {
-  RECT client;
-  GetClientRect(window, &client);
-  const int width = client.right, height = client.bottom;
-  if (width <= 0 || height <= 0) return false;
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
-  HGDIOBJ former = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  SelectObject(memory, former);
-  BITMAPINFOHEADER info = {};
+// The pixels of a bitmap as 24-bit rows, bottom row first, and its header.
+std::string Pixels(HDC dc, HBITMAP bitmap, int width, int height, BITMAPINFOHEADER& info) {
+  info = {};
   info.biSize = sizeof(info);
   info.biWidth = width;
   info.biHeight = height;
@@ -396,21 +386,60 @@ bool WriteBitmap(HWND window, const std::string& path) {
   info.biCompression = BI_RGB;
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
   std::string pixels(stride * static_cast<size_t>(height), '\0');
-  const int lines = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(),
                               reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  if (lines != height) pixels.clear();
+  return pixels;
+}
+
+// The control's window as drawn, and the same control drawn through its IViewObject into a
+// bitmap; empty when a capture failed.
+struct Capture {
+  std::string window, view;
+  BITMAPINFOHEADER info = {};
+};
+
+Capture CaptureControl(HWND window, IViewObject* view) {
+  Capture capture;
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return capture;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+  HGDIOBJ former = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(memory, former);
+  capture.window = Pixels(memory, bitmap, width, height, capture.info);
+  if (view != nullptr) {
+    former = SelectObject(memory, bitmap);
+    const RECTL bounds = {0, 0, width, height};
+    const HRESULT drawn = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory, &bounds,
+                                     nullptr, nullptr, 0);
+    SelectObject(memory, former);
+    BITMAPINFOHEADER info;
+    if (SUCCEEDED(drawn)) capture.view = Pixels(memory, bitmap, width, height, info);
+  }
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(window, source);
-  if (lines != height) return false;
+  return capture;
+}
+
+bool WriteBitmap(const Capture& capture, const std::string& path) {
+  if (capture.window.empty()) return false;
+  BITMAPINFOHEADER info = capture.info;
   BITMAPFILEHEADER file = {};
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-  info.biSizeImage = static_cast<DWORD>(pixels.size());
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + capture.window.size());
+  info.biSizeImage = static_cast<DWORD>(capture.window.size());
   std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(&file), sizeof(file));
   out.write(reinterpret_cast<const char*>(&info), sizeof(info));
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  out.write(capture.window.data(), static_cast<std::streamsize>(capture.window.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -645,8 +674,18 @@ class Container {
   void Terminate(const std::string& screenshot) {
     if (terminated_) return;
     terminated_ = true;
-    if (!screenshot.empty() && !WriteBitmap(controlWindow_, screenshot))
-      err_ << "startscreen: the screenshot '" << screenshot << "' could not be written\n";
+    if (!screenshot.empty()) {
+      IViewObject* view = nullptr;
+      if (testHost_ != nullptr) testHost_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view));
+      const Capture capture = CaptureControl(controlWindow_, view);
+      if (view != nullptr) view->Release();
+      if (!WriteBitmap(capture, screenshot))
+        err_ << "startscreen: the screenshot '" << screenshot << "' could not be written\n";
+      // What the control draws for a container that prints or captures it is what its
+      // window shows.
+      if (capture.view != capture.window)
+        err_ << "startscreen: the control's drawing through IViewObject differs from its window\n";
+    }
     if (testHost_ != nullptr) testHost_->Release();
     testHost_ = nullptr;
     if (inPlace_ != nullptr) inPlace_->Release();

@@ -4,13 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen {
 namespace posix {
@@ -30,20 +39,27 @@ bool FolderOfExists(const std::string& localPath) {
 
 }  // namespace
 
+FailureDetail FileDetail(int err, const std::string& localPath) {
+  return FailureDetail{IsUtf8(localPath) ? Utf8ToCp1252(localPath) : localPath, std::strerror(err)};
+}
+
 RuntimeError FileFailure(int err, const std::string& localPath) {
+  FailureDetail detail = FileDetail(err, localPath);
   switch (err) {
     case ENOENT:
-      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound
-                                                    : ErrorCode::PathNotFound);
+      return RuntimeError(FolderOfExists(localPath) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound,
+                          std::move(detail));
+    // A folder where a file is read, copied or deleted is no file, as on Windows.
+    case EISDIR: return RuntimeError(ErrorCode::FileNotFound, std::move(detail));
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return RuntimeError(ErrorCode::PathNotFound);
+    case ELOOP: return RuntimeError(ErrorCode::PathNotFound, std::move(detail));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied);
-    default: return RuntimeError(ErrorCode::PathFileAccessError);
+    case EBUSY: return RuntimeError(ErrorCode::PermissionDenied, std::move(detail));
+    default: return RuntimeError(ErrorCode::PathFileAccessError, std::move(detail));
   }
 }
 
@@ -55,34 +71,37 @@ namespace {
 
 using posix::RaiseFileFailure;
 
+using posix::SystemCalls;
+
 class FileHandle final {
  public:
-  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {}
   ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) calls_.Close(fd_);
   }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   int get() const { return fd_; }
 
  private:
+  SystemCalls& calls_;
   int fd_;
 };
 
-int OpenForReading(const std::string& localPath) {
+int OpenForReading(SystemCalls& calls, const std::string& localPath) {
   int fd = -1;
   do {
-    fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = calls.Open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
 // Reads from `fd` at `offset` to the end of the file into `out`; false with errno set when
 // a read fails.
-bool ReadToEnd(int fd, off_t offset, std::string& out) {
+bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out) {
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    const ssize_t n = calls.Pread(fd, buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
@@ -95,27 +114,38 @@ bool ReadToEnd(int fd, off_t offset, std::string& out) {
 // overwrite or delete it.
 bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// The start of the names of the temporary files beside the file `name`: ".NAME.tmp", then
+// the writer's process number, "-" and a count.
+std::string TemporaryPrefix(std::string name) {
+  if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
+  return "." + name + ".tmp";
+}
+
+// The folder part of `target` with its "/", and the name after it.
+std::pair<std::string, std::string> SplitFolder(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos) return {"", target};
+  return {target.substr(0, slash + 1), target.substr(slash + 1)};
+}
+
 // The temporary file beside a target; removed again unless it was renamed over the target.
 class TemporaryFile final {
  public:
-  TemporaryFile() = default;
+  explicit TemporaryFile(SystemCalls& calls) : calls_(calls) {}
   ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty() && !renamed_) ::unlink(path_.c_str());
+    if (fd_ >= 0) calls_.Close(fd_);
+    if (!path_.empty() && !renamed_) calls_.Unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Creates a new file beside `target`; false with errno set when it cannot be created.
   bool Create(const std::string& target, uint64_t& count) {
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
+    const auto [folder, name] = SplitFolder(target);
+    const std::string prefix = folder + TemporaryPrefix(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path =
-          folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      std::string path = prefix + std::to_string(::getpid()) + "-" + std::to_string(++count);
+      const int fd = calls_.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = fd;
         path_ = std::move(path);
@@ -131,36 +161,77 @@ class TemporaryFile final {
   bool Close() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return calls_.Close(fd) == 0;
   }
   void MarkRenamed() { renamed_ = true; }
 
  private:
+  SystemCalls& calls_;
   int fd_ = -1;
   std::string path_;
   bool renamed_ = false;
 };
 
+// The writer's process number in the name of a temporary file of `prefix`, or none when the
+// name is not of that form.
+std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
+  if (!entry.starts_with(prefix)) return std::nullopt;
+  entry.remove_prefix(prefix.size());
+  const std::size_t dash = entry.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == entry.size())
+    return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(entry.substr(0, dash)) || !digits(entry.substr(dash + 1))) return std::nullopt;
+  pid_t pid = 0;
+  for (const char c : entry.substr(0, dash)) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporary files of `target` that a write killed midway left behind: files of
+// the name the write gives them, last changed before `since`, whose writing process no
+// longer runs. Anything that cannot be listed, told or removed is left as it is.
+void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct timespec& since) {
+  const auto [folder, name] = SplitFolder(target);
+  const std::string prefix = TemporaryPrefix(name);
+  DIR* dir = calls.Opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = calls.Readdir(dir)) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name, prefix);
+    if (!writer) continue;
+    // A writer of this process number that still runs may be writing it now; this very
+    // process writes none at this moment, so a name of its number is an earlier one's.
+    if (*writer != ::getpid() && (calls.Kill(*writer, 0) == 0 || errno != ESRCH)) continue;
+    const std::string path = folder + entry->d_name;
+    struct stat st {};
+    if (calls.Lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (Before(st.st_mtim, since)) leftovers.push_back(path);
+  }
+  calls.Closedir(dir);
+  for (const std::string& path : leftovers) calls.Unlink(path.c_str());
+}
+
 // Makes a rename durable; a folder that cannot be flushed is no failure of the write.
-void SyncFolderOf(const std::string& localPath, const std::function<int(int)>& sync) {
-  const int fd = ::open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
+  const int fd =
+      calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  sync(fd);
-  ::close(fd);
+  calls.Fsync(fd);
+  calls.Close(fd);
 }
 
 }  // namespace
 
-ssize_t PosixSystem::WriteSome(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-int PosixSystem::SyncFile(int fd) { return ::fsync(fd); }
-int PosixSystem::RenameFile(const char* from, const char* to) { return ::rename(from, to); }
-
 void PosixSystem::WriteAll(int fd, const char* data, std::size_t size,
                            const std::string& localPath) {
   while (size > 0) {
-    const ssize_t n = WriteSome(fd, data, size);
+    const ssize_t n = calls_->Write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RaiseFileFailure(errno, localPath);
     if (n == 0) RaiseFileFailure(EIO, localPath);
@@ -175,16 +246,17 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   if (localPath.empty()) RaiseFileFailure(ENOENT, localPath);
   std::string target = localPath;
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (calls_->Lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // A link stays a link: the file it points to is replaced.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
+    if (char* real = calls_->Realpath(target.c_str())) {
       target = real;
       std::free(real);
     }
   }
   std::optional<mode_t> mode = newMode;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, target);
+  if (calls_->Stat(target.c_str(), &st) == 0) {
+    // Windows refuses access to a folder in place of a file.
+    if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
     if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
@@ -192,44 +264,46 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
     RaiseFileFailure(errno, target);
   }
 
-  TemporaryFile temporary;
+  TemporaryFile temporary(*calls_);
   if (!temporary.Create(target, temporaryCount_)) RaiseFileFailure(errno, target);
-  if (mode && ::fchmod(temporary.fd(), *mode) != 0) RaiseFileFailure(errno, target);
+  if (mode && calls_->Fchmod(temporary.fd(), *mode) != 0) RaiseFileFailure(errno, target);
   fill(temporary.fd());
-  if (SyncFile(temporary.fd()) != 0) RaiseFileFailure(errno, target);
+  if (calls_->Fsync(temporary.fd()) != 0) RaiseFileFailure(errno, target);
   if (!temporary.Close()) RaiseFileFailure(errno, target);
-  if (RenameFile(temporary.path().c_str(), target.c_str()) != 0) RaiseFileFailure(errno, target);
+  if (calls_->Rename(temporary.path().c_str(), target.c_str()) != 0)
+    RaiseFileFailure(errno, target);
   temporary.MarkRenamed();
-  SyncFolderOf(target, [this](int fd) { return SyncFile(fd); });
+  SyncFolderOf(*calls_, target);
+  if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  return !local.empty() && ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !local.empty() && calls_->Stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PosixSystem::DirectoryListed(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  return !local.empty() && ::lstat(local.c_str(), &st) == 0;
+  return !local.empty() && calls_->Lstat(local.c_str(), &st) == 0;
 }
 
 void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
   const std::string source = MapPath(from);
   const std::string target = MapPath(to);
   if (source.empty()) RaiseFileFailure(ENOENT, source);
-  FileHandle input(OpenForReading(source));
+  FileHandle input(*calls_, OpenForReading(*calls_, source));
   if (input.get() < 0) RaiseFileFailure(errno, source);
   struct stat st {};
-  if (::fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
+  if (calls_->Fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, source);
   WriteReplacing(
       target,
       [&](int fd) {
         char buffer[64 * 1024];
         for (;;) {
-          const ssize_t n = ::read(input.get(), buffer, sizeof buffer);
+          const ssize_t n = calls_->Read(input.get(), buffer, sizeof buffer);
           if (n < 0 && errno == EINTR) continue;
           if (n < 0) RaiseFileFailure(errno, source);
           if (n == 0) return;
@@ -242,30 +316,33 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
 void PosixSystem::DeleteFile(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  if (local.empty() || ::lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
+  if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
-  if (::unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
+  if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }
 
 int64_t PosixSystem::FileLength(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  if (local.empty() || ::stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool found = !local.empty() && calls_->Stat(local.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !found ? errno : EISDIR, local));
   return static_cast<int64_t>(st.st_size);
 }
 
 std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   if (offset < 0) throw RuntimeError(ErrorCode::InvalidProcedureCall);
   const std::string local = MapPath(path);
-  FileHandle file(local.empty() ? -1 : OpenForReading(local));
+  FileHandle file(*calls_, local.empty() ? -1 : OpenForReading(*calls_, local));
   struct stat st {};
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound);
+  const bool opened = file.get() >= 0 && calls_->Fstat(file.get(), &st) == 0;
+  if (!opened || !S_ISREG(st.st_mode))
+    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
   std::string content;
   if (offset < st.st_size) content.reserve(static_cast<std::size_t>(st.st_size - offset));
-  if (!ReadToEnd(file.get(), static_cast<off_t>(offset), content)) RaiseFileFailure(errno, local);
+  if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content))
+    RaiseFileFailure(errno, local);
   return content;
 }
 
@@ -276,15 +353,16 @@ void PosixSystem::ReplaceFile(const std::string& path, const std::string& conten
 
 namespace posix {
 
-std::optional<std::string> ReadWholeFile(const std::string& localPath, int& err) {
+std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
+                                         int& err) {
   err = 0;
-  FileHandle file(localPath.empty() ? -1 : OpenForReading(localPath));
+  FileHandle file(calls, localPath.empty() ? -1 : OpenForReading(calls, localPath));
   if (file.get() < 0) {
     err = localPath.empty() ? ENOENT : errno;
     return std::nullopt;
   }
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) {
+  if (calls.Fstat(file.get(), &st) != 0) {
     err = errno;
     return std::nullopt;
   }
@@ -294,7 +372,7 @@ std::optional<std::string> ReadWholeFile(const std::string& localPath, int& err)
   }
   std::string content;
   content.reserve(static_cast<std::size_t>(st.st_size));
-  if (!ReadToEnd(file.get(), 0, content)) {
+  if (!ReadToEnd(calls, file.get(), 0, content)) {
     err = errno;
     return std::nullopt;
   }

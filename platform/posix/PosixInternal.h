@@ -1,48 +1,24 @@
 #pragma once
 // Helpers shared by the parts of the POSIX System: the one place that turns errno into the
-// failure the platform raises, file names compared as the Windows file system compares them,
-// and the reading and editing of profile-file text.
+// failure the platform raises, and the numbers of profile values. File names are compared
+// as the Windows file system compares them by SameNameIgnoringCase (runtime/Cp1252.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "posix/SystemCalls.h"
 #include "runtime/Failure.h"
 
 namespace startscreen::posix {
 
-// The failure the platform raises when a file call on `localPath` failed with `err`: a missing
-// name is "File not found" when its folder exists and "Path not found" when it does not.
+// The failure the platform raises when a file call on `localPath` failed with `err`, with the
+// path and the system's message as its detail: a missing name is "File not found" when its
+// folder exists and "Path not found" when it does not.
 RuntimeError FileFailure(int err, const std::string& localPath);
+// The detail alone, for a failure whose number is fixed whatever the system said.
+FailureDetail FileDetail(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
-
-// True when `text` is well-formed UTF-8.
-bool IsUtf8(std::string_view text);
-// True when two file names are equal without regard to letter case: ASCII and the Latin
-// letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
-// Windows-1252.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
-// True when two profile names (Windows-1252) are equal without regard to letter case.
-bool SameProfileName(std::string_view a, std::string_view b);
-
-// The text of a profile file, read and edited line by line. Lines end in CR LF, LF or CR.
-class ProfileText final {
- public:
-  explicit ProfileText(std::string_view text) : text_(text) {}
-
-  // The entry's value with blanks and tabs around it and a pair of matching quotes dropped;
-  // none when the section or the key is missing.
-  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
-
-  // The whole text with the entry set to `value`: the section and the key are added as
-  // needed, every other line is kept byte for byte, written lines end in CR LF.
-  std::string WithEntry(std::string_view section, std::string_view key,
-                        std::string_view value) const;
-
- private:
-  std::string_view text_;
-};
 
 // The leading number of a profile value, with an optional sign, in decimal or after "0x",
 // "0o" or "0b" (small letters) in hexadecimal, octal or binary.
@@ -54,6 +30,7 @@ namespace startscreen::posix {
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
 // it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& localPath, int& err);
+std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
+                                         int& err);
 
 }  // namespace startscreen::posix

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,18 +11,17 @@
 
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
+#include "runtime/WindowsPaths.h"
 
 namespace startscreen {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using posix::SystemCalls;
 
-bool NameExists(const std::string& path) {
+bool NameExists(SystemCalls& calls, const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return calls.Lstat(path.c_str(), &st) == 0;
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -32,28 +32,37 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 class DirectoryHandle final {
  public:
-  explicit DirectoryHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
+  DirectoryHandle(SystemCalls& calls, const std::string& path)
+      : calls_(calls), dir_(calls.Opendir(path.c_str())) {}
   ~DirectoryHandle() {
-    if (dir_ != nullptr) ::closedir(dir_);
+    if (dir_ != nullptr) calls_.Closedir(dir_);
   }
   DirectoryHandle(const DirectoryHandle&) = delete;
   DirectoryHandle& operator=(const DirectoryHandle&) = delete;
   DIR* get() const { return dir_; }
 
  private:
+  SystemCalls& calls_;
   DIR* dir_;
 };
 
 // The entry of `folder` that equals `name` without regard to letter case; of several, the
-// first in byte order, so that the choice does not depend on the order of the listing.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) {
-  DirectoryHandle dir(folder.empty() ? "." : folder);
+// first in byte order, so that the choice does not depend on the order of the listing. None
+// also when the listing fails midway, as the name cannot be told then.
+std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::string& folder,
+                                            const std::string& name) {
+  DirectoryHandle dir(calls, folder.empty() ? "." : folder);
   if (dir.get() == nullptr) return std::nullopt;
   std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir.get())) {
+  for (;;) {
+    const dirent* entry = calls.Readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) return std::nullopt;
+      break;
+    }
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (!posix::SameNameIgnoringCase(entryName, name)) continue;
+    if (!SameNameIgnoringCase(entryName, name)) continue;
     if (!found || entryName < *found) found = std::string(entryName);
   }
   return found;
@@ -63,7 +72,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, const std
 
 void PosixSystem::MapDrive(char letter, const std::string& folder) {
   if (!IsDriveLetter(letter)) return;
-  drives_[UpperLetter(letter)] = folder;
+  drives_[UpperDriveLetter(letter)] = folder;
 }
 
 std::string PosixSystem::MapPath(const std::string& path) const {
@@ -71,23 +80,23 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   if (path.find('\0') != std::string::npos) return {};
   std::string_view rest(path);
   std::string base;
-  if (rest.size() >= 2 && IsDriveLetter(rest[0]) && rest[1] == ':') {
-    const auto drive = drives_.find(UpperLetter(rest[0]));
+  if (const char letter = DriveOf(rest); letter != '\0') {
+    const auto drive = drives_.find(letter);
     if (drive == drives_.end()) return {};
     base = drive->second.empty() ? "." : drive->second;
     rest.remove_prefix(2);
-  } else if (!rest.empty() && IsSeparator(rest.front())) {
+  } else if (!rest.empty() && IsPathSeparator(rest.front())) {
     base.assign(1, '/');
   }
-  const bool trailingSeparator = !rest.empty() && IsSeparator(rest.back());
+  const bool trailingSeparator = !rest.empty() && IsPathSeparator(rest.back());
 
   std::vector<std::string> names;
   while (!rest.empty()) {
     std::size_t end = 0;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    while (end < rest.size() && !IsPathSeparator(rest[end])) ++end;
     if (end > 0) {
       std::string name(rest.substr(0, end));
-      names.push_back(posix::IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
+      names.push_back(IsUtf8(name) ? std::move(name) : Cp1252ToUtf8(name));
     }
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
   }
@@ -99,17 +108,17 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   // The common case: the path exists with the letters as written.
   std::string asWritten = base;
   for (const std::string& name : names) asWritten = Joined(asWritten, name);
-  if (names.empty() || NameExists(asWritten)) return finish(std::move(asWritten));
+  if (names.empty() || NameExists(*calls_, asWritten)) return finish(std::move(asWritten));
 
   std::string mapped = base;
   std::size_t i = 0;
   for (; i < names.size(); ++i) {
     const std::string candidate = Joined(mapped, names[i]);
-    if (NameExists(candidate)) {
+    if (NameExists(*calls_, candidate)) {
       mapped = candidate;
       continue;
     }
-    const std::optional<std::string> match = FindIgnoringCase(mapped, names[i]);
+    const std::optional<std::string> match = FindIgnoringCase(*calls_, mapped, names[i]);
     if (!match) break;
     mapped = Joined(mapped, *match);
   }

@@ -57,9 +57,9 @@ std::vector<std::string> SplitArguments(std::string_view text) {
   return arguments;
 }
 
-bool IsFile(const std::string& localPath) {
+bool IsFile(posix::SystemCalls& calls, const std::string& localPath) {
   struct stat st {};
-  return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !localPath.empty() && calls.Stat(localPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 struct Command {
@@ -79,6 +79,9 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
   if (line.front() == '"') {
     const std::size_t close = line.find('"', 1);
     const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    // The quoted name ends at the first quote. Text right after it ("C:\a "3" b.exe") means
+    // a quote inside the name, which no Windows file name holds: the line names no program.
+    if (end + 1 < line.size() && !IsBlank(line[end + 1])) throw RuntimeError(ErrorCode::FileNotFound);
     command.program = MapPath(std::string(line.substr(1, end - 1)));
     rest = line.substr(std::min(line.size(), end + 1));
   } else {
@@ -88,7 +91,7 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
     for (std::size_t from = 0;;) {
       const std::size_t blank = line.find_first_of(" \t", from);
       const std::size_t candidate = blank == std::string_view::npos ? line.size() : blank;
-      if (IsFile(MapPath(std::string(line.substr(0, candidate))))) {
+      if (IsFile(*calls_, MapPath(std::string(line.substr(0, candidate))))) {
         end = candidate;
         break;
       }
@@ -107,21 +110,28 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
   argv.push_back(command.program.data());
   for (std::string& argument : command.arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  posix::SystemCalls& calls = *calls_;
+  const int devNull = calls.Open("/dev/null", O_RDWR | O_CLOEXEC);
   int report[2];
-  if (::pipe(report) != 0 || ::fcntl(report[0], F_SETFD, FD_CLOEXEC) != 0 ||
-      ::fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
-    if (devNull >= 0) ::close(devNull);
+  if (calls.Pipe(report) != 0) {
+    if (devNull >= 0) calls.Close(devNull);
+    throw RuntimeError(ErrorCode::FileNotFound);
+  }
+  if (calls.Fcntl(report[0], F_SETFD, FD_CLOEXEC) != 0 ||
+      calls.Fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
+    calls.Close(report[0]);
+    calls.Close(report[1]);
+    if (devNull >= 0) calls.Close(devNull);
     throw RuntimeError(ErrorCode::FileNotFound);
   }
 
   // A double fork: the middle process ends at once and is reaped here, the program runs on as
   // a child of init, so no zombie is left behind. An exec that fails writes its errno into the
   // pipe; one that succeeds closes the pipe, which is close-on-exec.
-  const pid_t middle = ::fork();
+  const pid_t middle = calls.Fork();
   if (middle == 0) {
     ::close(report[0]);
-    const pid_t program = ::fork();
+    const pid_t program = calls.Fork();
     if (program == 0) {
       ::setsid();
       sigset_t none;
@@ -136,7 +146,7 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
         ::dup2(devNull, 1);
         ::dup2(devNull, 2);
       }
-      ::execv(argv[0], argv.data());
+      calls.Execv(argv[0], argv.data());
       const int err = errno;
       [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
       ::_exit(127);
@@ -148,21 +158,21 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
     }
     ::_exit(0);
   }
-  ::close(report[1]);
-  if (devNull >= 0) ::close(devNull);
+  calls.Close(report[1]);
+  if (devNull >= 0) calls.Close(devNull);
   if (middle < 0) {
-    ::close(report[0]);
+    calls.Close(report[0]);
     throw RuntimeError(ErrorCode::FileNotFound);
   }
   int status = 0;
-  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  while (calls.Waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
   int childError = 0;
   ssize_t got = 0;
   do {
-    got = ::read(report[0], &childError, sizeof childError);
+    got = calls.Read(report[0], &childError, sizeof childError);
   } while (got < 0 && errno == EINTR);
-  ::close(report[0]);
+  calls.Close(report[0]);
   if (got > 0) throw RuntimeError(ErrorCode::FileNotFound);
 }
 

@@ -13,7 +13,10 @@
 
 namespace startscreen {
 
-PosixSystem::PosixSystem() = default;
+PosixSystem::PosixSystem() : calls_(std::make_unique<posix::SystemCalls>()) {
+  ::clock_gettime(CLOCK_REALTIME, &started_);
+}
+PosixSystem::~PosixSystem() = default;
 
 uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::string& out,
                                              uint32_t size) {
@@ -21,12 +24,15 @@ uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::strin
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return 0;
   const std::size_t length = std::strlen(value);
+  if (length == 0) return 0;  // as for a missing variable, `out` stays as it was
   if (length >= size) return static_cast<uint32_t>(length + 1);
   out.assign(value, length);
   return static_cast<uint32_t>(length);
 }
 
-LocalDateTime PosixSystem::Now() {
+LocalDateTime PosixSystem::Now() { return LocalNow(); }
+
+LocalDateTime LocalNow() {
   const time_t now = ::time(nullptr);
   struct tm local {};
   ::localtime_r(&now, &local);

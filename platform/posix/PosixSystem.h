@@ -6,14 +6,18 @@
 // behave as the Windows ones do. There are no top-level windows here: FindWindow finds none.
 // Files have no hidden or system attribute here: every regular file is an ordinary file.
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "posix/SystemCalls.h"
 #include "runtime/System.h"
 
 namespace startscreen {
@@ -21,6 +25,7 @@ namespace startscreen {
 class PosixSystem : public System {
  public:
   PosixSystem();
+  ~PosixSystem() override;
   PosixSystem(const PosixSystem&) = delete;
   PosixSystem& operator=(const PosixSystem&) = delete;
 
@@ -55,25 +60,26 @@ class PosixSystem : public System {
   LocalDateTime Now() override;
   void Sleep(uint32_t ms) override;
 
- protected:
-  // The system calls under every file write (ReplaceFile, CopyFile, the profile write), so
-  // that a test can make one fail midway; each behaves as its POSIX namesake and sets errno.
-  virtual ssize_t WriteSome(int fd, const void* data, std::size_t size);
-  virtual int SyncFile(int fd);
-  virtual int RenameFile(const char* from, const char* to);
+  // The system calls under every service of this System, for a test to make one fail.
+  posix::SystemCalls& Calls() { return *calls_; }
 
  private:
   // Writes a temporary file beside the file at `localPath` with what `fill` writes to the
   // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
   // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or
-  // the usual mode when none is given; an existing one keeps its own.
+  // the usual mode when none is given; an existing one keeps its own. The first replacement
+  // of a file also removes the temporary files that a start killed while it replaced that
+  // file left beside it (older than this System, of a process that no longer runs).
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
                       std::optional<mode_t> newMode = std::nullopt);
-  // Writes all of `data` to `fd` through WriteSome; throws on failure.
+  // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
-  std::map<char, std::string> drives_;  // upper-case letter to folder
-  uint64_t temporaryCount_ = 0;         // makes the names of temporary files unique
+  std::unique_ptr<posix::SystemCalls> calls_;  // also for the lookups of the const MapPath
+  std::map<char, std::string> drives_;         // upper-case letter to folder
+  uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
+  struct timespec started_ {};                 // when this System was made: the start
+  std::set<std::string> swept_;                // files whose leftovers were looked for
 };
 
 }  // namespace startscreen

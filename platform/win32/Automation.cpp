@@ -1,4 +1,4 @@
-#include "Automation.h"
+#include "win32/Automation.h"
 
 #include <oleauto.h>
 

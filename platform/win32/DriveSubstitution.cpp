@@ -2,30 +2,23 @@
 
 #include <utility>
 
+#include "runtime/WindowsPaths.h"
+
 namespace startscreen {
 
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
 std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::string& path) {
-  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return path;
-  const auto drive = drives.find(UpperLetter(path[0]));
+  const char letter = DriveOf(path);
+  if (letter == '\0') return path;
+  const auto drive = drives.find(letter);
   if (drive == drives.end()) return path;
   std::string folder = drive->second.empty() ? "." : drive->second;
-  while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':') {
+  while (folder.size() > 1 && IsPathSeparator(folder.back()) && folder[folder.size() - 2] != ':') {
     folder.pop_back();
   }
   const std::string rest = path.substr(2);
   if (rest.empty()) return folder;
   // "C:x" names x in the drive's current folder, which for a substituted drive is its root.
-  if (IsSeparator(rest.front()) || IsSeparator(folder.back())) return folder + rest;
+  if (IsPathSeparator(rest.front()) || IsPathSeparator(folder.back())) return folder + rest;
   return folder + '\\' + rest;
 }
 
@@ -33,7 +26,7 @@ DriveSubstitution::DriveSubstitution(std::unique_ptr<System> system,
                                      std::map<char, std::string> drives)
     : SystemWrapper(*system), system_(std::move(system)) {
   for (auto& [letter, folder] : drives) {
-    if (IsDriveLetter(letter)) drives_[UpperLetter(letter)] = std::move(folder);
+    if (IsDriveLetter(letter)) drives_[UpperDriveLetter(letter)] = std::move(folder);
   }
 }
 

@@ -1,9 +1,9 @@
-#include "ServiceClasses.h"
+#include "win32/ServiceClasses.h"
 
 #include <objbase.h>
 #include <windows.h>
 
-#include "Automation.h"
+#include "win32/Automation.h"
 
 namespace startscreen {
 

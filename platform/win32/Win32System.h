@@ -1,8 +1,10 @@
 #pragma once
-// The operating system's services on Windows, through the ANSI functions of kernel32 and
-// user32. Paths are the system's own; the profile functions are the system's profile
-// functions, so their rules are the system's rules. A failing call throws the RuntimeError
-// that Win32Failure makes of the system's last error.
+// The operating system's services on Windows. Paths, command lines and environment values
+// go through the wide functions of kernel32, each byte of the control's Windows-1252 text as
+// its own character, whatever code page the system runs in. Profile entries are read by the
+// system's profile functions, so their rules are the system's rules; an entry is written by
+// the profile editor that every platform shares, and the file replaced as a whole. A failing
+// call throws the RuntimeError that Win32Failure makes of the system's last error.
 #include <cstdint>
 #include <string>
 
@@ -12,8 +14,9 @@
 namespace startscreen {
 
 // The failure the platform raises for a system error code: 53 "File not found",
-// 76 "Path not found", 70 "Permission denied", 75 "Path/File access error" for the rest.
-RuntimeError Win32Failure(uint32_t systemError);
+// 76 "Path not found", 70 "Permission denied", 75 "Path/File access error" for the rest;
+// its detail is `path` and the system's message for the code.
+RuntimeError Win32Failure(uint32_t systemError, const std::string& path = {});
 
 class Win32System final : public System {
  public:

@@ -1,13 +1,14 @@
 // The companion programs of a project and their feature flags. Each program is started only
 // when the project enables it and its window is not already open; a started program is never
 // waited for. Every command line quotes the program's path, so that base folders with blanks
-// start the right program.
+// start the right program; a path with a double quote is refused.
 #include <string>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
-#include "startup/StartRun.h"
 
 namespace startscreen {
 
@@ -32,9 +33,17 @@ std::string ProgramBaseFolder(Module& m) {
   return folder.substr(0, cut);
 }
 
-// The command line of a program below the program base folder, its path in quotes.
+// A program's path in quotes, as the start of a command line. A Windows file name cannot
+// hold a double quote, and no quoting can carry one: the command line would end the program's
+// name at it and start another program, so such a path names no program that can be started.
+std::string QuotedProgram(const std::string& path) {
+  if (path.find('"') != std::string::npos) Raise(ErrorCode::FileNotFound);
+  return "\"" + path + "\"";
+}
+
+// The command line of a program below the program base folder.
 std::string CompanionCommand(Module& m, const char* relativePath) {
-  return "\"" + ProgramBaseFolder(m) + relativePath + "\"";
+  return QuotedProgram(ProgramBaseFolder(m) + relativePath);
 }
 
 void StartCompanion(Module& m, const char* relativePath, int showState) {
@@ -77,9 +86,7 @@ void WriteFphFlag(StartRun& run) {
 void StartDataInterface(StartRun& run) {
   Module& m = run.module;
   Procedure& proc = run.proc;
-  bool enabled = false;
-  proc.Step([&] { enabled = BooleanKeySet(m, "WithDataInterface"); });
-  if (!enabled) return;  // the flag is left as the runtime holds it
+  if (!proc.Test([&] { return BooleanKeySet(m, "WithDataInterface"); })) return;  // the flag is left as the runtime holds it
   proc.Step([&] { m.WriteVariable("parameter<.mitdatainterface>", Variant::I2(1)); });
   proc.Step([&] {
     if (!WindowOpen(m, "DataInterFace")) Quietly([&] { StartCompanion(m, kDataInterfaceProgram, kNormal); });
@@ -98,11 +105,10 @@ void StartLineDisplay(StartRun& run) {
   Procedure& proc = run.proc;
 
   // Without both keys nothing of the line display is started or written.
-  bool enabled = false;
-  proc.Step([&] {
+  const bool enabled = proc.Test([&] {
     const bool withLineDisplay = BooleanKeySet(m, "WithLineDisplay");
     const bool rtfld = BooleanKeySet(m, "RTFLD");
-    enabled = withLineDisplay && rtfld;
+    return withLineDisplay && rtfld;
   });
   if (!enabled) return;
 
@@ -114,13 +120,10 @@ void StartLineDisplay(StartRun& run) {
       StartCompanion(m, kRemoteControlHost, kMinimized);
   });
 
-  // An open line display window means that the line display and its client both run.
-  bool lineDisplayOpen = true;
-  proc.Step([&] { lineDisplayOpen = WindowOpen(m, "LineDisplay"); });
-  if (!lineDisplayOpen) {
-    bool startClient = false;
-    proc.Step([&] { startClient = BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); });
-    if (startClient) {
+  // An open line display window means that the line display and its client both run. A window
+  // lookup that fails starts neither: the program it looked for may well be running.
+  if (proc.TestOrSkip([&] { return !WindowOpen(m, "LineDisplay"); })) {
+    if (proc.TestOrSkip([&] { return BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, "LineDisplayClient"); })) {
       proc.Step([&] { StartCompanion(m, kLineDisplayClient, kMinimizedQuiet); });
       // Looked up at once: a client that has not opened its window yet is not found.
       proc.Step([&] { m.system().ShowWindow(m.system().FindWindow("LineDisplayClient"), kShowMinNoActive); });
@@ -155,7 +158,8 @@ void StartHelpTextEditor(StartRun& run) {
   WindowHandle hostWindow = 0;
   proc.Step([&] { hostWindow = os.FindWindow(run.control.StudioMode ? "DCWindow" : "Rtwebbrowser"); });
   proc.Step([&] {
-    os.StartProcess("\"" + m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange",
+    os.StartProcess(QuotedProgram(m.ResolvePath("") + "Program\\Tools\\HelpTextEditor.exe") +
+                        " /HTML /Alarms /Warnings /MaterialChange",
                     kHidden);
   });
   proc.Step([&] { os.ShowWindow(os.FindWindow("Helptexteditor"), kShowMinNoActive); });

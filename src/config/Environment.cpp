@@ -1,6 +1,6 @@
 #include "config/Environment.h"
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 
 namespace startscreen {

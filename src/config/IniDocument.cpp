@@ -2,30 +2,74 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
-#include "control/Module.h"
+#include "config/EntryNotice.h"
+#include "config/IniLines.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
 
 namespace {
 
-// `name` and its upper-cased form into two stored texts, reusing their room.
-void StoreName(std::string_view name, std::string& text, std::string& upper) {
+constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
+
+// A name in capitals with the hash of those capitals: the length and the bytes, eight to a
+// word, put together as they are written.
+struct UpperName {
+  std::string_view text;
+  uint64_t hash;
+};
+
+// `name` upper-cased into `out`, which has the room for it.
+UpperName UpperAt(char* out, std::string_view name) {
   const unsigned char* const table = UpperCaseTable();
-  text.assign(name.data(), name.size());
-  upper.resize(name.size());
-  for (size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  uint64_t word = 0;
+  const auto mix = [&hash](uint64_t w) {
+    hash = (hash ^ w) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = table[static_cast<unsigned char>(name[i])];
+    out[i] = static_cast<char>(c);
+    word |= uint64_t{c} << (8 * (i & 7));
+    if ((i & 7) == 7) {
+      mix(word);
+      word = 0;
+    }
+  }
+  if ((name.size() & 7) != 0) mix(word);
+  return {std::string_view(out, name.size()), hash ^ (hash >> 32)};
 }
 
-std::string Upper(std::string_view text) {
-  std::string name, upper;
-  StoreName(text, name, upper);
-  return upper;
+// `name` upper-cased into `into`, reusing its room.
+UpperName UpperInto(std::string& into, std::string_view name) {
+  into.resize(name.size());
+  return UpperAt(into.data(), name);
 }
+
+// True when `key` upper-cased is `upper`.
+bool SameUpper(std::string_view key, std::string_view upper) {
+  if (key.size() != upper.size()) return false;
+  const unsigned char* const table = UpperCaseTable();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (static_cast<char>(table[static_cast<unsigned char>(key[i])]) != upper[i]) return false;
+  }
+  return true;
+}
+
+// A place of the index holds a section's slot in its low 16 bits and 16 further bits of the
+// name's hash above them, so that a probe looks at a section only when those bits agree.
+std::size_t PlaceOf(uint64_t hash) { return static_cast<std::size_t>(hash) & (kIndexSize - 1); }
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 48) << 16; }
 
 // The slots of a section's entries that lie inside the table, whatever the section holds.
 int FirstSlot(const IniSection& s) { return std::max<int>(s.First, 1); }
@@ -37,97 +81,160 @@ int SectionCount(const IniDocument& doc) {
 }
 
 // The slot of the first section of that upper-cased name, or 0.
-int FindSection(const IniDocument& doc, const std::string& upper) {
-  const int count = SectionCount(doc);
-  for (int s = 1; s <= count; ++s) {
-    if (doc.IniSections[static_cast<size_t>(s)].NameUpper == upper) return s;
+int FindSection(const IniDocument& doc, const UpperName& upper) {
+  const uint32_t tag = TagOf(upper.hash);
+  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
+    const uint32_t place = doc.sectionIndex[at];
+    if (place == 0) return 0;
+    const int s = static_cast<int>(place & 0xFFFF);
+    if ((place & 0xFFFF0000u) == tag && doc.IniSections[static_cast<size_t>(s)].NameUpper == upper.text) return s;
   }
-  return 0;
+}
+
+// Enters the section of slot `s` and that upper-cased name in the index, unless an earlier
+// one has its name.
+void IndexSection(IniDocument& doc, int s, const UpperName& upper) {
+  const uint32_t tag = TagOf(upper.hash);
+  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
+    uint32_t& place = doc.sectionIndex[at];
+    if (place == 0) {
+      place = tag | static_cast<uint32_t>(s);
+      return;
+    }
+    if ((place & 0xFFFF0000u) == tag && doc.IniSections[place & 0xFFFF].NameUpper == upper.text) return;
+  }
 }
 
 // The slot of the first entry of that upper-cased key in the section, or 0.
-int FindEntry(const IniDocument& doc, int section, const std::string& upper) {
+int FindEntry(const IniDocument& doc, int section, std::string_view upper) {
   const IniSection& s = doc.IniSections[static_cast<size_t>(section)];
   const int last = LastSlot(doc, s);
   for (int e = FirstSlot(s); e <= last; ++e) {
-    if (doc.IniEntries[static_cast<size_t>(e)].KeyUpper == upper) return e;
+    if (SameUpper(doc.IniEntries[static_cast<size_t>(e)].Key, upper)) return e;
   }
   return 0;
 }
 
-// One line of the file into the document: a header, an entry of the current section, or
-// nothing. A full table or a header whose only "]" stands before its "[" throws, and the
-// document then holds every line before this one.
-void ReadLine(IniDocument& doc, std::string_view line) {
-  const char* const begin = line.data();
-  const size_t size = line.size();
-  if (const void* open = std::memchr(begin, '[', size)) {
-    const char* const name = static_cast<const char*>(open) + 1;
-    const void* close = std::memchr(name, ']', static_cast<size_t>(begin + size - name));
-    if (close == nullptr) {
-      if (std::memchr(begin, ']', size) != nullptr) Raise(ErrorCode::InvalidProcedureCall);
-      return;  // a "[" without "]": not a line of the document
+// A line end of the file as a text that outlives it.
+std::string_view LineEndOf(std::string_view end) {
+  if (end == "\r\n") return "\r\n";
+  return end == "\r" ? "\r" : "\n";
+}
+
+// Starts a document of these bytes, without sections and entries.
+void Reset(IniDocument& doc, std::string bytes) {
+  doc.IniSectionCount = 0;
+  doc.IniEntryCount = 0;
+  doc.text = std::move(bytes);
+  doc.lineEnd = "\r\n";
+  doc.upperNames.clear();
+  doc.upperNames.reserve(doc.text.size());  // room for every name: nothing in it moves
+  doc.stored.clear();
+  std::fill(doc.sectionIndex.begin(), doc.sectionIndex.end(), 0u);
+}
+
+// Every line of the document's bytes into its tables: headers and entries of the current
+// section; a full table or a broken header throws, and the document then holds every line
+// before that one.
+void ReadLines(IniDocument& doc) {
+  const std::string_view text = doc.text;
+  IniLineReader reader(text);
+  IniLine line;
+  bool lineEndSeen = false;
+  // The section that takes the entries: slot 0 before the first header.
+  IniSection* current = &doc.IniSections[0];
+  while (reader.Next(line)) {
+    if (!lineEndSeen && !line.end.empty()) {
+      doc.lineEnd = LineEndOf(line.end);
+      lineEndSeen = true;
     }
-    if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
-    IniSection& s = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
-    s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
-    s.Last = 0;
-    StoreName(std::string_view(name, static_cast<size_t>(static_cast<const char*>(close) - name)),
-              s.Name, s.NameUpper);
-    ++doc.IniSectionCount;
-    return;
-  }
-  const void* equals = std::memchr(begin, '=', size);
-  if (equals == nullptr) return;  // blank lines and comments are not kept
-  if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
-  const size_t keyLength = static_cast<size_t>(static_cast<const char*>(equals) - begin);
-  IniEntry& e = doc.IniEntries[static_cast<size_t>(doc.IniEntryCount + 1)];
-  StoreName(std::string_view(begin, keyLength), e.Key, e.KeyUpper);
-  e.Value.assign(begin + keyLength + 1, size - keyLength - 1);
-  ++doc.IniEntryCount;
-  doc.IniSections[static_cast<size_t>(doc.IniSectionCount)].Last = doc.IniEntryCount;
-}
-
-// Every line of the content, in one pass: a line ends at CR or CR LF, never at LF alone.
-void ReadLines(IniDocument& doc, std::string_view content) {
-  const char* p = content.data();
-  const char* const end = p + content.size();
-  while (p < end) {
-    const void* found = std::memchr(p, '\r', static_cast<size_t>(end - p));
-    const char* const stop = found ? static_cast<const char*>(found) : end;
-    ReadLine(doc, std::string_view(p, static_cast<size_t>(stop - p)));
-    p = stop + 1;
-    if (p < end && *p == '\n') ++p;
+    if (line.kind == IniLineKind::Entry) {
+      if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
+      const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
+      doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{line.name, line.value};
+      doc.IniEntryCount = slot;
+      current->Last = slot;
+      current->addAt = line.offset + line.text.size() + line.end.size();
+    } else if (line.kind == IniLineKind::Section) {
+      if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
+      const int slot = doc.IniSectionCount + 1;
+      IniSection& s = doc.IniSections[static_cast<size_t>(slot)];
+      s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
+      s.Last = 0;
+      s.Name = line.name;
+      const std::size_t at = doc.upperNames.size();
+      doc.upperNames.resize(at + line.name.size());
+      const UpperName upper = UpperAt(doc.upperNames.data() + at, line.name);
+      s.NameUpper = upper.text;
+      s.addAt = line.offset + line.text.size() + line.end.size();
+      doc.IniSectionCount = static_cast<int16_t>(slot);
+      IndexSection(doc, slot, upper);
+      current = &s;
+    } else if (line.kind == IniLineKind::BrokenHeader) {
+      Raise(ErrorCode::InvalidProcedureCall);
+    }
+    // Blank lines, comments and other lines stay in the bytes only.
   }
 }
 
-// The written form: each section's header, then its entries, every line ended by CR LF.
-std::string WrittenForm(const IniDocument& doc) {
+// The file as the write-back leaves it: the bytes read, with each changed value in its
+// place, each added entry after the line of its section's last entry read from the file
+// (or of its header), and each added section at the end.
+std::string WrittenBack(const IniDocument& doc) {
+  const std::string_view text = doc.text;
   const int sections = SectionCount(doc);
-  size_t size = 0;
-  for (int s = 1; s <= sections; ++s) {
-    const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    size += section.Name.size() + 4;
-    for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
-      const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      size += entry.Key.size() + entry.Value.size() + 3;
-    }
+  std::size_t size = text.size();
+  for (int e = 1, count = std::min<int>(doc.IniEntryCount, IniDocument::kMaxEntries); e <= count; ++e) {
+    const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
+    size += entry.Key.size() + entry.Value.size() + 5;
   }
+  for (int s = 1; s <= sections; ++s) size += doc.IniSections[static_cast<size_t>(s)].Name.size() + 6;
+
   std::string out;
   out.reserve(size);
+  std::size_t copied = 0;  // the bytes read that are in `out` already
+  const auto copyTo = [&](std::size_t at) {
+    if (at > copied) out.append(text.substr(copied, at - copied));
+    copied = std::max(copied, at);
+  };
+  // A line is added after a whole line only: a last line without its end gets one.
+  const auto startLine = [&] {
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(doc.lineEnd);
+  };
+  const auto addEntry = [&](const IniEntry& entry) {
+    startLine();
+    out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
+    // A lone CR before a line that starts with LF would join it into one CR LF and swallow
+    // that line: the added line then ends in CR LF.
+    if (doc.lineEnd == "\r" && copied < text.size() && text[copied] == '\n') out.append("\n");
+  };
   for (int s = 1; s <= sections; ++s) {
     const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    out += '[';
-    out += section.Name;
-    out += "]\r\n";
+    if (section.addAt == kNotInFile) {
+      copyTo(text.size());
+      startLine();
+      out.append("[").append(section.Name).append("]").append(doc.lineEnd);
+    }
     for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
       const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      out += entry.Key;
-      out += '=';
-      out += entry.Value;
-      out += "\r\n";
+      const bool read = std::less_equal<const char*>()(text.data(), entry.Key.data()) &&
+                        std::less<const char*>()(entry.Key.data(), text.data() + text.size());
+      if (!read) {
+        if (section.addAt != kNotInFile) copyTo(section.addAt);
+        addEntry(entry);
+        continue;
+      }
+      const std::size_t valueAt = static_cast<std::size_t>(entry.Key.data() - text.data()) + entry.Key.size() + 1;
+      if (entry.Value.data() == text.data() + valueAt) continue;  // unchanged
+      // The value read ran to the end of its line.
+      std::size_t valueEnd = text.find_first_of("\r\n", valueAt);
+      if (valueEnd == std::string_view::npos) valueEnd = text.size();
+      copyTo(valueAt);
+      out.append(entry.Value);
+      copied = valueEnd;
     }
   }
+  copyTo(text.size());
   return out;
 }
 
@@ -136,8 +243,9 @@ std::string WrittenForm(const IniDocument& doc) {
 // table it throws before anything is changed.
 void StoreValue(IniDocument& doc, const std::string& text, const std::string& section,
                 const std::string& key) {
-  const std::string sectionUpper = Upper(section);
-  const std::string keyUpper = Upper(key);
+  const auto store = [&doc](std::string_view t) -> std::string_view { return doc.stored.emplace_back(t); };
+  const UpperName sectionUpper = UpperInto(doc.upperSection, section);
+  const std::string_view keyUpper = UpperInto(doc.upperKey, key).text;
   const int s = FindSection(doc, sectionUpper);
   if (s == 0) {
     if (doc.IniSectionCount >= IniDocument::kMaxSections ||
@@ -146,19 +254,18 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     }
     const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
     IniSection& added = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
-    IniEntry& entry = doc.IniEntries[static_cast<size_t>(slot)];
-    added.Name = section;
-    added.NameUpper = sectionUpper;
+    added.Name = store(section);
+    added.NameUpper = store(sectionUpper.text);
     added.First = added.Last = slot;
-    entry.Key = key;
-    entry.KeyUpper = keyUpper;
-    entry.Value = text;
+    added.addAt = kNotInFile;
+    doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text)};
     ++doc.IniSectionCount;
     doc.IniEntryCount = slot;
+    IndexSection(doc, doc.IniSectionCount, {added.NameUpper, sectionUpper.hash});
     return;
   }
   if (const int e = FindEntry(doc, s, keyUpper); e != 0) {
-    doc.IniEntries[static_cast<size_t>(e)].Value = text;
+    doc.IniEntries[static_cast<size_t>(e)].Value = store(text);
     return;
   }
   if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
@@ -168,10 +275,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
   // Every later entry moves up one slot; the free slot at the top comes down to the new one.
   auto base = doc.IniEntries.begin();
   std::rotate(base + slot, base + doc.IniEntryCount + 1, base + doc.IniEntryCount + 2);
-  IniEntry& entry = doc.IniEntries[static_cast<size_t>(slot)];
-  entry.Key = key;
-  entry.KeyUpper = keyUpper;
-  entry.Value = text;
+  doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text)};
   ++doc.IniEntryCount;
   target.Last = static_cast<int16_t>(slot);
   if (empty) target.First = static_cast<int16_t>(slot);
@@ -182,9 +286,9 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
   }
 }
 
-}  // namespace
+bool IsTrue(std::string_view text) { return SameUpper(text, "TRUE"); }
 
-IniDocument::IniDocument() : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1) {}
+}  // namespace
 
 bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
   Procedure proc(module, "OpenIni");
@@ -198,12 +302,11 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
   } else {
     doc.IniFile = fileName;
   }
-  doc.IniSectionCount = 0;
-  doc.IniEntryCount = 0;
   doc.IniLoaded = false;
 
   std::string content;
   const bool opened = Quietly([&] { content = module.system().ReadFile(doc.IniFile); });
+  Reset(doc, std::move(content));
   if (!opened) {
     if (reportMissing) {
       proc.Step([&] { module.runtime().MessageBox("File '" + doc.IniFile + "' not found"); });
@@ -213,7 +316,7 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
   }
 
   // Not caught here: a failing line ends the load, and the caller reports it.
-  ReadLines(doc, content);
+  ReadLines(doc);
   doc.IniModified = false;
   doc.IniLoaded = true;
   doc.IniOpen = true;
@@ -223,12 +326,12 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
 std::string FindeIniEintrag(Module& module, const std::string& section, const std::string& key,
                             bool report) {
   Procedure proc(module, "FindeIniEintrag");
-  const IniDocument& doc = module.ini;
+  IniDocument& doc = module.ini;
   std::string result;
   int entry = 0;
   proc.Step([&] {
-    const int s = FindSection(doc, Upper(section));
-    if (s != 0) entry = FindEntry(doc, s, Upper(key));
+    const int s = FindSection(doc, UpperInto(doc.upperSection, section));
+    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key).text);
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });
@@ -244,6 +347,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
 int16_t InputIniInteger(Module& module, const std::string& section, const std::string& key,
                         bool report) {
   Procedure proc(module, "InputIniInteger");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "integer", "-1", report);
   int16_t result = 0;
   std::string text;
   proc.Step([&] { text = FindeIniEintrag(module, section, key, report); });
@@ -254,6 +358,7 @@ int16_t InputIniInteger(Module& module, const std::string& section, const std::s
 std::string InputIniString(Module& module, const std::string& section, const std::string& key,
                            bool report) {
   Procedure proc(module, "InputIniString");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "text", "", report);
   std::string result;
   proc.Step([&] { result = FindeIniEintrag(module, section, key, report); });
   return result;
@@ -262,14 +367,16 @@ std::string InputIniString(Module& module, const std::string& section, const std
 bool InputIniBoolean(Module& module, const std::string& section, const std::string& key,
                      bool report) {
   Procedure proc(module, "InputIniBoolean");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "boolean", "false", report);
   bool result = false;
-  proc.Step([&] { result = Upper(FindeIniEintrag(module, section, key, report)) == "TRUE"; });
+  proc.Step([&] { result = IsTrue(FindeIniEintrag(module, section, key, report)); });
   return result;
 }
 
 void OutputIni(Module& module, const Variant& value, const std::string& section,
                const std::string& key) {
   Procedure proc(module, "OutputIni");
+  NoteEntry(module, proc, module.ini.IniFile, section, key, WrittenType(value), "", false, true);
   IniDocument& doc = module.ini;
   std::string text;
   if (!IniText(value, text)) {
@@ -297,7 +404,7 @@ void CloseIni(Module& module) {
     }
     // Not caught here: a failed write reaches the caller, the file stays as it was and the
     // document stays open and changed.
-    system.ReplaceFile(doc.IniFile, WrittenForm(doc));
+    system.ReplaceFile(doc.IniFile, WrittenBack(doc));
   }
   doc.IniOpen = false;
 }

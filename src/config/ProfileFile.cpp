@@ -1,7 +1,9 @@
 #include "config/ProfileFile.h"
 
-#include "control/Module.h"
+#include "config/EntryNotice.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
@@ -36,6 +38,7 @@ std::string ReadString(Module& module, Procedure& proc, const std::string& secti
 int16_t LoadIniInteger(Module& module, const std::string& section, const std::string& key,
                        const std::string& file, bool resolvePath, bool report) {
   Procedure proc(module, "LoadIniInteger");
+  NoteEntry(module, proc, file, section, key, "integer", "-1", report);
   int16_t number = 0;
   proc.Step([&] {
     const std::string path = resolvePath ? module.ResolvePath(file) : file;
@@ -49,6 +52,7 @@ int16_t LoadIniInteger(Module& module, const std::string& section, const std::st
 std::string LoadIniString(Module& module, const std::string& section, const std::string& key,
                           const std::string& file, bool resolvePath, bool report) {
   Procedure proc(module, "LoadIniString");
+  NoteEntry(module, proc, file, section, key, "text", "", report);
   const std::string text = ReadString(module, proc, section, key, file, resolvePath);
   if (text.empty() && report) proc.Step([&] { NotFound(module, section, key, file); });
   return text;
@@ -57,6 +61,7 @@ std::string LoadIniString(Module& module, const std::string& section, const std:
 bool LoadIniBoolean(Module& module, const std::string& section, const std::string& key,
                     const std::string& file, bool resolvePath, bool report) {
   Procedure proc(module, "LoadIniBoolean");
+  NoteEntry(module, proc, file, section, key, "boolean", "false", report);
   const std::string upper = UpperCase(ReadString(module, proc, section, key, file, resolvePath));
   if (upper != "TRUE" && upper != "FALSE" && report)
     proc.Step([&] { NotFound(module, section, key, file); });
@@ -66,6 +71,7 @@ bool LoadIniBoolean(Module& module, const std::string& section, const std::strin
 Variant SaveIni(Module& module, const Variant& value, const std::string& section,
                 const std::string& key, const std::string& file, bool resolvePath) {
   Procedure proc(module, "SaveIni");
+  NoteEntry(module, proc, file, section, key, WrittenType(value), "", false, true);
   Variant result = Variant::I2(0);
   std::string text;
   proc.Step([&] {

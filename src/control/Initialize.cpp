@@ -8,6 +8,8 @@
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "geometry/Geometry.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/TextLines.h"
 #include "runtime/ValueRules.h"
 
@@ -70,10 +72,9 @@ void StartScreen::UserControl_Initialize() {
   proc.Step([&] { site_.SetWidth(19200.0f * g.ScaleX); });
   proc.Step([&] { site_.SetHeight(15360.0f * g.ScaleY); });
 
-  bool tooSmall = true;  // a failing test goes on inside the branch
-  proc.Step([&] {
+  const bool tooSmall = proc.Test([&] {
     const float needed = static_cast<float>(resolution) * rt.ScreenTwipsPerPixelX();
-    tooSmall = needed > rt.ScreenWidthTwips();
+    return needed > rt.ScreenWidthTwips();
   });
   if (tooSmall) {
     proc.Step([&] {
@@ -98,12 +99,10 @@ void StartScreen::UserControl_Initialize() {
     proc.Step([&] { if (!version.empty()) VersionInd->SetProperty("Text", Variant::String("Version " + version)); });
 
     std::string servicePack = "0.0";
-    bool listed = true;  // a failing test goes on inside the branch
-    proc.Step([&] { listed = m.system().FileExists(kSoftwareList); });
-    if (listed) {
+    if (proc.Test([&] { return m.system().FileExists(kSoftwareList); })) {
       std::string content;
       proc.Step([&] { content = m.system().ReadFile(kSoftwareList); });
-      for (std::string_view view : SplitLines(content)) {
+      for (std::string_view view : SplitLines(content, kSoftwareListLineEnds)) {
         const std::string line(view);
         if (DescribesServicePack(line)) proc.Step([&] { servicePack = VersionOfLine(line); });
       }

@@ -11,16 +11,13 @@ namespace startscreen {
 
 void StartScreen::TimerLogo_Timer() {
   Procedure proc(module_, "TimerLogo_Timer");
-  bool run = false;
-  proc.Step([&] { run = ResolutionOk && site_.AmbientUserMode(); });
-  if (!run) return;
+  // A failing test ends the tick too: the end is its branch.
+  if (proc.Test([&] { return !(ResolutionOk && site_.AmbientUserMode()); })) return;
   const float scaleX = module_.geometry.ScaleX;
 
   proc.Step([&] { TimerLogo->SetEnabled(false); });
   proc.Step([&] { LogoWidth = ToInt16(static_cast<float>(LogoWidth) + 120.0f * scaleX * LogoDirection); });
-  bool turn = false;
-  proc.Step([&] { turn = 2700.0f * scaleX < LogoWidth || LogoWidth < 0; });
-  if (turn) {
+  if (proc.Test([&] { return 2700.0f * scaleX < LogoWidth || LogoWidth < 0; })) {
     proc.Step([&] { LogoDirection = ToInt16(LogoDirection * -1.0); });
     proc.Step([&] { LogoWidth = ToInt16(static_cast<float>(LogoWidth) + 120.0f * scaleX * LogoDirection); });
     if (LogoDirection == 1) {

@@ -3,7 +3,7 @@
 #include "control/Artwork.h"
 #include "errors/ErrorReporting.h"
 #include "runtime/Failure.h"
-#include "runtime/ValueRules.h"
+#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 
@@ -59,7 +59,7 @@ StartScreen::StartScreen(Module& module, ControlSite& site) : module_(module), s
   ServicePackInd = MakeLabel(site, "ServicePackInd", 11220, 14400, 7185, 675, true, "", kSmallFont);
   UiLanguage = site.CreateLangSelect("UiLanguage");
   TimerLogo = MakeTimer(site, "TimerLogo", 50);
-  TimerNächstesBild = MakeTimer(site, "TimerN\xE4" "chstesBild", 10000);
+  TimerNächstesBild = MakeTimer(site, kTimerNächstesBild, 10000);
 }
 
 // --- Clicks: each leaves the start picture for picture 2101 once the start is done.
@@ -84,7 +84,7 @@ void StartScreen::UserControl_Click() {
 // run the start again with a numbered retry message from the second retry on.
 
 void StartScreen::TimerNächstesBild_Timer() {
-  Procedure proc(module_, "TimerN\xE4" "chstesBild_Timer");
+  Procedure proc(module_, std::string(kTimerNächstesBild) + "_Timer");
   if (ResolutionOk && StartDone && MachineCount > 0) {
     proc.Step([&] { module_.ShowPicture(2101); });
     return;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "runtime/Controls.h"
 #include "runtime/Runtime.h"
 
@@ -74,6 +74,10 @@ class StartScreen {
   Module& module_;
   ControlSite& site_;
 };
+
+// The name of the timer `TimerNächstesBild` as the runtime and the error reports know it, in
+// Windows-1252; its handler's procedure name adds "_Timer".
+inline constexpr const char* kTimerNächstesBild = "TimerN\xE4" "chstesBild";
 
 // The design-time copyright text, completed by the initialization with the year and " by".
 inline constexpr const char* kCopyrightDesignText = "Copyright \xA9 1996 -";

@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "config/Environment.h"
-#include "control/Module.h"
+#include "module/Module.h"
 
 namespace startscreen {
 
@@ -25,11 +24,11 @@ std::string ReportText(const std::string& procedure) {
 }
 
 void ErrMessage(Module& module, double& number, std::string& description, std::string& source,
-                const std::string& procedure) {
+                const std::string& procedure, const FailureDetail& detail) {
   const bool first = module.errorCount == 0;
   if (first) module.errorWindow = module.runtime().CreateErrorWindow();
   if (!module.errorWindow) Raise(ErrorCode::ObjectRequired);
-  module.errorWindow->ErrMessage(number, description, source, ReportText(procedure), first);
+  module.errorWindow->ErrMessageWithDetail(number, description, source, ReportText(procedure), first, detail);
   // The count stops at 32767 rather than wrapping round to a "first" report again.
   if (module.errorCount < INT16_MAX) ++module.errorCount;
 }
@@ -48,20 +47,19 @@ Failure CurrentFailure(std::exception_ptr error) {
   }
 }
 
+Procedure::Procedure(Module& module, std::string name)
+    : module_(module), name_(std::move(name)), caller_(module.innermostProcedure) {
+  module_.innermostProcedure = this;
+}
+
+Procedure::~Procedure() { module_.innermostProcedure = caller_; }
+
 void Procedure::Report(Failure failure) noexcept {
   // A report that cannot be delivered is lost; the count stays as it was.
   Quietly([&] {
     double number = failure.number;
-    ErrMessage(module_, number, failure.description, failure.source, name_);
+    ErrMessage(module_, number, failure.description, failure.source, name_, failure.detail);
   });
-}
-
-void ErrorWindowFileCheck(Module& module) {
-  std::string folder = GetDOSEnvironmentVariable(module, "TEMPVISU");
-  if (folder.empty()) folder = "C:\\Temp";
-  const std::string path = folder + "\\ErrorWin.dat";
-  System& system = module.system();
-  if (system.FileExists(path)) system.DeleteFile(path);
 }
 
 void CloseErrorWindow(Module& module) noexcept {

@@ -16,8 +16,9 @@ class Module;
 // report text is "###U:", "### ###B:false", "### ###F:0", "###" and the procedure name.
 // Throws when the window cannot be created or the report cannot be delivered; the count
 // grows only after a delivered report.
+// The failure's detail goes to the window beside the report (ErrorWindow::ErrMessageWithDetail).
 void ErrMessage(Module& module, double& number, std::string& description, std::string& source,
-                const std::string& procedure);
+                const std::string& procedure, const FailureDetail& detail = {});
 
 // The report text for a procedure.
 std::string ReportText(const std::string& procedure);
@@ -28,9 +29,16 @@ Failure CurrentFailure(std::exception_ptr error);
 // One procedure's failure handler, armed with its name.
 class Procedure {
  public:
-  Procedure(Module& module, std::string name) : module_(module), name_(std::move(name)) {}
+  // Arms the handler for as long as the procedure runs: it is the module's innermost one
+  // until it is left, and the one it encloses is innermost again then.
+  Procedure(Module& module, std::string name);
+  ~Procedure();
+  Procedure(const Procedure&) = delete;
+  Procedure& operator=(const Procedure&) = delete;
 
   const std::string& name() const { return name_; }
+  // The procedure that was running when this one was entered; null for the outermost.
+  const Procedure* caller() const { return caller_; }
   Module& module() { return module_; }
 
   // Runs one step. A failure is reported under the procedure's name and the step ends
@@ -47,12 +55,35 @@ class Procedure {
     }
   }
 
+  // Runs the test of a branch as one step and tells whether the branch is entered: when the
+  // test holds, and also when it fails, since after a failing test the procedure goes on with
+  // the first step inside the branch. The failure is reported as a failing step's is.
+  template <class F>
+  bool Test(F&& test) noexcept {
+    return RunTest(std::forward<F>(test), true);
+  }
+
+  // The same for the few tests whose branch a failure skips: true only when the test ran and
+  // held. Each use says why its branch is not entered after a failure.
+  template <class F>
+  bool TestOrSkip(F&& test) noexcept {
+    return RunTest(std::forward<F>(test), false);
+  }
+
   // Reports a failure under the procedure's name, as a failing step would.
   void Report(Failure failure) noexcept;
 
  private:
+  template <class F>
+  bool RunTest(F&& test, bool afterFailure) noexcept {
+    bool holds = afterFailure;
+    Step([&] { holds = std::forward<F>(test)(); });
+    return holds;
+  }
+
   Module& module_;
   std::string name_;
+  const Procedure* caller_;
 };
 
 // Runs a stretch in which failures are ignored without a report; true when it ran to its
@@ -66,10 +97,6 @@ bool Quietly(F&& stretch) noexcept {
     return false;
   }
 }
-
-// At the end of every start: deletes ErrorWin.dat in the TEMPVISU folder (or C:\Temp).
-// Has no handler of its own: a failure reaches the caller.
-void ErrorWindowFileCheck(Module& module);
 
 // At termination, with failures ignored: closes the error window if it received a report.
 void CloseErrorWindow(Module& module) noexcept;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "control/Module.h"
 #include "errors/ErrorReporting.h"
+#include "module/Module.h"
+#include "runtime/Cp1252.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
@@ -90,9 +92,7 @@ void PosObjekt(Module& module, Dispatch& object, float height, float left, float
       proc.Step([&] { fontSize = ToInt16(std::floor(g.ScaleY * Single(object.GetProperty("Font.Size")))); });
       proc.Step([&] { if (fontSize < minFontSize) fontSize = minFontSize; });
     }
-    bool label = false;
-    proc.Step([&] { label = UpperCase(object.TypeName()) == "LANGLABEL"; });
-    if (label) {
+    if (proc.Test([&] { return UpperCase(object.TypeName()) == "LANGLABEL"; })) {
       proc.Step([&] { object.SetProperty("FontClass", Variant::String("LSU" + NumberText(fontSize))); });
       if (!keepAlignment && g.RightToLeftLanguage) {
         proc.Step([&] {

@@ -7,12 +7,14 @@
 // is only shortened once its lines have been folded into totals that were written, so no
 // picture change is dropped before it has been counted.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "control/StartScreen.h"
@@ -20,8 +22,8 @@
 #include "pictures/Pictures.h"
 #include "runtime/Calendar.h"
 #include "runtime/Failure.h"
-#include "runtime/TextLines.h"
-#include "runtime/ValueRules.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 
@@ -35,15 +37,12 @@ constexpr int64_t kKeptBytes = 100001;     // from byte L - 100000 (the first is
 // A moment as whole seconds counted from 1 January 1970; only its order matters.
 using Moment = int64_t;
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The date plus the time of day, each field allowed outside its range: a month of 0 is
 // December of the year before, a day of 0 the last day of the month before, a minute of 60
 // the next hour, and so on.
 Moment MomentOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                 int64_t second) {
-  const int64_t carriedYears = FloorDiv(month - 1, 12);
-  const int64_t days = DaysFromCivil(year + carriedYears, month - 1 - carriedYears * 12 + 1, 1) + day - 1;
+  const int64_t days = DaysFromCivil(year, month, day);
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
@@ -89,48 +88,82 @@ Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = 
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
 }
 
+// The lines of a text by the rule of the platform's line input (a line ends at CR or CR LF,
+// never at LF alone), one after the other, as views into it.
+class Lines final {
+ public:
+  explicit Lines(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  // The next line without its end; false after the last one. `whole` is set when the line
+  // ends with CR LF.
+  bool Next(std::string_view& line, bool& whole) {
+    if (p_ >= end_) return false;
+    const void* found = std::memchr(p_, '\r', static_cast<std::size_t>(end_ - p_));
+    const char* const stop = found != nullptr ? static_cast<const char*>(found) : end_;
+    line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+    whole = false;
+    if (stop == end_) {
+      p_ = end_;
+      return true;
+    }
+    whole = end_ - stop >= 2 && stop[1] == '\n';
+    p_ = stop + (whole ? 2 : 1);
+    return true;
+  }
+  const char* position() const { return p_; }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
 
 // The totals of one call: at most 200 pictures in the order they were first seen.
 class Totals final {
  public:
-  // The names never move: the table holds its 200 slots from the start, and the index
-  // refers to the stored names.
-  Totals() {
-    names_.reserve(kCapacity);
-    counts_.reserve(kCapacity);
-    index_.reserve(2 * kCapacity);
-  }
+  Totals() { entries_.reserve(kCapacity); }
   Totals(const Totals&) = delete;
   Totals& operator=(const Totals&) = delete;
 
-  bool full() const { return names_.size() >= kCapacity; }
-  std::size_t size() const { return names_.size(); }
+  bool full() const { return entries_.size() >= kCapacity; }
 
-  // Appends an entry; false (and nothing stored) when the table is full.
+  // Appends a total; false (and nothing stored) when the table is full.
   bool Add(std::string_view name, double count) {
     if (full()) return false;
-    Store(name, count);
+    entries_.push_back({std::string(name), count, true, {}});
+    Index(entries_.size() - 1);
     return true;
   }
 
-  // Counts one change of the picture: the first entry of that exact name grows by 1, or a
-  // new entry with 1 is added; false when the name is new and the table is full.
-  bool Count(std::string_view name) {
-    const auto found = index_.find(name);
-    if (found != index_.end()) {
-      counts_[found->second] += 1;
-      return true;
-    }
+  // Appends the line of a total that could not be read, to be written back as it is; it
+  // takes a place in the table but counts no picture change.
+  bool Keep(std::string_view line) {
     if (full()) return false;
-    Store(name, 1);
+    entries_.push_back({{}, 0, false, std::string(line)});
     return true;
+  }
+
+  // Counts one change of the picture: the first total of that exact name that could be read
+  // grows by 1, or a new total of 1 is added; false when the name is new and the table is
+  // full.
+  bool Count(std::string_view name) {
+    std::size_t at = Hash(name);
+    for (;; at = (at + 1) & (kIndexSize - 1)) {
+      const uint16_t slot = index_[at];
+      if (slot == 0) break;
+      Entry& entry = entries_[slot - 1u];
+      if (entry.name == name) {
+        entry.count += 1;
+        return true;
+      }
+    }
+    return Add(name, 1);
   }
 
   // The content of PicChange.Log: the last-entry line, then one "name=count" line each.
   std::string Render(const LocalDateTime& lastEntry) const {
     std::string out;
     std::size_t size = 32;
-    for (const std::string& name : names_) size += name.size() + 24;
+    for (const Entry& entry : entries_) size += entry.name.size() + entry.kept.size() + 28;
     out.reserve(size);
     out += "LastEntry=";
     out += FormatDigits(lastEntry.month, 2);
@@ -145,34 +178,68 @@ class Totals final {
     out += ':';
     out += FormatDigits(lastEntry.second, 2);
     out += "\r\n";
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      out += names_[i];
-      out += '=';
-      out += NumberText(counts_[i], false);
+    for (const Entry& entry : entries_) {
+      if (entry.readable) {
+        out += entry.name;
+        out += '=';
+        AppendCount(out, entry.count);
+      } else {
+        out += entry.kept;
+      }
       out += "\r\n";
     }
     return out;
   }
 
  private:
-  // Appends an entry; a name already in the table keeps its first entry in the index.
-  void Store(std::string_view name, double count) {
-    names_.emplace_back(name);
-    counts_.push_back(count);
-    index_.emplace(names_.back(), names_.size() - 1);
+  static constexpr std::size_t kIndexSize = 512;  // a power of two, above twice the table
+
+  struct Entry {
+    std::string name;
+    double count;
+    bool readable;
+    std::string kept;  // the line of a total that could not be read
+  };
+
+  // A light hash of a picture name: its length and its first and last eight bytes.
+  static std::size_t Hash(std::string_view name) {
+    uint64_t head = 0, tail = 0;
+    const std::size_t n = name.size();
+    if (n == 0) return 0;  // an empty view may have no bytes at all to copy from
+    std::memcpy(&head, name.data(), std::min<std::size_t>(n, 8));
+    if (n > 8) std::memcpy(&tail, name.data() + n - std::min<std::size_t>(n - 8, 8), std::min<std::size_t>(n - 8, 8));
+    uint64_t hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail + n) * 0xC2B2AE3D27D4EB4Full;
+    hash ^= hash >> 29;
+    return static_cast<std::size_t>(hash * 0xFF51AFD7ED558CCDull >> 40) & (kIndexSize - 1);
   }
 
-  std::vector<std::string> names_;
-  std::vector<double> counts_;
-  // 64-bit FNV-1a: picture names are short, and a light hash beats the general one here.
-  struct NameHash {
-    std::size_t operator()(std::string_view name) const noexcept {
-      uint64_t hash = 1469598103934665603ull;
-      for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-      return static_cast<std::size_t>(hash);
+  // Enters a total in the index, unless an earlier one has its name: the first one counts.
+  void Index(std::size_t number) {
+    const std::string& name = entries_[number].name;
+    for (std::size_t at = Hash(name);; at = (at + 1) & (kIndexSize - 1)) {
+      uint16_t& slot = index_[at];
+      if (slot == 0) {
+        slot = static_cast<uint16_t>(number + 1);
+        return;
+      }
+      if (entries_[slot - 1u].name == name) return;
     }
-  };
-  std::unordered_map<std::string_view, std::size_t, NameHash> index_;
+  }
+
+  // The count as decimal text without blanks: a whole count below 10^15, as every count
+  // is, by its digits; any other by the number-to-text rule.
+  static void AppendCount(std::string& out, double count) {
+    if (count > -1e15 && count < 1e15 && count == std::trunc(count)) {
+      char digits[24];
+      const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(count));
+      out.append(digits, written.ptr);
+      return;
+    }
+    out += NumberText(count, false);
+  }
+
+  std::vector<Entry> entries_;
+  std::array<uint16_t, kIndexSize> index_{};  // entry number + 1, 0 for a free place
 };
 
 // Reports the first picture that does not fit the table; later ones in the same call are
@@ -201,29 +268,33 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
 
   std::string content;
   if (!proc.Step([&] { content = system.ReadFile(path); })) return false;
-  const std::vector<std::string_view> lines = SplitLines(content);
-
-  std::string_view first;
+  Lines lines(content);
+  std::string_view first, line;
+  bool whole = false;
   proc.Step([&] {
-    if (lines.empty()) Raise(ErrorCode::InputPastEndOfFile);
-    first = lines.front();
+    if (!lines.Next(first, whole)) Raise(ErrorCode::InputPastEndOfFile);
   });
   // Only the columns count; an unread line reads as all zeros (30 November 1999).
   lastEntry = ReadMoment(first, 11);
 
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+  while (lines.Next(line, whole)) {
+    if (totals.full()) {
+      overflow.Report();
+      continue;
+    }
+    // The count never holds "=", so the last one ends the name even when the name has one.
+    const std::size_t equals = line.rfind('=');
+    const bool named = equals != std::string_view::npos;
+    double count = 0;
+    // A count beyond the number range cannot be read: its line stays as it is, reported.
+    if (!proc.Step([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
+      totals.Keep(line);
+      continue;
+    }
     proc.Step([&] {
-      if (totals.full()) return overflow.Report();
-      // The count never holds "=", so the last one ends the name even when the name has one.
-      const std::size_t equals = line.rfind('=');
-      if (equals != std::string_view::npos) {
-        totals.Add(line.substr(0, equals), LeadingNumber(line.substr(equals + 1)));
-        return;
-      }
-      // Kept as an entry without a name that counts the whole line.
-      totals.Add({}, LeadingNumber(line));
-      Raise(ErrorCode::InvalidProcedureCall);
+      // A line without "=" is kept as a total without a name that counts the whole line.
+      totals.Add(named ? line.substr(0, equals) : std::string_view{}, count);
+      if (!named) Raise(ErrorCode::InvalidProcedureCall);
     });
   }
   return true;
@@ -231,18 +302,21 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
 
 // Phase 2: counts the journal's lines later than the last entry and writes the totals with
 // the current time as the new last entry. True when the new totals were written.
-bool FoldJournal(Procedure& proc, System& system, const std::string& journal,
-                 const std::string& totalsPath, Moment lastEntry, Totals& totals,
-                 Overflow& overflow) {
+// The journal's bytes stay in `journal`, for the shortening.
+bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath,
+                 std::string& journal, const std::string& totalsPath, Moment lastEntry,
+                 Totals& totals, Overflow& overflow) {
   std::optional<LocalDateTime> now;
   proc.Step([&] { now = system.Now(); });
   // Without the time the new last entry is unknown; the totals stay as they are.
   if (!now) return false;
+  if (!proc.Step([&] { journal = system.ReadFile(journalPath); })) return false;
 
-  std::string content;
-  if (!proc.Step([&] { content = system.ReadFile(journal); })) return false;
   LastDay lastDay;
-  for (const std::string_view line : SplitLines(content)) {
+  Lines lines(journal);
+  std::string_view line;
+  bool whole = false;
+  while (lines.Next(line, whole)) {
     proc.Step([&] {
       if (ReadMoment(line, 1, &lastDay) <= lastEntry) return;
       const std::string_view name = line.size() < 19 ? std::string_view{} : line.substr(18);
@@ -253,23 +327,30 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journal,
 }
 
 // Phase 3, failures ignored: a journal above 180000 bytes keeps only the complete, non-empty
-// lines of its last 100001 bytes.
-void ShortenJournal(System& system, const std::string& journal) {
+// lines of its last 100001 bytes, each ended by CR LF.
+void ShortenJournal(System& system, const std::string& path, std::string_view journal) {
   Quietly([&] {
-    const int64_t length = system.FileLength(journal);
+    const auto length = static_cast<int64_t>(journal.size());
     if (length <= kShortenAbove) return;
-    const std::string tail = system.ReadFile(journal, length - kKeptBytes);
-    const std::vector<std::string_view> lines = SplitLines(tail);
-    std::string kept;
-    kept.reserve(tail.size() + 2);
+    Lines lines(journal.substr(static_cast<std::size_t>(length - kKeptBytes)));
+    std::string_view line;
+    bool whole = false;
     // The first line read is most likely the end of a line cut by the position; it goes,
     // even when the position happens to fall at the start of a line.
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
-      kept += lines[i];
-      kept += "\r\n";
+    lines.Next(line, whole);
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(kKeptBytes) + 2);
+    // Runs of lines already ended by CR LF go over as they stand.
+    const char* run = lines.position();
+    const auto flush = [&](const char* upTo) { kept.append(run, static_cast<std::size_t>(upTo - run)); };
+    for (const char* start = run; lines.Next(line, whole); start = lines.position()) {
+      if (!line.empty() && whole) continue;
+      flush(start);
+      if (!line.empty()) kept.append(line).append("\r\n");
+      run = lines.position();
     }
-    system.ReplaceFile(journal, kept);
+    flush(lines.position());
+    system.ReplaceFile(path, kept);
   });
 }
 
@@ -280,10 +361,10 @@ void BilderLogKontrolle(StartScreen& control) {
   Procedure proc(m, kProcedure);
   System& system = m.system();
 
-  std::string totalsPath, journal, scratch;
+  std::string totalsPath, journalPath, scratch;
   if (!proc.Step([&] {
         totalsPath = m.ResolvePath("PicChange.Log");
-        journal = m.ResolvePath("Pics.Log");
+        journalPath = m.ResolvePath("Pics.Log");
         scratch = m.ResolvePath("Pics.Tmp");
       }))
     return;
@@ -294,10 +375,12 @@ void BilderLogKontrolle(StartScreen& control) {
   if (!ReadTotals(proc, system, totalsPath, lastEntry, totals, overflow)) return;
 
   bool journalExists = false;
-  proc.Step([&] { journalExists = system.FileExists(journal); });
+  proc.Step([&] { journalExists = system.FileExists(journalPath); });
   if (!journalExists) return;
-  if (FoldJournal(proc, system, journal, totalsPath, lastEntry, totals, overflow))
-    ShortenJournal(system, journal);
+  // The journal is read once: its lines are folded and its tail kept from the same bytes.
+  std::string journal;
+  if (FoldJournal(proc, system, journalPath, journal, totalsPath, lastEntry, totals, overflow))
+    ShortenJournal(system, journalPath, journal);
   // The journal is replaced without a scratch file; one left by an earlier version goes.
   Quietly([&] {
     if (system.FileExists(scratch)) system.DeleteFile(scratch);

@@ -9,10 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "pictures/Pictures.h"
-#include "runtime/ValueRules.h"
-#include "startup/StartRun.h"
+#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 
@@ -30,16 +31,13 @@ using Row = std::pair<const char*, const char*>;
 
 // The variants of one choice, each put in place from the project root.
 void CopyRows(StartRun& run, int16_t selector, const std::string& root, std::initializer_list<Row> rows) {
-  for (const auto& [source, target] : rows)
-    run.proc.Step([&] { CBKkopieren(run.control, selector, root, source, target); });
+  for (const Row& row : rows)
+    run.proc.Step([&] { CBKkopieren(run.control, selector, root, row.first, row.second); });
 }
 
-// The line display folder is looked at only after the branch's other rows; a test that
-// fails goes on inside its branch, as every failing test does.
+// The line display folder is looked at only after the branch's other rows.
 bool LineDisplayFolderListed(StartRun& run) {
-  bool listed = true;
-  run.proc.Step([&] { listed = run.module.system().DirectoryListed(run.module.ResolvePath("LineDisplay")); });
-  return listed;
+  return run.proc.Test([&] { return run.module.system().DirectoryListed(run.module.ResolvePath("LineDisplay")); });
 }
 
 }  // namespace
@@ -48,9 +46,7 @@ void ShowDesignLogo(StartRun& run) {
   StartScreen& c = run.control;
   Procedure& proc = run.proc;
 
-  bool supplier = false;
-  proc.Step([&] { supplier = !c.SupplierName.empty(); });
-  if (!supplier) return;
+  if (!proc.Test([&] { return !c.SupplierName.empty(); })) return;
   // The supplier's name only ever forms this one project-relative name.
   proc.Step([&] {
     c.DesignImage->SetPicture(c.HoleBild(c.ModuleName + "\\" + c.ModuleName + "_" + c.SupplierName + "Logo.bmp"));
@@ -68,9 +64,7 @@ void ApplySymbolSet(StartRun& run) {
   proc.Step([&] { root = m.ResolvePath(""); });
   proc.Step([&] { symbol = ReadProjectInteger(m, "BrekkaSym"); });
   proc.Step([&] { if (symbol < 0) symbol = 0; });
-  bool unchanged = false;
-  proc.Step([&] { unchanged = ReadProjectInteger(m, "BrekkaSymAlt") == symbol; });
-  if (unchanged) return;
+  if (!proc.Test([&] { return ReadProjectInteger(m, "BrekkaSymAlt") != symbol; })) return;
 
   CopyRows(run, symbol, root, {
       {"Service\\Service_Help*CBK*_*AUFL*.gif", ""},
@@ -99,9 +93,7 @@ void ApplyNavigator(StartRun& run) {
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });
-  bool navigator = true;  // a failing test goes on inside the branch
-  proc.Step([&] { navigator = m.system().DirectoryListed(m.ResolvePath("Navigator")); });
-  if (navigator) {
+  if (proc.Test([&] { return m.system().DirectoryListed(m.ResolvePath("Navigator")); })) {
     proc.Step([&] { m.WriteVariable("parameter<.mit_navi>", Variant::Bool(true)); });
     CopyRows(run, symbol, root, {
         {"Standard\\F_Exit*CBK*_Navi_*AUFL*.gif", "Standard\\F_Exit_*AUFL*.gif"},
@@ -143,9 +135,7 @@ void ApplyBackground(StartRun& run, const char* key, const char* alternateKey, c
   proc.Step([&] { value = ReadProjectInteger(m, key); });
   proc.Step([&] { selector = OneOrZero(value); });
   proc.Step([&] { m.WriteVariable(variable, Variant::I2(selector)); });
-  bool unchanged = false;
-  proc.Step([&] { unchanged = ReadProjectInteger(m, alternateKey) == value; });
-  if (unchanged) return;
+  if (!proc.Test([&] { return ReadProjectInteger(m, alternateKey) != value; })) return;
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });

@@ -6,6 +6,7 @@
 namespace startscreen {
 
 class StartScreen;
+struct StartRun;
 
 // Puts one picture variant in place under its generic name: the source template (with
 // "*CBK*" as "_B" for selector 1, "_K" otherwise) is copied over the target template (with
@@ -16,5 +17,13 @@ void CBKkopieren(StartScreen& control, int16_t selector, const std::string& fold
 
 // Folds the new lines of Pics.Log into the totals of PicChange.Log and keeps Pics.Log short.
 void BilderLogKontrolle(StartScreen& control);
+
+// --- The picture groups of the start sequence, in the order the sequence runs them.
+void ShowDesignLogo(StartRun& run);             // the supplier's logo, when a supplier is named
+void ApplySymbolSet(StartRun& run);             // BrekkaSym against BrekkaSymAlt
+void ApplyNavigator(StartRun& run);             // the Navigator folder
+void WriteBdeBackground(StartRun& run);         // HinterBDEGr
+void ApplyHelpBackground(StartRun& run);        // HinterHilfeGr, help sources, help text editor
+void ApplyDetailBackground(StartRun& run);      // HinterDetailGr
 
 }  // namespace startscreen

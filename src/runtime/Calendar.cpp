@@ -7,6 +7,9 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 }  // namespace
 
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  const int64_t carriedYears = FloorDiv(month - 1, 12);
+  year += carriedYears;
+  month -= carriedYears * 12;
   const int64_t y = month <= 2 ? year - 1 : year;
   const int64_t era = FloorDiv(y, 400);
   const int64_t yoe = y - era * 400;

@@ -4,8 +4,10 @@
 
 namespace startscreen {
 
-// Days from 1 January 1970 to the date (month 1 to 12, day 1 to 31; a day past the month's
-// end runs into the next month).
+// Days from 1 January 1970 to the date. Each field may lie outside its range and carries into
+// the next larger one: a month of 0 is December of the year before, a month of 13 January of
+// the next, a day of 0 the last day of the month before, a day past the month's end a day of
+// the next month.
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day);
 
 // The date of a day number.

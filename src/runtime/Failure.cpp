@@ -36,6 +36,10 @@ RuntimeError::RuntimeError(ErrorCode code, std::string source)
 RuntimeError::RuntimeError(ErrorCode code, std::string description, std::string source)
     : RuntimeError(Failure{static_cast<int32_t>(code), std::move(description), std::move(source)}) {}
 
+RuntimeError::RuntimeError(ErrorCode code, FailureDetail detail) : RuntimeError(code) {
+  failure_.detail = std::move(detail);
+}
+
 void Raise(ErrorCode code) { throw RuntimeError(code); }
 
 void CheckResult(int32_t result, const char* method, const char* object) {

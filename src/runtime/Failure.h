@@ -35,10 +35,20 @@ std::string DescribeError(int32_t number);
 // The source the control's own failures carry: the component's project name.
 inline constexpr const char* kErrorSource = "StartScreen";
 
+// What the system said beside a failure's number: the path of the file or folder the failing
+// call named, and the system's own message (for example "No such file or directory"), both
+// as Windows-1252 text; each empty when the failure has none. The error window never sees
+// them; they are for a host that names the file of a report.
+struct FailureDetail {
+  std::string path;
+  std::string systemMessage;
+};
+
 struct Failure {
   int32_t number = 0;
   std::string description;
   std::string source;
+  FailureDetail detail = {};
 };
 
 class RuntimeError : public std::runtime_error {
@@ -46,6 +56,8 @@ class RuntimeError : public std::runtime_error {
   explicit RuntimeError(Failure failure);
   explicit RuntimeError(ErrorCode code, std::string source = kErrorSource);
   RuntimeError(ErrorCode code, std::string description, std::string source);
+  // A failure of the platform, with what the system said about it.
+  RuntimeError(ErrorCode code, FailureDetail detail);
 
   const Failure& failure() const { return failure_; }
   int32_t number() const { return failure_.number; }

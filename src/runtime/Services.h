@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/Failure.h"
 #include "runtime/Variant.h"
 
 namespace startscreen {
@@ -40,6 +41,14 @@ class ErrorWindow {
   virtual ~ErrorWindow() = default;
   virtual void ErrMessage(double& number, std::string& description, std::string& source,
                           const std::string& report, bool firstReport) = 0;
+  // The same report with the failure's detail beside it (runtime/Failure.h). The window
+  // itself takes only the five fields above; a host that names the file of a report
+  // overrides this.
+  virtual void ErrMessageWithDetail(double& number, std::string& description, std::string& source,
+                                    const std::string& report, bool firstReport, const FailureDetail& detail) {
+    (void)detail;
+    ErrMessage(number, description, source, report, firstReport);
+  }
   virtual void CloseMe() = 0;
 };
 

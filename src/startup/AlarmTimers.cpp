@@ -2,8 +2,9 @@
 // set and cleared again a second later, and the start is recorded in Parameter\Info.ini.
 #include "config/IniDocument.h"
 #include "config/ProfileFile.h"
-#include "runtime/ValueRules.h"
-#include "startup/StartRun.h"
+#include "control/StartRun.h"
+#include "runtime/NumberWriting.h"
+#include "startup/StartSteps.h"
 
 namespace startscreen {
 

@@ -1,7 +1,8 @@
 // Six client presets from the presets file on drive C. The first two reads spell the drive
 // letter in lower case; drive letters are not case-sensitive, so all six reach one file.
 #include "config/ProfileFile.h"
-#include "startup/StartRun.h"
+#include "control/StartRun.h"
+#include "startup/StartSteps.h"
 
 namespace startscreen {
 

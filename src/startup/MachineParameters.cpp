@@ -2,8 +2,11 @@
 // the machine count, each machine's entries, the five password slots, the four language
 // slots and the project-wide entries.
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
+#include "runtime/NumberReading.h"
+#include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
-#include "startup/StartRun.h"
+#include "startup/StartSteps.h"
 
 namespace startscreen {
 
@@ -56,8 +59,7 @@ void TransferMachineParameters(StartRun& run) {
     proc.Step([&] {
       run.Countdown = ToInt32(LeadingNumber(InputIniString(m, section, "MaterialChangeCountdown", false)));
     });
-    bool folder = true;  // a failing test goes on inside the branch
-    proc.Step([&] { folder = m.system().DirectoryListed(m.ResolvePath("MaterialChange")); });
+    const bool folder = proc.Test([&] { return m.system().DirectoryListed(m.ResolvePath("MaterialChange")); });
     proc.Step([&] {
       if (folder)
         m.WriteVariable("parameter<.markenwechcountdown_" + suffix, Variant::I4(run.Countdown), true);

@@ -1,17 +1,22 @@
 // The start sequence: everything the control does when it is shown, strictly in order. Each
 // step that fails is reported under "UserControl_Show" and the next step runs.
+#include "companions/Companions.h"
+#include "config/Environment.h"
 #include "config/IniDocument.h"
+#include "control/StartRun.h"
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "pictures/Pictures.h"
-#include "runtime/Failure.h"
-#include "startup/StartRun.h"
+#include "startup/StartSteps.h"
 
 namespace startscreen {
 
-std::string& StartRun::MachineName(int n) {
-  if (n < 1 || n > static_cast<int>(MachineNames.size())) Raise(ErrorCode::SubscriptOutOfRange);
-  return MachineNames[static_cast<size_t>(n - 1)];
+void ErrorWindowFileCheck(Module& module) {
+  std::string folder = GetDOSEnvironmentVariable(module, "TEMPVISU");
+  if (folder.empty()) folder = "C:\\Temp";
+  const std::string path = folder + "\\ErrorWin.dat";
+  System& system = module.system();
+  if (system.FileExists(path)) system.DeleteFile(path);
 }
 
 void StartScreen::UserControl_Show() {

@@ -8,11 +8,21 @@
 // RuntimeError with the chosen code; WritePrivateProfileString returns false; the profile
 // reads return the default (as for a missing file); FileExists and DirectoryListed return
 // false; GetEnvironmentVariable returns 0. The chosen code matters only for calls that throw.
+// A lookup made to fail with FailLookupsOf throws instead, as a lookup that the disk cannot
+// answer does in a wrapper or on a drive that is not ready.
+//
+// The system calls under the platform's services fail through the platform's own table
+// (PosixSystem::Calls); this wrapper fails whole services.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "Platform.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
 
@@ -37,8 +47,21 @@ class FaultySystem final : public SystemWrapper {
   };
 
   explicit FaultySystem(System& target) : SystemWrapper(target) {}
+  // Wraps the platform's System and keeps it.
+  explicit FaultySystem(std::unique_ptr<System> platform)
+      : SystemWrapper(*platform), platform_(std::move(platform)) {}
   FaultySystem(const FaultySystem&) = delete;
   FaultySystem& operator=(const FaultySystem&) = delete;
+
+  // A maker for HostOptions::makeSystem: the platform's System on `drives`, wrapped, with
+  // the faults that `arm` sets.
+  static auto Of(std::map<char, std::string> drives, std::function<void(FaultySystem&)> arm) {
+    return [drives = std::move(drives), arm = std::move(arm)]() -> std::unique_ptr<System> {
+      auto faulty = std::make_unique<FaultySystem>(CreatePlatformSystem(drives));
+      arm(*faulty);
+      return faulty;
+    };
+  }
 
   // The `nth` next call of `operation` (1 is the very next one) fails with `code`; with
   // `persistent` every call after it fails as well, until Heal.
@@ -53,6 +76,15 @@ class FaultySystem final : public SystemWrapper {
   // The very next call of `operation` and every one after it fail with `code`.
   void FailFromNow(Operation operation, ErrorCode code = ErrorCode::PathFileAccessError) {
     FailAt(operation, 1, code, true);
+  }
+  // Every FileExists and DirectoryListed of a path that ends with `name` throws `code`;
+  // other paths are looked up.
+  void FailLookupsOf(const std::string& name, ErrorCode code = ErrorCode::PathFileAccessError) {
+    for (Operation operation : {Operation::FileExists, Operation::DirectoryListed}) {
+      FailFromNow(operation, code);
+      SlotOf(operation).pathEnding = name;
+      SlotOf(operation).throws = true;
+    }
   }
   // `operation` works again.
   void Heal(Operation operation) { SlotOf(operation) = Slot{}; }
@@ -99,11 +131,11 @@ class FaultySystem final : public SystemWrapper {
     SystemWrapper::StartProcess(commandLine, showState);
   }
   bool FileExists(const std::string& path) override {
-    if (Fails(Operation::FileExists)) return false;
+    if (Fails(Operation::FileExists, path)) return Thrown(Operation::FileExists);
     return SystemWrapper::FileExists(path);
   }
   bool DirectoryListed(const std::string& path) override {
-    if (Fails(Operation::DirectoryListed)) return false;
+    if (Fails(Operation::DirectoryListed, path)) return Thrown(Operation::DirectoryListed);
     return SystemWrapper::DirectoryListed(path);
   }
   void CopyFile(const std::string& from, const std::string& to) override {
@@ -133,6 +165,8 @@ class FaultySystem final : public SystemWrapper {
     bool persistent = false;
     bool failing = false;  // a persistent fault has struck and keeps striking
     ErrorCode code = ErrorCode::PathFileAccessError;
+    std::string pathEnding;  // when set, only calls on such paths count and fail
+    bool throws = false;     // the failing call throws, also where the real one would not
     int calls = 0;
     int failures = 0;
   };
@@ -143,9 +177,10 @@ class FaultySystem final : public SystemWrapper {
   Slot& SlotOf(Operation operation) { return slots_[Index(operation)]; }
 
   // Counts the call and tells whether it is to fail.
-  bool Fails(Operation operation) {
+  bool Fails(Operation operation, const std::string& path = {}) {
     Slot& slot = SlotOf(operation);
     ++slot.calls;
+    if (!slot.pathEnding.empty() && !path.ends_with(slot.pathEnding)) return false;
     bool fail = slot.failing;
     if (!fail && slot.countdown > 0 && --slot.countdown == 0) {
       fail = true;
@@ -157,7 +192,13 @@ class FaultySystem final : public SystemWrapper {
   void ThrowIfFails(Operation operation) {
     if (Fails(operation)) throw RuntimeError(SlotOf(operation).code);
   }
+  // What a failing lookup gives: false, or the failure when it is to throw.
+  bool Thrown(Operation operation) {
+    if (SlotOf(operation).throws) throw RuntimeError(SlotOf(operation).code);
+    return false;
+  }
 
+  std::unique_ptr<System> platform_;  // the wrapped System when this one keeps it
   std::array<Slot, static_cast<std::size_t>(Operation::kCount)> slots_{};
 };
 

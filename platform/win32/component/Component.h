@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "control/Module.h"
+#include "module/Module.h"
 #include "win32/control/WindowsRuntime.h"
 
 namespace startscreen::component {

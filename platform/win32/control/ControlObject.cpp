@@ -17,7 +17,7 @@
 
 #include "control/StartScreen.h"
 #include "host/ControlState.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 #include "win32/component/Component.h"
 #include "win32/component/ComponentIds.h"
 #include "win32/control/Painter.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::component {
 

@@ -8,7 +8,7 @@
 #include "control/Artwork.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/ValueRules.h"
+#include "runtime/Cp1252.h"
 #include "win32/control/ServiceProxies.h"
 
 namespace startscreen::component {

@@ -1,4 +1,4 @@
-#include "control/Module.h"
+#include "module/Module.h"
 
 #include "runtime/Failure.h"
 

@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "config/IniDocument.h"
-#include "geometry/DisplayGeometry.h"
+#include "module/DisplayGeometry.h"
+#include "module/IniTables.h"
+#include "runtime/EntryObserver.h"
 #include "runtime/Runtime.h"
 
 namespace startscreen {
+
+class Procedure;
 
 class Module {
  public:
@@ -39,6 +42,11 @@ class Module {
   // The error window: created by the first delivered report, released at termination.
   std::unique_ptr<ErrorWindow> errorWindow;
   int16_t errorCount = 0;
+
+  // The procedure whose failure handler is armed innermost (each procedure arms its own and
+  // disarms it on leaving), and the observer of the entries read and written; none by default.
+  const Procedure* innermostProcedure = nullptr;
+  EntryObserver* entryObserver = nullptr;
 
  private:
   Runtime& runtime_;

@@ -1,0 +1,80 @@
+// The startscreen program's command line, in process, on a small project in a scratch
+// folder: any arguments end in one of the documented exit statuses with no escaping
+// exception. Arguments that could reach files outside the scratch folder (a path with a
+// separator, "..") or take real or very long time (--realtime, a number of five digits or
+// more, --max-seconds over two minutes) are left out: they are the user's to give.
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "host/Cli.h"
+#include "host/Scratch.h"
+
+namespace startscreen::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Harmless(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.find_first_of("/\\") != std::string::npos || a.find("..") != std::string::npos ||
+        a == "--realtime" || a.find('\0') != std::string::npos)
+      return false;
+    std::size_t digits = 0;
+    for (const char c : a) {
+      digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+      if (digits >= 5) return false;
+    }
+    if (a == "--max-seconds" && i + 1 < args.size()) {
+      const double seconds = std::strtod(args[i + 1].c_str(), nullptr);
+      if (seconds > 120) return false;
+    }
+  }
+  return true;
+}
+
+// Goes into a folder for as long as it lives, and back.
+class InFolder final {
+ public:
+  explicit InFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() {
+    std::error_code ec;
+    fs::current_path(before_, ec);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+constexpr const char* kProgramIni =
+    "[Project]\r\nResolution=1280\r\nLanguage=1\r\nNumberOfMachines=1\r\nMachineName1=Press\r\n"
+    "WithLineDisplay=true\r\nRTFLD=true\r\n[Machine1]\r\nNumberOfCams=2\r\n";
+
+}  // namespace
+
+void CheckCommandLine(std::string_view input) {
+  std::vector<std::string> args = Parts(input, 64);
+  if (input.empty() || !Harmless(args)) return;
+  const host::ScratchFolder scratch("startscreen-fuzz-");
+  WriteFile(fs::path(scratch.path()) / "P" / "Parameter" / "Program.ini", kProgramIni);
+  fs::create_directories(fs::path(scratch.path()) / "P" / "drive-c");
+  const InFolder inside(scratch.path());
+  std::ostringstream out, err;
+  const int status = host::RunStartscreen(args, out, err);
+  Expect(status >= 0 && status <= 3, "exit status " + std::to_string(status));
+  if (status == 2) {
+    const std::string message = err.str();
+    Expect(message.rfind("startscreen: ", 0) == 0 && !message.empty() && message.back() == '\n',
+           "a usage error is not said as one: " + message);
+  }
+}
+
+}  // namespace startscreen::fuzz

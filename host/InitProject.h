@@ -1,0 +1,41 @@
+#pragma once
+// `startscreen init DIR`: a new project folder that a start runs through without a dialog:
+// Parameter\Program.ini with every entry the start reads at a sensible default, the start's
+// own pictures (the built-in artwork), stand-ins for the companion programs and a drive-c
+// folder with the client presets.
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace startscreen::host {
+
+// One entry of a new project's Program.ini, in file order.
+struct ProjectEntry {
+  std::string section, key, value;
+};
+
+struct InitSettings {
+  int machines = 1;         // 1 to 5
+  int resolution = 1280;    // 1280, 1024 or 800
+  // Values put in place of the defaults, "Section/Key" to value; an entry of a section that
+  // the file does not have yet adds the section.
+  std::map<std::string, std::string> overrides;
+};
+
+// The entries of Program.ini for the settings.
+std::vector<ProjectEntry> ProgramEntries(const InitSettings& settings);
+// The client presets of drive-c/KelmarPresets.ini.
+std::vector<ProjectEntry> PresetEntries();
+
+// The companion programs below the program base folder, project-relative with "/".
+extern const char* const kCompanionPrograms[];
+
+// Writes the project below `folder`, which must not exist or be empty. Throws
+// std::runtime_error with a sentence for a person when it cannot.
+void InitProject(const std::string& folder, const InitSettings& settings);
+
+// The command: startscreen init DIR [--machines N] [--resolution R].
+int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace startscreen::host

@@ -1,0 +1,65 @@
+#pragma once
+// Draws the start screen control as SVG from its child objects as they stand: each visible
+// object at its rectangle (twips through the screen's twips per pixel), images with their
+// picture stretched to the frame and embedded as data, labels with their text, alignment
+// and a font size from their font class, on the control's background with its outline.
+// Nothing is laid out here: positions, sizes, texts and pictures are the objects' own, so a
+// drawing of the Windows control can be compared with this one object by object.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "control/StartScreen.h"
+
+namespace startscreen::host {
+
+// The colours of the drawing.
+inline constexpr const char* kControlBackground = "#d4d0c8";  // the control's surface
+inline constexpr const char* kScreenBackground = "#20242c";   // the screen around the control
+inline constexpr const char* kLabelColour = "#000000";        // the labels' text
+
+// A picture's file as the control loaded it; empty when it cannot be read any more.
+using PictureBytes = std::function<std::string(const Picture&)>;
+
+class ControlRenderer final {
+ public:
+  // `twipsPerPixel` is the screen's; `idPrefix` keeps the ids of several drawings in one
+  // document apart.
+  ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, std::string idPrefix);
+
+  // Draws the named object (as in the state record: "Logo(0)", "Kelmar", ...) moved by a
+  // number of pixels: a fault the browser tests must notice.
+  void Shift(const std::string& object, double dx, double dy) { shifts_[object] = {dx, dy}; }
+
+  // The SVG elements of the control with its top left corner at (0, 0), `width` x `height`
+  // twips large.
+  std::string Draw(const StartScreen& control, float widthTwips, float heightTwips) const;
+
+ private:
+  struct Offset {
+    double dx = 0, dy = 0;
+  };
+  Offset ShiftOf(const std::string& object) const;
+  void DrawImage(std::string& svg, const std::string& name, const ImageControl& image) const;
+  void DrawLabel(std::string& svg, const std::string& name, const LangLabel& label) const;
+
+  float tppX_, tppY_;
+  PictureBytes bytes_;
+  std::string idPrefix_;
+  std::map<std::string, Offset> shifts_;
+};
+
+// The data URI of a picture file's bytes (its type from its first bytes); empty for bytes
+// that are no BMP, GIF, PNG or JPEG file.
+std::string PictureDataUri(const std::string& bytes);
+
+// A UTF-8 text made safe as XML character data and attribute value: markup characters
+// escaped, characters XML cannot carry (C0 controls but tab, line feed and carriage return)
+// replaced by U+FFFD.
+std::string XmlText(const std::string& utf8);
+
+// The pixel font size of a label: the number at the end of its font class ("LSU28" is 28 pt),
+// or its own font size when the class has none, in pixels at `twipsPerPixel`.
+double LabelFontPixels(const LangLabel& label, float twipsPerPixelY);
+
+}  // namespace startscreen::host

@@ -1,0 +1,184 @@
+// Profile text as the Windows profile functions read it, and the one editor of its entries.
+#include "common/ProfileText.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/Cp1252.h"
+#include "runtime/TextLines.h"
+
+namespace startscreen::profile {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// A ";" line is no comment to the profile functions: ";Key=1" is the key ";Key", which no
+// one asks for unless they mean it.
+enum class LineKind { Blank, Section, Entry, Other };
+
+struct ParsedLine {
+  LineKind kind = LineKind::Other;
+  std::string_view name;   // section name or key
+  std::string_view value;  // value of an entry
+};
+
+ParsedLine Parse(std::string_view content) {
+  const std::string_view text = TrimBlanksAndTabs(content);
+  if (text.empty()) return {LineKind::Blank, {}, {}};
+  if (text.front() == '[') {
+    // The name ends at the last "]", so "[Pro]ject]" is the section "Pro]ject"; a "[" line
+    // without one is no section header.
+    const std::size_t close = text.find_last_of(']');
+    if (close != std::string_view::npos)
+      return {LineKind::Section, TrimBlanksAndTabs(text.substr(1, close - 1)), {}};
+  }
+  const std::size_t equals = text.find('=');
+  // A line without "=" is no entry: it never matches a key when the file is read. The
+  // system's writer takes it for the key without a value, and writes the value there.
+  if (equals == std::string_view::npos) return {LineKind::Other, text, {}};
+  std::string_view value = TrimBlanksAndTabs(text.substr(equals + 1));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), value};
+}
+
+// Where a section and a key are in a text: the first section of the name counts, and in it
+// the first entry of the key.
+struct Place {
+  std::optional<LineSpan> section;  // the header of the section
+  std::optional<LineSpan> entry;    // the entry of the key
+  std::optional<LineSpan> written;  // the line a write of the key changes: its entry or bare key
+  bool writtenBare = false;     // that line is the bare key, without "="
+  LineSpan lastFilled;              // the last line of the section that is not blank
+  bool textEndsBlank = false;   // the last line of the text is blank
+};
+
+Place Locate(std::string_view text, std::string_view section, std::string_view key,
+             bool stopAtEntry) {
+  // Names are compared without the blanks and tabs around them, on either side.
+  section = TrimBlanksAndTabs(section);
+  key = TrimBlanksAndTabs(key);
+  Place place;
+  // Entries above the first section header belong to the section without a name.
+  bool inSection = section.empty();
+  std::size_t pos = 0;
+  LineSpan line;
+  while (NextLine(text, kProfileLineEnds, pos, line)) {
+    const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
+    place.textEndsBlank = parsed.kind == LineKind::Blank;
+    if (parsed.kind == LineKind::Section) {
+      if (inSection) {
+        if (stopAtEntry) break;
+        inSection = false;
+        continue;
+      }
+      if (!place.section && EqualIgnoringCase(parsed.name, section)) {
+        place.section = line;
+        place.lastFilled = line;
+        inSection = true;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (parsed.kind != LineKind::Blank) place.lastFilled = line;
+    if (parsed.kind != LineKind::Blank && !place.written && EqualIgnoringCase(parsed.name, key)) {
+      place.written = line;
+      place.writtenBare = parsed.kind == LineKind::Other;
+    }
+    if (parsed.kind == LineKind::Entry && !place.entry && EqualIgnoringCase(parsed.name, key)) {
+      place.entry = line;
+      if (stopAtEntry) break;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ProfileText::Find(std::string_view section,
+                                                  std::string_view key) const {
+  const Place place = Locate(text_, section, key, true);
+  if (!place.entry) return std::nullopt;
+  return Parse(text_.substr(place.entry->begin, place.entry->end - place.entry->begin)).value;
+}
+
+std::string ProfileText::WithEntry(std::string_view section, std::string_view key,
+                                   std::string_view value) const {
+  const Place place = Locate(text_, section, key, false);
+  std::string entry;
+  entry.reserve(key.size() + value.size() + 3);
+  entry.append(key).append("=").append(value).append(kLineEnd);
+
+  std::string out;
+  out.reserve(text_.size() + entry.size() + section.size() + 8);
+  if (place.written) {
+    // Only the value changes: the key keeps its letters and the blanks around it as the file
+    // has them.
+    const LineSpan& at = *place.written;
+    const std::string_view line = text_.substr(at.begin, at.end - at.begin);
+    out.append(text_.substr(0, at.begin));
+    if (place.writtenBare) out.append(line).append("=");
+    else out.append(line.substr(0, line.find('=') + 1));
+    out.append(value).append(kLineEnd);
+    out.append(text_.substr(at.next));
+  } else if (place.section) {
+    // A new key goes after the last line of its section that is not blank.
+    const LineSpan& after = place.lastFilled;
+    out.append(text_.substr(0, after.next));
+    if (after.next == after.end) out.append(kLineEnd);
+    out.append(entry).append(text_.substr(after.next));
+  } else {
+    // A new section goes at the end of the text, after a blank line unless it ends in one.
+    out.append(text_);
+    if (!text_.empty()) {
+      if (text_.back() != '\r' && text_.back() != '\n') out.append(kLineEnd);
+      if (!place.textEndsBlank) out.append(kLineEnd);
+    }
+    out.append("[").append(section).append("]").append(kLineEnd).append(entry);
+  }
+  return out;
+}
+
+namespace {
+
+// A file that starts with the UTF-8 mark holds UTF-8 text: its names and values are compared
+// and returned as Windows-1252, and written back as UTF-8 after the mark.
+bool MarkedUtf8(std::string_view text) { return text.substr(0, kUtf8Mark.size()) == kUtf8Mark; }
+
+}  // namespace
+
+std::optional<std::string> FindEntry(std::string_view text, const std::string& section,
+                                     const std::string& key) {
+  if (!MarkedUtf8(text)) {
+    const std::optional<std::string_view> value = ProfileText(text).Find(section, key);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+  }
+  const std::optional<std::string_view> value =
+      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252ToUtf8(section), Cp1252ToUtf8(key));
+  if (!value) return std::nullopt;
+  return Utf8ToCp1252(*value);
+}
+
+std::optional<std::string> WriteEntry(std::string_view text, const std::string& section,
+                                      const std::string& key, const std::string& value) {
+  for (const std::string* part : {&section, &key, &value})
+    if (part->find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  if (!MarkedUtf8(text)) return ProfileText(text).WithEntry(section, key, value);
+  return std::string(kUtf8Mark) +
+         ProfileText(text.substr(kUtf8Mark.size()))
+             .WithEntry(Cp1252ToUtf8(section), Cp1252ToUtf8(key), Cp1252ToUtf8(value));
+}
+
+}  // namespace startscreen::profile

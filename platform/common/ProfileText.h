@@ -1,0 +1,40 @@
+#pragma once
+// The text of a profile file, read and edited as the Windows profile functions read it: the
+// one editor behind the profile write of every platform, so that an entry is written the same
+// way everywhere and the file is then replaced as a whole, never rewritten in place.
+// Names and values are Windows-1252; a file that starts with the UTF-8 mark holds UTF-8 text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace startscreen::profile {
+
+// Profile text line by line. Lines end in CR LF, LF or CR (kProfileLineEnds). Names are
+// compared without regard to letter case (EqualIgnoringCase, runtime/Cp1252.h).
+class ProfileText final {
+ public:
+  explicit ProfileText(std::string_view text) : text_(text) {}
+
+  // The entry's value with blanks and tabs around it and a pair of matching quotes dropped;
+  // none when the section or the key is missing.
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+
+  // The whole text with the entry set to `value`: the section and the key are added as
+  // needed, every other line is kept byte for byte, written lines end in CR LF.
+  std::string WithEntry(std::string_view section, std::string_view key,
+                        std::string_view value) const;
+
+ private:
+  std::string_view text_;
+};
+
+// The value of an entry of a whole file's text, as Windows-1252; none when it is missing.
+std::optional<std::string> FindEntry(std::string_view fileText, const std::string& section,
+                                     const std::string& key);
+
+// The whole file's text with the entry written; none when the entry is refused: a line break
+// in the section, the key or the value would split it into lines of their own.
+std::optional<std::string> WriteEntry(std::string_view fileText, const std::string& section,
+                                      const std::string& key, const std::string& value);
+
+}  // namespace startscreen::profile

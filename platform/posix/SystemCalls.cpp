@@ -1,0 +1,143 @@
+// The one table of the POSIX System's system calls, and the fault a test arms on it.
+#include "posix/SystemCalls.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace startscreen::posix {
+namespace {
+
+// The system's own functions, where their declarations do not fit the table's types.
+int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SystemFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+pid_t SystemFork() { return ::fork(); }
+
+constexpr std::array<std::string_view, kCallCount> kNames = {
+    "open",  "close",  "read",     "pread",   "write",   "fsync",    "fchmod",  "fstat",
+    "stat",  "lstat",  "rename",   "unlink",  "realpath", "opendir", "readdir", "closedir",
+    "pipe",  "fcntl",  "fork",     "execv",   "waitpid", "kill"};
+
+}  // namespace
+
+std::string_view NameOf(Call call) { return kNames.at(static_cast<std::size_t>(call)); }
+
+SystemCalls::SystemCalls()
+    : table_{&SystemOpen, &::close,    &::read,     &::pread,   &::write,   &::fsync,
+             &::fchmod,   &::fstat,    &::stat,     &::lstat,   &::rename,  &::unlink,
+             &::realpath, &::opendir,  &::readdir,  &::closedir, &::pipe,   &SystemFcntl,
+             &SystemFork, &::execv,    &::waitpid,  &::kill} {}
+
+void SystemCalls::FailAt(std::initializer_list<Call> calls, int nth, int err, bool persistent) {
+  armed_.fill(false);
+  for (Call call : calls) armed_[Index(call)] = true;
+  countdown_ = nth < 1 ? 1 : nth;
+  err_ = err;
+  persistent_ = persistent;
+  striking_ = false;
+}
+
+void SystemCalls::Heal() {
+  armed_.fill(false);
+  countdown_ = 0;
+  persistent_ = false;
+  striking_ = false;
+}
+
+bool SystemCalls::Fails(Call call) {
+  ++counts_[Index(call)];
+  if (!armed_[Index(call)]) return false;
+  bool fail = striking_;
+  if (!fail && countdown_ > 0 && --countdown_ == 0) {
+    fail = true;
+    striking_ = persistent_;
+  }
+  if (!fail) return false;
+  ++failures_;
+  errno = err_;
+  return true;
+}
+
+int SystemCalls::Open(const char* path, int flags, mode_t mode) {
+  return Fails(Call::Open) ? -1 : table_.open(path, flags, mode);
+}
+int SystemCalls::Close(int fd) {
+  // A descriptor is released also when the call is made to fail, as a failing close
+  // releases it.
+  if (Fails(Call::Close)) {
+    const int err = errno;
+    table_.close(fd);
+    errno = err;
+    return -1;
+  }
+  return table_.close(fd);
+}
+ssize_t SystemCalls::Read(int fd, void* data, std::size_t size) {
+  return Fails(Call::Read) ? -1 : table_.read(fd, data, size);
+}
+ssize_t SystemCalls::Pread(int fd, void* data, std::size_t size, off_t offset) {
+  return Fails(Call::Pread) ? -1 : table_.pread(fd, data, size, offset);
+}
+ssize_t SystemCalls::Write(int fd, const void* data, std::size_t size) {
+  return Fails(Call::Write) ? -1 : table_.write(fd, data, size);
+}
+int SystemCalls::Fsync(int fd) { return Fails(Call::Fsync) ? -1 : table_.fsync(fd); }
+int SystemCalls::Fchmod(int fd, mode_t mode) {
+  return Fails(Call::Fchmod) ? -1 : table_.fchmod(fd, mode);
+}
+int SystemCalls::Fstat(int fd, struct stat* st) {
+  return Fails(Call::Fstat) ? -1 : table_.fstat(fd, st);
+}
+int SystemCalls::Stat(const char* path, struct stat* st) {
+  return Fails(Call::Stat) ? -1 : table_.stat(path, st);
+}
+int SystemCalls::Lstat(const char* path, struct stat* st) {
+  return Fails(Call::Lstat) ? -1 : table_.lstat(path, st);
+}
+int SystemCalls::Rename(const char* from, const char* to) {
+  return Fails(Call::Rename) ? -1 : table_.rename(from, to);
+}
+int SystemCalls::Unlink(const char* path) { return Fails(Call::Unlink) ? -1 : table_.unlink(path); }
+char* SystemCalls::Realpath(const char* path) {
+  return Fails(Call::Realpath) ? nullptr : table_.realpath(path, nullptr);
+}
+DIR* SystemCalls::Opendir(const char* path) {
+  return Fails(Call::Opendir) ? nullptr : table_.opendir(path);
+}
+dirent* SystemCalls::Readdir(DIR* dir) {
+  if (Fails(Call::Readdir)) return nullptr;
+  errno = 0;
+  return table_.readdir(dir);
+}
+int SystemCalls::Closedir(DIR* dir) {
+  // A listing is closed also when the call is made to fail, as a failing closedir still
+  // frees its stream.
+  if (Fails(Call::Closedir)) {
+    const int err = errno;
+    table_.closedir(dir);
+    errno = err;
+    return -1;
+  }
+  return table_.closedir(dir);
+}
+int SystemCalls::Pipe(int fds[2]) { return Fails(Call::Pipe) ? -1 : table_.pipe(fds); }
+int SystemCalls::Fcntl(int fd, int command, int argument) {
+  return Fails(Call::Fcntl) ? -1 : table_.fcntl(fd, command, argument);
+}
+pid_t SystemCalls::Fork() { return Fails(Call::Fork) ? -1 : table_.fork(); }
+int SystemCalls::Execv(const char* path, char* const argv[]) {
+  return Fails(Call::Execv) ? -1 : table_.execv(path, argv);
+}
+pid_t SystemCalls::Waitpid(pid_t pid, int* status, int options) {
+  return Fails(Call::Waitpid) ? -1 : table_.waitpid(pid, status, options);
+}
+int SystemCalls::Kill(pid_t pid, int signal) {
+  return Fails(Call::Kill) ? -1 : table_.kill(pid, signal);
+}
+
+}  // namespace startscreen::posix

@@ -1,0 +1,139 @@
+#pragma once
+// The system calls under the POSIX System, in one table. Every call of the platform's files,
+// folders and process starts goes through it, so that a test can make the n-th next call of
+// a chosen set fail with a chosen errno, once or from then on, and so prove what a caller
+// does when the disk or the kernel lets it down; a test may also put a function of its own in
+// place of one of the system's. Each call behaves as its POSIX namesake: it returns what the
+// namesake returns and sets errno as it does. A call made to fail is not made at all, except
+// that close and closedir made to fail still release what they were given, as they do when
+// they fail of themselves.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+namespace startscreen::posix {
+
+enum class Call : std::size_t {
+  Open,
+  Close,
+  Read,
+  Pread,
+  Write,
+  Fsync,
+  Fchmod,
+  Fstat,
+  Stat,
+  Lstat,
+  Rename,
+  Unlink,
+  Realpath,
+  Opendir,
+  Readdir,
+  Closedir,
+  Pipe,
+  Fcntl,
+  Fork,
+  Execv,
+  Waitpid,
+  Kill,
+  kCount
+};
+inline constexpr std::size_t kCallCount = static_cast<std::size_t>(Call::kCount);
+
+// The POSIX name of the call ("open", "fsync", ...).
+std::string_view NameOf(Call call);
+
+class SystemCalls final {
+ public:
+  // The functions behind the calls: the system's own unless a test put another in place.
+  struct Table {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    ssize_t (*read)(int fd, void* data, std::size_t size);
+    ssize_t (*pread)(int fd, void* data, std::size_t size, off_t offset);
+    ssize_t (*write)(int fd, const void* data, std::size_t size);
+    int (*fsync)(int fd);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fstat)(int fd, struct stat* st);
+    int (*stat)(const char* path, struct stat* st);
+    int (*lstat)(const char* path, struct stat* st);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    char* (*realpath)(const char* path, char* resolved);
+    DIR* (*opendir)(const char* path);
+    dirent* (*readdir)(DIR* dir);
+    int (*closedir)(DIR* dir);
+    int (*pipe)(int fds[2]);
+    int (*fcntl)(int fd, int command, int argument);
+    pid_t (*fork)();
+    int (*execv)(const char* path, char* const argv[]);
+    pid_t (*waitpid)(pid_t pid, int* status, int options);
+    int (*kill)(pid_t pid, int signal);
+  };
+
+  SystemCalls();
+  SystemCalls(const SystemCalls&) = delete;
+  SystemCalls& operator=(const SystemCalls&) = delete;
+
+  // The `nth` next call (1 is the very next one) of any of `calls` fails with `err`; with
+  // `persistent` every call of them after it fails as well, until Heal. Arming a fault
+  // replaces the one armed before.
+  void FailAt(std::initializer_list<Call> calls, int nth, int err, bool persistent = false);
+  // The very next call of any of `calls` and every one after it fail with `err`.
+  void FailFromNow(std::initializer_list<Call> calls, int err) { FailAt(calls, 1, err, true); }
+  // No call fails any more.
+  void Heal();
+  // The calls of `call` made so far, failed ones included.
+  int Count(Call call) const { return counts_[Index(call)]; }
+  // The calls made to fail so far.
+  int Failures() const { return failures_; }
+  // The functions behind the calls, for a test to replace one.
+  Table& table() { return table_; }
+
+  int Open(const char* path, int flags, mode_t mode = 0);
+  int Close(int fd);
+  ssize_t Read(int fd, void* data, std::size_t size);
+  ssize_t Pread(int fd, void* data, std::size_t size, off_t offset);
+  ssize_t Write(int fd, const void* data, std::size_t size);
+  int Fsync(int fd);
+  int Fchmod(int fd, mode_t mode);
+  int Fstat(int fd, struct stat* st);
+  int Stat(const char* path, struct stat* st);
+  int Lstat(const char* path, struct stat* st);
+  int Rename(const char* from, const char* to);
+  int Unlink(const char* path);
+  // As realpath with a null buffer: the result is the caller's to free.
+  char* Realpath(const char* path);
+  DIR* Opendir(const char* path);
+  // Sets errno to 0 before it reads, so that an end of the listing (null, errno 0) is told
+  // apart from a failure (null, errno set).
+  dirent* Readdir(DIR* dir);
+  int Closedir(DIR* dir);
+  int Pipe(int fds[2]);
+  int Fcntl(int fd, int command, int argument);
+  pid_t Fork();
+  int Execv(const char* path, char* const argv[]);
+  pid_t Waitpid(pid_t pid, int* status, int options);
+  int Kill(pid_t pid, int signal);
+
+ private:
+  static constexpr std::size_t Index(Call call) { return static_cast<std::size_t>(call); }
+  // Counts the call and tells whether it is to fail; sets errno when it is.
+  bool Fails(Call call);
+
+  Table table_;
+  std::array<int, kCallCount> counts_{};
+  std::array<bool, kCallCount> armed_{};  // the calls the fault counts
+  int countdown_ = 0;                     // armed calls until the fault; 0: none
+  bool persistent_ = false;
+  bool striking_ = false;  // a persistent fault has struck and fails every armed call
+  int err_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace startscreen::posix

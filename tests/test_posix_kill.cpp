@@ -1,0 +1,332 @@
+// Starts killed at many points: the host runs a start of a copy of the demo with a large
+// journal under strace, which kills it at the n-th call of a chosen system call. After each
+// kill, the project must be in a state that the start passes through anyway (each file its
+// old content or the content of one of its replacements, never a cut one), and the next start
+// must end in exactly the state of a start that was never interrupted.
+//
+// strace is the killer because it stops the program unchanged at the kernel's door: the
+// program carries no hook of its own, and every call counts, also those of the C library.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/Scratch.h"
+
+extern char** environ;
+
+namespace startscreen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNow = "2026-12-24 03:00:00";
+// The calls that change what is on the disk, and those around them; a kill just before one of
+// them shows the state the disk is in between two of them. "?" lets strace pass over a call
+// this machine does not have.
+constexpr const char* kTraced =
+    "?openat,?open,?creat,?write,?pwrite64,?fsync,?fdatasync,?close,?fchmod,?chmod,?rename,"
+    "?renameat,?renameat2,?unlink,?unlinkat,?mkdir,?mkdirat,?truncate,?ftruncate";
+// The calls after which the disk holds a new state: a file renamed into place or removed.
+const std::set<std::string> kCommits = {"rename", "renameat", "renameat2", "unlink", "unlinkat"};
+constexpr std::size_t kSampledKills = 200;  // besides one before every commit
+constexpr unsigned kWorkers = 8;
+
+std::optional<std::string> Strace() {
+  for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+    const std::string path = std::string(folder) + "/strace";
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status. The leak
+// check of a sanitizer build cannot run under strace and is left to the other tests.
+int RunProgram(const std::vector<std::string>& argv, const std::string& tmp) {
+  std::vector<std::string> environment;
+  std::string sanitizer = "ASAN_OPTIONS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.substr(0, 13) == "ASAN_OPTIONS=")
+      sanitizer = std::string(entry) + ":";
+    else if (entry.substr(0, 7) != "TMPDIR=")
+      environment.emplace_back(entry);
+  }
+  environment.push_back(sanitizer + "detect_leaks=0");
+  environment.push_back("TMPDIR=" + tmp);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (std::string& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+bool Killed(int status) {
+  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+         (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+}
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// A temporary file of the platform's safe replacement: ".NAME.tmpPID-N".
+bool IsTemporary(const std::string& relative) {
+  const std::string name = fs::path(relative).filename().string();
+  const std::size_t tmp = name.rfind(".tmp");
+  if (name.empty() || name[0] != '.' || tmp == std::string::npos) return false;
+  const std::string rest = name.substr(tmp + 4);
+  const std::size_t dash = rest.find('-');
+  const auto digits = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// Every folder and file below a project by its relative path, a file with its content's hash
+// and size; temporary files of the safe replacement apart.
+struct Tree {
+  std::map<std::string, std::string> entries;  // path to "dir" or "size:hash"
+  std::set<std::string> temporaries;
+  bool operator==(const Tree& other) const { return entries == other.entries; }
+};
+
+Tree Take(const fs::path& root) {
+  Tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      tree.entries[relative] = "dir";
+    } else if (IsTemporary(relative)) {
+      tree.temporaries.insert(relative);
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+      tree.entries[relative] =
+          std::to_string(content.size()) + ":" + std::to_string(std::hash<std::string>{}(content));
+    }
+  }
+  return tree;
+}
+
+// The paths where two trees differ.
+std::string Differences(const Tree& a, const Tree& b) {
+  std::set<std::string> paths;
+  for (const auto& [path, state] : a.entries)
+    if (!b.entries.count(path) || b.entries.at(path) != state) paths.insert(path);
+  for (const auto& [path, state] : b.entries)
+    if (!a.entries.count(path)) paths.insert(path);
+  std::string out;
+  for (const std::string& path : paths) out += " " + path;
+  return out;
+}
+
+// The demo with a journal of about 300 KB of picture changes after its last fold, so that the
+// start folds it and shortens it.
+void MakeProject(const fs::path& target) {
+  fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples/demo", target, fs::copy_options::recursive);
+  std::ofstream journal(target / "Pics.Log", std::ios::binary | std::ios::app);
+  for (int i = 0; i < 12000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%02d.%02d.11 %02d:%02d:%02d %d_Picture\r\n", 1 + i % 12,
+                  1 + i % 28, i % 24, i % 60, (i * 7) % 60, 2100 + i % 37);
+    journal << line;
+  }
+}
+
+struct Point {
+  std::string call;  // the system call
+  int nth = 0;       // its number among the calls of its name
+};
+
+struct Outcome {
+  Point point;
+  int killedStatus = 0;
+  std::optional<Tree> killed;  // the project right after the kill
+  int nextStatus = 0;
+  std::optional<Tree> next;  // after the next start
+};
+
+class KilledStarts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::optional<std::string> strace = Strace();
+    const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+    if (!strace) {
+      if (ci) FAIL() << "strace is not installed (scripts/install-deps.sh installs it)";
+      GTEST_SKIP() << "SKIPPED: strace is not installed";
+    }
+    strace_ = *strace;
+    if (!Succeeded(RunProgram({strace_, "-qq", "-o", "/dev/null", "/bin/true"}, scratch_.path()))) {
+      if (ci) FAIL() << "strace cannot trace here (ptrace is not permitted)";
+      GTEST_SKIP() << "SKIPPED: strace cannot trace here";
+    }
+    MakeProject(Path("base"));
+    base_ = Take(Path("base"));
+  }
+
+  fs::path Path(const std::string& name) const { return fs::path(scratch_.path()) / name; }
+
+  std::vector<std::string> Start(const fs::path& project) const {
+    return {STARTSCREEN_BINARY, "run", project.string(), "--now", kNow};
+  }
+
+  // A fresh copy of the project with its own temporary folder.
+  fs::path Copy(const std::string& name) const {
+    fs::copy(Path("base"), Path(name), fs::copy_options::recursive);
+    fs::create_directories(Path(name + "-tmp"));
+    return Path(name);
+  }
+
+  // A start on a fresh copy, killed at `point`, then the next start on the same copy.
+  Outcome KillAndRestart(const Point& point, const std::string& name) const {
+    Outcome outcome;
+    outcome.point = point;
+    const fs::path project = Copy(name);
+    std::vector<std::string> argv = {strace_, "-qq", "-o", "/dev/null", "-e", "trace=" + point.call,
+                                     "-e", "inject=" + point.call + ":signal=KILL:when=" +
+                                               std::to_string(point.nth)};
+    for (const std::string& arg : Start(project)) argv.push_back(arg);
+    outcome.killedStatus = RunProgram(argv, Path(name + "-tmp").string());
+    outcome.killed = Take(project);
+    outcome.nextStatus = RunProgram(Start(project), Path(name + "-tmp").string());
+    outcome.next = Take(project);
+    std::error_code ignored;  // the companion programs may still write their temporary folder
+    fs::remove_all(project, ignored);
+    fs::remove_all(Path(name + "-tmp"), ignored);
+    return outcome;
+  }
+
+  // Runs `work` for every index below `count` on a few threads at once.
+  static void Parallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < kWorkers; ++w) {
+      workers.emplace_back([&] {
+        for (std::size_t i; (i = next++) < count;) work(i);
+      });
+    }
+    for (std::thread& t : workers) t.join();
+  }
+
+  host::ScratchFolder scratch_{"startscreen-kill-"};
+  std::string strace_;
+  Tree base_;
+};
+
+TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
+  // The uninterrupted start, traced, gives the calls in their order and the end state.
+  const fs::path reference = Copy("reference");
+  const std::string log = Path("reference.strace").string();
+  ASSERT_TRUE(Succeeded(
+      RunProgram([&] {
+        std::vector<std::string> argv = {strace_, "-qq", "-o", log, "-e", std::string("trace=") + kTraced};
+        for (const std::string& arg : Start(reference)) argv.push_back(arg);
+        return argv;
+      }(),
+          Path("reference-tmp").string())));
+  const Tree uninterrupted = Take(reference);
+  ASSERT_TRUE(uninterrupted.temporaries.empty());
+  ASSERT_NE(uninterrupted, base_);
+
+  std::vector<Point> calls;
+  std::map<std::string, int> numbers;
+  {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t paren = line.find('(');
+      if (paren == std::string::npos || line.compare(0, 3, "---") == 0 ||
+          line.compare(0, 3, "+++") == 0)
+        continue;
+      const std::string call = line.substr(0, paren);
+      calls.push_back({call, ++numbers[call]});
+    }
+  }
+  ASSERT_GT(numbers["rename"] + numbers["renameat"] + numbers["renameat2"], 0);
+
+  // One kill just before every commit: the states the disk passes through. Then kills spread
+  // evenly over all the calls of the start.
+  std::vector<Point> commits;
+  std::vector<Point> points;
+  for (const Point& call : calls)
+    if (kCommits.count(call.call)) commits.push_back(call);
+  const std::size_t step = std::max<std::size_t>(1, calls.size() / kSampledKills);
+  for (std::size_t i = step / 2; i < calls.size(); i += step)
+    if (!kCommits.count(calls[i].call)) points.push_back(calls[i]);
+
+  std::vector<Outcome> atCommits(commits.size());
+  Parallel(commits.size(),
+           [&](std::size_t i) { atCommits[i] = KillAndRestart(commits[i], "c" + std::to_string(i)); });
+  std::vector<Outcome> elsewhere(points.size());
+  Parallel(points.size(),
+           [&](std::size_t i) { elsewhere[i] = KillAndRestart(points[i], "p" + std::to_string(i)); });
+
+  // The states a start passes through: before its first commit, between two, after the last.
+  std::vector<Tree> passed = {base_};
+  for (const Outcome& outcome : atCommits) passed.push_back(*outcome.killed);
+  passed.push_back(uninterrupted);
+
+  std::size_t killedCount = 0;
+  for (const std::vector<Outcome>* outcomes : {&atCommits, &elsewhere}) {
+    for (const Outcome& outcome : *outcomes) {
+      SCOPED_TRACE("killed at " + outcome.point.call + " number " +
+                   std::to_string(outcome.point.nth));
+      EXPECT_TRUE(Killed(outcome.killedStatus)) << "status " << outcome.killedStatus;
+      if (Killed(outcome.killedStatus)) ++killedCount;
+      const auto same = std::find(passed.begin(), passed.end(), *outcome.killed);
+      if (same == passed.end()) {
+        std::string nearest = Differences(*outcome.killed, passed.front());
+        for (const Tree& state : passed) {
+          const std::string differences = Differences(*outcome.killed, state);
+          if (differences.size() < nearest.size()) nearest = differences;
+        }
+        ADD_FAILURE() << "a state no uninterrupted start passes through; it differs in" << nearest;
+      }
+      EXPECT_TRUE(Succeeded(outcome.nextStatus)) << "next start's status " << outcome.nextStatus;
+      EXPECT_EQ(*outcome.next, uninterrupted)
+          << "the next start ends otherwise, in" << Differences(*outcome.next, uninterrupted);
+      std::string left;
+      for (const std::string& path : outcome.next->temporaries) left += " " + path;
+      EXPECT_TRUE(outcome.next->temporaries.empty()) << "temporary files left:" << left;
+    }
+  }
+  EXPECT_EQ(killedCount, atCommits.size() + elsewhere.size());
+  RecordProperty("calls", static_cast<int>(calls.size()));
+  RecordProperty("kills_before_commits", static_cast<int>(atCommits.size()));
+  RecordProperty("kills_elsewhere", static_cast<int>(elsewhere.size()));
+}
+
+}  // namespace
+}  // namespace startscreen

@@ -1,0 +1,173 @@
+// The tools around a project: `keys` lists what the start's own INI routines read and write,
+// docs/project-files.md is its output, and `init` makes a project that a check passes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/Diagnostics.h"
+#include "host/InitProject.h"
+#include "host/Keys.h"
+#include "host/Scratch.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace startscreen::host;
+using startscreen::testing::RunProgram;
+using startscreen::testing::SlurpFile;
+
+const ProjectKeys& Collected() {
+  static const ProjectKeys files = CollectProjectKeys();
+  return files;
+}
+
+const EntryRow* Row(const std::string& file, const std::string& section, const std::string& key, bool write = false) {
+  for (const EntryRow& r : Collected().entries)
+    if (r.file == file && r.section == section && r.key == key && r.write == write) return &r;
+  return nullptr;
+}
+
+TEST(ProjectKeys, EachEntryIsListedWithItsReaderCallerDefaultAndMessageBox) {
+  struct Case {
+    const char* file; const char* section; const char* key;
+    const char* type; const char* missing; bool messageBox; const char* reader; const char* caller; const char* numbers;
+  };
+  for (const Case& c : {
+           Case{"Parameter\\Program.ini", "Project", "Resolution", "integer", "-1", true, "LoadIniInteger", "UserControl_Initialize", ""},
+           Case{"C:\\KelmarPresets.ini", "Project", "VoiceMessageOnOff", "boolean", "false", true, "LoadIniBoolean", "UserControl_Show", ""},
+           Case{"Parameter\\Program.ini", "Project", "NumberOfMachines", "integer", "-1", true, "InputIniInteger", "UserControl_Show", ""},
+           Case{"Parameter\\Program.ini", "Project", "Supplier", "text", "", false, "InputIniString", "UserControl_Show", ""},
+           Case{"Parameter\\Program.ini", "Machine<n>", "ManometerVakuum<i>", "boolean", "false", false, "InputIniBoolean", "UserControl_Show", "n 1-5, i 1-16"},
+           Case{"Parameter\\Program.ini", "Password<n>", "Key<i>", "boolean", "false", true, "InputIniBoolean", "UserControl_Show", "n 1-5, i 1-3"},
+           Case{"C:\\ServicePacks\\InstallSP.ini", "ServicePack", "SPIndex", "text", "", false, "LoadIniString", "UserControl_Initialize", ""},
+       }) {
+    SCOPED_TRACE(c.key);
+    const EntryRow* r = Row(c.file, c.section, c.key);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->type, c.type);
+    EXPECT_EQ(r->missing, c.missing);
+    EXPECT_EQ(r->messageBox, c.messageBox);
+    EXPECT_EQ(r->reader, c.reader);
+    EXPECT_EQ(r->callers, std::vector<std::string>{c.caller});
+    EXPECT_EQ(r->numbers, c.numbers);
+  }
+  // Entries are listed once each, however many starts and machines read them.
+  EXPECT_EQ(Row("Parameter\\Program.ini", "Machine1", "MachineName"), nullptr);
+}
+
+TEST(ProjectKeys, WritesOtherFilesAndEnvironmentAreListed) {
+  ASSERT_NE(Row("Parameter\\Program.ini", "Project", "BrekkaSymAlt", true), nullptr);
+  EXPECT_EQ(Row("Parameter\\Program.ini", "Project", "BrekkaSymAlt", true)->reader, "OutputIni");
+  ASSERT_NE(Row("Parameter\\Info.ini", "General", "StartTime", true), nullptr);
+  auto file = [](const std::string& name) -> const FileRow* {
+    for (const FileRow& f : Collected().files)
+      if (f.file == name) return &f;
+    return nullptr;
+  };
+  ASSERT_NE(file("Pics.Log"), nullptr);
+  EXPECT_EQ(file("Pics.Log")->routines, std::vector<std::string>{"BilderLogKontrolle"});
+  ASSERT_NE(file("Program\\LineDisplay\\DXHHost.exe"), nullptr);
+  EXPECT_EQ(file("Program\\LineDisplay\\DXHHost.exe")->uses, std::vector<std::string>{"started"});
+  ASSERT_NE(file("Standard\\F_Exit_<resolution>.gif"), nullptr);
+  ASSERT_EQ(Collected().environment.size(), 2u);
+}
+
+TEST(ProjectKeys, NamesMatchAsTheStartMatchesThem) {
+  const ProjectKeys& files = Collected();
+  EXPECT_NE(FindEntryRow(files, "Parameter\\Program.ini", "MACHINE3", "manometervakuum12"), nullptr);
+  EXPECT_NE(FindEntryRow(files, "parameter\\program.ini", "Project", "numberofmachines"), nullptr);
+  EXPECT_EQ(FindEntryRow(files, "Parameter\\Program.ini", "Project", "NumberOfMachine"), nullptr);
+  EXPECT_EQ(FindEntryRow(files, "Parameter\\Program.ini", "Machine", "MachineName"), nullptr);
+  EXPECT_EQ(FindEntryRow(files, "C:\\KelmarPresets.ini", "Project", "NumberOfMachines"), nullptr);
+}
+
+TEST(ProjectKeys, TheDocumentIsTheProgramsOutput) {
+  const std::string stored = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "docs" / "project-files.md");
+  EXPECT_TRUE(stored == ProjectKeysMarkdown(Collected()))
+      << "docs/project-files.md is stale: run scripts/update-docs.sh and commit the result";
+}
+
+TEST(ProjectKeys, KeysCommandWritesMarkdownOrJsonAndRefusesOtherFormats) {
+  ScratchFolder scratch("startscreen-keys-test-");
+  const auto json = RunProgram(STARTSCREEN_BINARY, {"keys", "--format", "json"}, scratch.path());
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("{\"version\":1,\"entries\":[", 0), 0u);
+  EXPECT_EQ(json.out, ProjectKeysJson(Collected()).Dump() + "\n");
+  const auto md = RunProgram(STARTSCREEN_BINARY, {"keys"}, scratch.path());
+  EXPECT_EQ(md.out, ProjectKeysMarkdown(Collected()));
+  EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"keys", "--format", "xml"}, scratch.path()).status, 2);
+}
+
+// --- init
+
+TEST(InitProject, ANewProjectHoldsEveryEntryTheStartReads) {
+  InitSettings five;
+  five.machines = 5;
+  const std::vector<ProjectEntry> program = ProgramEntries(five);
+  const std::vector<ProjectEntry> presets = PresetEntries();
+  const ProjectKeys& files = Collected();
+  for (const EntryRow& row : files.entries) {
+    if (row.write || (row.file != "Parameter\\Program.ini" && row.file != "C:\\KelmarPresets.ini")) continue;
+    const auto& entries = row.file == "C:\\KelmarPresets.ini" ? presets : program;
+    bool found = false;
+    for (const ProjectEntry& e : entries)
+      found = found || FindEntryRow(files, row.file, e.section, e.key) == &row;
+    EXPECT_TRUE(found) << row.file << " [" << row.section << "] " << row.key << " is not in a new project";
+  }
+}
+
+TEST(InitProject, CheckOfANewProjectFindsNothing) {
+  ScratchFolder scratch("startscreen-init-test-");
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--machines", "5", "--resolution", "800"}}) {
+    const fs::path project = fs::path(scratch.path()) / ("project" + std::to_string(options.size()));
+    std::vector<std::string> args{"init", project.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const auto init = RunProgram(STARTSCREEN_BINARY, args, scratch.path());
+    ASSERT_EQ(init.status, 0) << init.err;
+    const auto check = RunProgram(STARTSCREEN_BINARY, {"check", project.string()}, scratch.path());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("0 message boxes, 0 error reports"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("hand-over to picture 2101"), std::string::npos) << check.out;
+    EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}}).empty());
+    EXPECT_TRUE(fs::exists(project / "StartScreen" / "StartScreen_Logo.bmp"));
+    EXPECT_TRUE(fs::exists(project / "drive-c" / "KelmarPresets.ini"));
+    for (const char* const* program = kCompanionPrograms; *program; ++program) {
+      const auto perms = fs::status(project / *program).permissions();
+      EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << *program;
+    }
+  }
+}
+
+TEST(InitProject, PasswordsAreRandomAndTheFileIsTheOwnersOnly) {
+  ScratchFolder scratch("startscreen-init-test-");
+  const fs::path a = fs::path(scratch.path()) / "a", b = fs::path(scratch.path()) / "b";
+  InitProject(a.string(), {});
+  InitProject(b.string(), {});
+  const std::string first = SlurpFile(a / "Parameter" / "Program.ini");
+  EXPECT_NE(first, SlurpFile(b / "Parameter" / "Program.ini"));
+  EXPECT_NE(first.find("\r\n[Password5]\r\nWord="), std::string::npos);
+  EXPECT_EQ(first.find("\n\n"), std::string::npos) << "every line ends in CR LF";
+  struct stat st {};
+  ASSERT_EQ(stat((a / "Parameter" / "Program.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(InitProject, RefusesAFolderInUseAndBadSettings) {
+  ScratchFolder scratch("startscreen-init-test-");
+  const fs::path used = fs::path(scratch.path()) / "used";
+  fs::create_directories(used / "Parameter");
+  const auto r = RunProgram(STARTSCREEN_BINARY, {"init", used.string()}, scratch.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not an empty folder"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(used / "Parameter" / "Program.ini"));
+  EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"init", (fs::path(scratch.path()) / "n").string(), "--machines", "6"},
+                       scratch.path()).status, 2);
+  EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"init"}, scratch.path()).status, 2);
+  EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"init", "x", "--machines"}, scratch.path()).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The drawing of the control: objects at their rectangles in pixels at the screen's twips per
+// pixel, the labels' font size from their font class and their alignment, pictures as data,
+// and every text made safe for XML.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/PreviewRenderer.h"
+#include "support/TempProject.h"
+#include "support/TinyPictures.h"
+
+namespace startscreen {
+namespace {
+
+using host::ControlRenderer;
+using host::EmbeddedHost;
+using testing::TempProject;
+
+// The attribute `name` of the element that carries data-object="object" (for a label, of its
+// text); empty when there is none.
+std::string Attribute(const std::string& svg, const std::string& object, const std::string& name) {
+  const std::string marker = "data-object=\"" + object + "\"";
+  const size_t at = svg.find(marker);
+  if (at == std::string::npos) return "";
+  const bool label = svg.compare(at - 3, 3, "<g ") == 0;
+  const size_t start = label ? svg.find("<text", at) : at;
+  const std::string element = svg.substr(start, svg.find('>', start) - start);
+  const size_t value = element.find(" " + name + "=\"");
+  if (value == std::string::npos) return "";
+  const size_t from = value + name.size() + 3;
+  return element.substr(from, element.find('"', from) - from);
+}
+
+std::string Draw(EmbeddedHost& host, float tpp) {
+  ControlRenderer renderer(tpp, tpp, [&](const Picture& p) { return host.system().ReadFile(p.name); }, "t-");
+  return renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+}
+
+TEST(PreviewRenderer, ObjectsStandAtTheirRectanglesInPixelsOfTheScreen) {
+  TempProject p;
+  p.ProgramIni({"[Project]", "Resolution=1024", "NumberOfMachines=1", "Supplier=Acme"});
+  p.Write("StartScreen/StartScreen_AcmeLogo.bmp", testing::TinyBmp(4, 2));
+  host::HostOptions o = p.Options();
+  o.twipsPerPixel = 12;
+  o.screenWidth = 1280;
+  o.modulePath = (p.project / "Bin" / "StartScreen.ocx").string();
+  EmbeddedHost host(o);
+  host.Create();
+  host.Show();
+  const std::string svg = Draw(host, 12);
+  StartScreen& c = host.control();
+  struct Case {
+    const char* name;
+    const ChildObject* object;
+  };
+  for (const Case& k : {Case{"Logo(0)", c.Logo[0].get()}, Case{"Kelmar", c.Kelmar.get()},
+                        Case{"DesignImage", c.DesignImage.get()}}) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(k.object->Visible());
+    EXPECT_NEAR(std::stod(Attribute(svg, k.name, "x")), k.object->Left() / 12, 0.006);
+    EXPECT_NEAR(std::stod(Attribute(svg, k.name, "y")), k.object->Top() / 12, 0.006);
+    EXPECT_NEAR(std::stod(Attribute(svg, k.name, "width")), k.object->Width() / 12, 0.006);
+    EXPECT_NEAR(std::stod(Attribute(svg, k.name, "height")), k.object->Height() / 12, 0.006);
+  }
+  // The supplier's logo is embedded as the file's bytes; the hidden logo member is not drawn.
+  EXPECT_EQ(Attribute(svg, "DesignImage", "xlink:href"), host::PictureDataUri(testing::TinyBmp(4, 2)));
+  ASSERT_FALSE(c.Logo[1]->Visible());
+  EXPECT_EQ(svg.find("data-object=\"Logo(1)\""), std::string::npos);
+  // The surface is the control's own size.
+  EXPECT_EQ(Attribute(svg, "UserControl", "width"), std::to_string(static_cast<int>(host.SiteWidth() / 12)));
+}
+
+TEST(PreviewRenderer, LabelsTakeTheirFontSizeFromTheFontClassAndTheirAnchorFromTheAlignment) {
+  TempProject p;
+  p.ProgramIni({"[Project]", "Resolution=1280", "NumberOfMachines=1"});
+  EmbeddedHost host(p.Options());
+  host.Create();
+  LangLabel& label = *host.control().VersionInd;
+  ASSERT_EQ(label.FontClass(), "LSU18");
+  struct Case {
+    int alignment;
+    const char* anchor;
+    double x;  // share of the width
+    bool rightToLeft;
+  };
+  for (const Case& k : {Case{0, "start", 0, false}, Case{1, "end", 1, false}, Case{2, "middle", 0.5, false},
+                        Case{3, "start", 1, true}, Case{4, "end", 0, true}, Case{5, "middle", 0.5, true}}) {
+    SCOPED_TRACE(k.alignment);
+    label.SetAlignment(static_cast<int16_t>(k.alignment));
+    const std::string svg = Draw(host, 15);
+    EXPECT_EQ(Attribute(svg, "VersionInd", "text-anchor"), k.anchor);
+    EXPECT_EQ(Attribute(svg, "VersionInd", "direction"), k.rightToLeft ? "rtl" : "");
+    EXPECT_DOUBLE_EQ(std::stod(Attribute(svg, "VersionInd", "x")), (label.Left() + k.x * label.Width()) / 15);
+    EXPECT_EQ(Attribute(svg, "VersionInd", "font-size"), "24");  // 18 pt at 15 twips per pixel
+  }
+  // Without a number in its class the label keeps its own font size.
+  label.SetFontClass("");
+  EXPECT_DOUBLE_EQ(host::LabelFontPixels(label, 15), 24);
+  label.SetFontClass("LSU10");
+  EXPECT_NEAR(host::LabelFontPixels(label, 12), 16.67, 0.01);
+  // A hidden label or one without text leaves nothing.
+  label.SetText("");
+  EXPECT_EQ(Draw(host, 15).find("data-object=\"VersionInd\""), std::string::npos);
+}
+
+TEST(PreviewRenderer, APictureThatCannotBeReadAnyMoreIsLeftOut) {
+  TempProject p;
+  p.ProgramIni({"[Project]", "NumberOfMachines=1", "Supplier=Acme"});
+  p.Write("StartScreen/StartScreen_AcmeLogo.bmp", testing::TinyBmp());
+  EmbeddedHost host(p.Options());
+  host.Create();
+  host.Show();
+  ASSERT_TRUE(host.control().DesignImage->Picture());
+  ControlRenderer renderer(15, 15, [](const Picture&) { return std::string("not a picture"); }, "");
+  const std::string svg = renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  EXPECT_EQ(svg.find("data-object=\"DesignImage\""), std::string::npos);
+  // The built-in artwork needs no file.
+  EXPECT_NE(Attribute(svg, "Kelmar", "xlink:href").rfind("data:image/bmp;base64,Qk", 0), std::string::npos);
+}
+
+TEST(PreviewRenderer, PicturesBecomeDataOfTheirOwnType) {
+  struct Case {
+    std::string bytes;
+    const char* prefix;
+  };
+  for (const Case& k : {Case{testing::TinyBmp(), "data:image/bmp;base64,Qk"}, Case{testing::TinyGif(), "data:image/gif;base64,R0lG"},
+                        Case{testing::TinyPng(), "data:image/png;base64,iVBOR"},
+                        Case{testing::TinyJpeg(), "data:image/jpeg;base64,/9j/"}, Case{"<svg/>", ""}, Case{"", ""}}) {
+    SCOPED_TRACE(k.prefix);
+    const std::string uri = host::PictureDataUri(k.bytes);
+    EXPECT_EQ(uri.substr(0, std::string(k.prefix).size()), k.prefix);
+    if (!*k.prefix) {
+      EXPECT_EQ(uri, "");
+    }
+  }
+  // Three bytes, two and one give four digits each, padded.
+  EXPECT_EQ(host::PictureDataUri("BMx"), "data:image/bmp;base64,Qk14");
+  EXPECT_EQ(host::PictureDataUri("BMxy"), "data:image/bmp;base64,Qk14eQ==");
+  EXPECT_EQ(host::PictureDataUri("BMxyz"), "data:image/bmp;base64,Qk14eXo=");
+}
+
+TEST(PreviewRenderer, TextsAreSafeAsXml) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Version 4.2 <beta> & \"rc\" 'x'", "Version 4.2 &lt;beta&gt; &amp; &quot;rc&quot; &#39;x&#39;"},
+      {"\xC2\xA9 1996 \xE2\x80\x93", "\xC2\xA9 1996 \xE2\x80\x93"},
+      {std::string("a\x01" "b\x1F" "c\td\r\ne", 10), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\td\r\ne"},
+      {"]]><!--", "]]&gt;&lt;!--"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(host::XmlText(text), escaped);
+}
+
+}  // namespace
+}  // namespace startscreen
