@@ -244,6 +244,7 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
                                  const std::function<void(int fd)>& fill,
                                  std::optional<mode_t> newMode) {
   if (localPath.empty()) RaiseFileFailure(ENOENT, localPath);
+  Forget(localPath);
   std::string target = localPath;
   struct stat st {};
   if (calls_->Lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -273,6 +274,7 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   if (calls_->Rename(temporary.path().c_str(), target.c_str()) != 0)
     RaiseFileFailure(errno, target);
   temporary.MarkRenamed();
+  Forget(target);
   SyncFolderOf(*calls_, target);
   if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
 }
@@ -319,6 +321,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
+  Forget(local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }
 
@@ -354,7 +357,7 @@ void PosixSystem::ReplaceFile(const std::string& path, const std::string& conten
 namespace posix {
 
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
-                                         int& err) {
+                                         int& err, struct stat* info) {
   err = 0;
   FileHandle file(calls, localPath.empty() ? -1 : OpenForReading(calls, localPath));
   if (file.get() < 0) {
@@ -376,6 +379,7 @@ std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& 
     err = errno;
     return std::nullopt;
   }
+  if (info != nullptr) *info = st;
   return content;
 }
 
