@@ -265,20 +265,56 @@ TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
 }
 
 // A name that exists only in other letters is found by listing its folder; a listing that
-// fails finds nothing rather than a name it may have missed.
+// fails finds nothing rather than a name it may have missed, and is not kept.
 TEST(PosixCallFailures, ANameWhoseListingFailsIsNotFound) {
   using posix::Call;
   ScratchFolder scratch;
   scratch.Write("Parameter/Program.ini", "[Project]\r\n");
-  PosixSystem system;
-  system.MapDrive('C', scratch.root());
   for (const Call call : {Call::Opendir, Call::Readdir}) {
     SCOPED_TRACE(std::string(NameOf(call)));
+    PosixSystem system;
+    system.MapDrive('C', scratch.root());
     system.Calls().FailFromNow({call}, EIO);
     EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\program.ini"));
     EXPECT_TRUE(system.FileExists("C:\\Parameter\\Program.ini"));  // no listing needed
     system.Calls().Heal();
     EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  }
+}
+
+// A folder is listed once for the run; the System's own writes and deletions in it make it
+// listed again, so that a name it created or removed is seen as it is now.
+TEST(PosixCallFailures, AFolderIsListedOnceUntilTheSystemChangesIt) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  const auto listings = [&] { return system.Calls().Count(Call::Opendir); };
+  EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  const int once = listings();
+  EXPECT_TRUE(system.FileExists("c:\\parameter\\PROGRAM.INI"));
+  EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\info.ini"));
+  EXPECT_EQ(listings(), once) << "a kept listing is listed again";
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    const char* path;
+    bool exists;
+  };
+  const Change changes[] = {
+      {"a profile entry creates a file", [&] { system.WritePrivateProfileString("General", "K", "1", "C:\\Parameter\\Info.ini"); },
+       "C:\\PARAMETER\\INFO.INI", true},
+      {"a deletion removes it", [&] { system.DeleteFile("C:\\Parameter\\Info.ini"); }, "C:\\PARAMETER\\INFO.INI", false},
+      {"a copy creates one", [&] { system.CopyFile("C:\\Parameter\\Program.ini", "C:\\Parameter\\Copy.ini"); },
+       "c:\\parameter\\copy.INI", true},
+      {"a replacement creates one", [&] { system.ReplaceFile("C:\\Parameter\\New.ini", "x"); }, "C:\\PARAMETER\\NEW.ini", true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_EQ(system.FileExists(c.path), c.exists);
   }
 }
 

@@ -277,6 +277,8 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   Forget(target);
   SyncFolderOf(*calls_, target);
   if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
+  ForgetListingOf(localPath);
+  ForgetListingOf(target);
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
@@ -322,6 +324,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
   Forget(local);
+  ForgetListingOf(local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }
 

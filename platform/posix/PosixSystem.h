@@ -87,6 +87,12 @@ class PosixSystem : public System {
   const profile::ProfileIndex* Profile(const std::string& localPath);
   // Forgets what was kept of the file, after this System's own write of it.
   void Forget(const std::string& localPath) { profiles_.erase(localPath); }
+  // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
+  // (ListingKey: without a trailing "/"), each folder's dropped when a file in it is written
+  // or deleted (ForgetListingOf the file).
+  std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) const;
+  static std::string ListingKey(std::string folder);
+  void ForgetListingOf(const std::string& localPath);
   // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
@@ -104,6 +110,10 @@ class PosixSystem : public System {
     std::unique_ptr<profile::ProfileIndex> index;
   };
   std::unordered_map<std::string, KeptProfile> profiles_;  // by path of this machine
+  // Each listed folder's names by their folded form (FoldedName), the first in byte order of
+  // those that fold alike.
+  using Listing = std::unordered_map<std::u32string, std::string>;
+  mutable std::unordered_map<std::string, Listing> listings_;
 };
 
 }  // namespace startscreen
