@@ -9,6 +9,9 @@
 #include <ctime>
 
 #include <cerrno>
+#include <vector>
+#include <filesystem>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -316,6 +319,46 @@ TEST(PosixCallFailures, AFolderIsListedOnceUntilTheSystemChangesIt) {
     c.make();
     EXPECT_EQ(system.FileExists(c.path), c.exists);
   }
+}
+
+std::vector<std::string> flushedFolders;  // the folders flushed, by their paths, in order
+int RecordedFsync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(path, target, sizeof target);
+    flushedFolders.emplace_back(n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?");
+  }
+  return ::fsync(fd);
+}
+
+// Each copy is flushed; the folder of copies is flushed once after them, before a write of
+// another kind or into another folder, or when the System ends. A replacement flushes its
+// folder at once.
+TEST(PosixFlushes, AFolderIsFlushedOnceAfterItsCopies) {
+  ScratchFolder scratch;
+  scratch.Write("Pictures/A_B.gif", "a");
+  scratch.MakeFolder("Other");
+  const std::string pictures = std::filesystem::canonical(scratch.Path("Pictures")).string();
+  const std::string other = std::filesystem::canonical(scratch.Path("Other")).string();
+  flushedFolders.clear();
+  {
+    PosixSystem system;
+    system.MapDrive('C', scratch.root());
+    system.Calls().table().fsync = &RecordedFsync;
+    for (const char* to : {"C:\\Pictures\\A.gif", "C:\\Pictures\\B.gif", "C:\\Pictures\\C.gif"})
+      system.CopyFile("C:\\Pictures\\A_B.gif", to);
+    EXPECT_TRUE(flushedFolders.empty());
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\A.gif");
+    EXPECT_EQ(flushedFolders, std::vector<std::string>{pictures});
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\B.gif");
+    system.ReplaceFile("C:\\Pictures\\Info.ini", "x");
+    EXPECT_EQ(flushedFolders, (std::vector<std::string>{pictures, other, pictures}));
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\C.gif");
+  }
+  EXPECT_EQ(flushedFolders, (std::vector<std::string>{pictures, other, pictures, other}));
 }
 
 // A program start that the kernel refuses is "File not found", and leaves no descriptor open.

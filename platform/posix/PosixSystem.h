@@ -78,8 +78,14 @@ class PosixSystem : public System {
   // the usual mode when none is given; an existing one keeps its own. The first replacement
   // of a file also removes the temporary files that a start killed while it replaced that
   // file left beside it (older than this System, of a process that no longer runs).
+  // The rename is made durable by flushing the folder, at once for a replacement and for a
+  // copy once after the copies into one folder: before the next write of another kind or
+  // into another folder, or when this System ends.
+  enum class Kind { Replacement, Copy };
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
-                      std::optional<mode_t> newMode = std::nullopt);
+                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
+  // Flushes the folder whose copies wait for their flush, if any.
+  void FlushCopiedFolder();
   // The parsed profile of the file at `localPath`, read again unless the one kept from an
   // earlier read is of the same file (device and inode), size and change times, and was read
   // at least a second after its last change, so that a change within the same tick of the
@@ -100,6 +106,7 @@ class PosixSystem : public System {
   std::map<char, std::string> drives_;         // upper-case letter to folder
   uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
   struct timespec started_ {};                 // when this System was made: the start
+  std::string copiedFolder_;                   // the folder of copies not yet flushed
   std::set<std::string> swept_;                // files whose leftovers were looked for
   struct KeptProfile {
     dev_t device = 0;
