@@ -369,7 +369,7 @@ TEST(PosixCallFailures, AProgramStartThatTheKernelRefusesIsFileNotFound) {
   ASSERT_EQ(::chmod(scratch.Path("tool.sh").c_str(), 0755), 0);
   PosixSystem system;
   system.MapDrive('C', scratch.root());
-  for (const Call call : {Call::Pipe, Call::Fcntl, Call::Fork, Call::Execv}) {
+  for (const Call call : {Call::Fork, Call::Spawn}) {
     SCOPED_TRACE(std::string(NameOf(call)));
     const int before = ::dup(0);
     ::close(before);
