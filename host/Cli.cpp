@@ -20,6 +20,9 @@
 #include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
+#ifdef _WIN32
+#include "host/win32/Container.h"
+#endif
 
 namespace startscreen::host {
 
@@ -85,6 +88,12 @@ constexpr const char* kRunHelp =
     "\n"
     "options:\n"
     STARTSCREEN_COMMON_OPTIONS
+    "  --container            (startscreen.exe on Windows) host the real StartScreen.ocx,\n"
+    "                         the registered one or --module, in the system's ActiveX host\n"
+    "                         window, in real time on this screen; the service classes must\n"
+    "                         be configured (see the README); with --user-mode the\n"
+    "                         container's own site, which has ambient properties, holds it\n"
+    "  --screenshot FILE.bmp  with --container: the control's window after the events\n"
     "\n"
     "examples:\n"
     "  startscreen run build/demo --now \"2010-03-07 09:05:03\"\n"
@@ -158,6 +167,10 @@ struct Command {
   double maxSeconds = 60;
   std::string traceFile;
   std::string varsFile;
+  bool container = false;    // host the real module in the system's ActiveX host window
+  bool moduleGiven = false;
+  bool userModeGiven = false;
+  std::string screenshot;
 };
 
 bool ParseInt(const std::string& text, int64_t& value) {
@@ -255,6 +268,18 @@ Event ParseEvent(const std::string& text) {
   return e;
 }
 
+// The container's options go together, and only where the system's ActiveX host window is.
+void CheckContainerOptions(const Command& c) {
+  if (!c.screenshot.empty() && !c.container) throw UsageError{"--screenshot needs --container"};
+  if (!c.container) return;
+  if (c.name != "run") throw UsageError{"--container is an option of run"};
+#ifndef _WIN32
+  throw UsageError{"--container hosts StartScreen.ocx in the ActiveX host window of Windows (startscreen.exe)"};
+#else
+  if (c.options.now) throw UsageError{"--now and --container exclude each other: the container runs on the system's clock"};
+#endif
+}
+
 Command Parse(const std::vector<std::string>& args) {
   Command c;
   c.name = args.at(0);
@@ -280,6 +305,11 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
       c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
+      c.moduleGiven = true;
+    } else if (a == "--container") {
+      c.container = true;
+    } else if (a == "--screenshot") {
+      c.screenshot = value(a);
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
@@ -325,6 +355,7 @@ Command Parse(const std::vector<std::string>& args) {
     } else if (a == "--user-mode") {
       const std::string v = value(a);
       if (!ParseBool(v, c.options.userMode)) throw UsageError{"--user-mode wants true or false, got '" + v + "'"};
+      c.userModeGiven = true;
     } else if (a == "--trace") {
       c.traceFile = value(a);
     } else if (a == "--vars") {
@@ -355,6 +386,7 @@ Command Parse(const std::vector<std::string>& args) {
   if (c.name == "preview" && c.outputFile.empty()) throw UsageError{"preview needs -o FILE.svg"};
   if (c.options.realtime && c.options.now)
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
+  CheckContainerOptions(c);
   if (!c.traceFile.empty() && c.traceFile == c.varsFile)
     throw UsageError{"--trace and --vars name the same file '" + c.traceFile + "'"};
   Cp1252Path("PROJECT", fs::absolute(project).lexically_normal().string());
@@ -370,6 +402,21 @@ Command Parse(const std::vector<std::string>& args) {
   return c;
 }
 
+
+#ifdef _WIN32
+// Hosts the real module in the container instead of the embedded runtime's control.
+bool RunContainerEvents(EmbeddedHost& host, const Command& c, std::ostream& err) {
+  ContainerRun run;
+  for (const Event& e : c.events) run.events.push_back({e.kind, e.name, e.number, e.width, e.height});
+  run.defaultRun = c.defaultRun;
+  run.maxMs = static_cast<int64_t>(c.maxSeconds * 1000);
+  if (c.moduleGiven) run.modulePath = c.options.modulePath;
+  run.screenshot = c.screenshot;
+  run.ownSite = c.userModeGiven;
+  run.userMode = c.options.userMode;
+  return RunInContainer(host, run, err);
+}
+#endif
 
 void RunEvents(EmbeddedHost& host, const Command& c) {
   host.Create();
@@ -648,12 +695,27 @@ int Run(Command c, std::ostream& out, std::ostream& err) {
   if (!OpenOutputs(c, out, err, outputs)) return 2;
   std::ostream& summary = c.traceFile == "-" ? err : out;
   c.options.retainRecords = false;
+#ifdef _WIN32
+  // The container runs in real time on this machine's own screen.
+  if (c.container) {
+    c.options.realtime = true;
+    UseRealScreen(c.options);
+  }
+#endif
   const ProjectFiles before = ReadProjectFiles(c.options.project);
   EmbeddedHost host(c.options);
   StartSummary s;
   host.trace().SetSink(outputs.trace);
   host.trace().AddObserver(&s);
+#ifdef _WIN32
+  if (c.container) {
+    if (!RunContainerEvents(host, c, err)) return 2;
+  } else {
+    RunEvents(host, c);
+  }
+#else
   RunEvents(host, c);
+#endif
   if (!TraceWritten(outputs, c, err)) return 2;
   if (!WriteVariables(host, outputs, c, err)) return 2;
   WriteSummary(summary, c, host, s, before, ReadProjectFiles(c.options.project), PathTranslator());
