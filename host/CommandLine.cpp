@@ -149,6 +149,18 @@ HostEvent ParseEvent(const std::string& text) {
   return e;
 }
 
+// The container's options go together, and only where the system's ActiveX host window is.
+void CheckContainerOptions(const Command& c) {
+  if (!c.screenshot.empty() && !c.container) throw UsageError{"--screenshot needs --container"};
+  if (!c.container) return;
+  if (c.action != Command::Action::Run) throw UsageError{"--container is an option of run"};
+#ifndef _WIN32
+  throw UsageError{"--container hosts StartScreen.ocx in the ActiveX host window of Windows (startscreen.exe)"};
+#else
+  if (c.options.now) throw UsageError{"--now and --container exclude each other: the container runs on the system's clock"};
+#endif
+}
+
 Command Parse(const std::vector<std::string>& args) {
   Command c;
   c.name = args.at(0);
@@ -175,6 +187,11 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
       c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
+      c.moduleGiven = true;
+    } else if (a == "--container") {
+      c.container = true;
+    } else if (a == "--screenshot") {
+      c.screenshot = value(a);
     } else if (a == "--screen") {
       double w, h;
       const std::string v = value(a);
@@ -219,6 +236,7 @@ Command Parse(const std::vector<std::string>& args) {
     } else if (a == "--user-mode") {
       const std::string v = value(a);
       if (!ParseBool(v, c.options.userMode)) throw UsageError{"--user-mode wants true or false, got '" + v + "'"};
+      c.userModeGiven = true;
     } else if (a == "--trace") {
       c.traceFile = value(a);
     } else if (a == "--vars") {
@@ -256,6 +274,7 @@ Command Parse(const std::vector<std::string>& args) {
   if (c.action == Command::Action::Preview && c.outputFile.empty()) throw UsageError{"preview needs -o FILE.svg"};
   if (c.options.realtime && c.options.now)
     throw UsageError{"--now and --realtime exclude each other: real time runs on the system's clock"};
+  CheckContainerOptions(c);
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--trace", &c.traceFile}, {"--vars", &c.varsFile}, {"--json", &c.jsonFile}, {"--report", &c.reportFile}};
   for (size_t first = 0; first < std::size(outputs); ++first)

@@ -29,6 +29,10 @@ struct Command {
   std::string outputFile;   // preview: the SVG file, "-": standard output
   std::string resolution;   // preview: 1280, 1024, 800 or all; empty: the configured one
   int64_t atMs = 0;         // preview: the moment after the start that is drawn
+  bool container = false;   // run on Windows: host the real module in the system's ActiveX host window
+  bool moduleGiven = false; // --module was given
+  bool userModeGiven = false;  // --user-mode was given
+  std::string screenshot;   // run --container: a .bmp of the control's window after the events
 };
 
 struct UsageError {

@@ -38,6 +38,12 @@ class SimulatedDesktop final : public SystemWrapper {
   void ShowWindow(WindowHandle, int) override {}
   void SetActiveWindow(WindowHandle) override {}
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) override;
+  // Profile writes pass unchanged: several entries stay one write of the platform.
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override {
+    return target().WritePrivateProfileEntries(section, entries, path);
+  }
   LocalDateTime Now() override { return clock_.Now(); }
   // Lets the host's time pass.
   void Sleep(uint32_t ms) override { clock_.AdvanceTo(clock_.ElapsedMs() + ms); }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Platform.h"
-#include "host/StateRecord.h"
+#include "host/ControlState.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -178,7 +178,7 @@ void EmbeddedHost::Resize(float widthTwips, float heightTwips) {
 
 void EmbeddedHost::RecordState() {
   if (!control_) return;
-  trace_.Add("state", StateRecord(*control_, module_->geometry, site_->width(), site_->height()));
+  trace_.Add("state", ControlStateJson(*control_, module_->geometry, site_->width(), site_->height()));
 }
 
 void EmbeddedHost::Terminate() {

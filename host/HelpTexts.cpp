@@ -60,6 +60,12 @@ const char* const kRunHelp =
     "\n"
     "options:\n"
     STARTSCREEN_COMMON_OPTIONS
+    "  --container            (startscreen.exe on Windows) host the real StartScreen.ocx,\n"
+    "                         the registered one or --module, in the system's ActiveX host\n"
+    "                         window, in real time on this screen; the service classes must\n"
+    "                         be configured (see the README); with --user-mode the\n"
+    "                         container's own site, which has ambient properties, holds it\n"
+    "  --screenshot FILE.bmp  with --container: the control's window after the events\n"
     "\n"
     "examples:\n"
     "  startscreen run build/demo --now \"2010-03-07 09:05:03\"\n"

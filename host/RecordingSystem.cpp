@@ -103,6 +103,19 @@ bool RecordingSystem::WritePrivateProfileString(const std::string& section, cons
   return written;
 }
 
+bool RecordingSystem::WritePrivateProfileEntries(const std::string& section,
+                                                 const std::vector<std::pair<std::string, std::string>>& entries,
+                                                 const std::string& path) {
+  const bool written = target().WritePrivateProfileEntries(section, entries, path);
+  for (const auto& [key, value] : entries) {
+    FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+    note.ok = written;
+    if (!written) note.failure = "the entry could not be written";
+    writes_.push_back(std::move(note));
+  }
+  return written;
+}
+
 void RecordingSystem::ReplaceFile(const std::string& path, const std::string& content) {
   Noted(writes_, Note(FileWrite::Kind::Replace, path), [&] { target().ReplaceFile(path, content); });
 }

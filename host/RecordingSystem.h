@@ -23,6 +23,10 @@ class RecordingSystem final : public SystemWrapper {
   void DeleteFile(const std::string& path) override;
   bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                  const std::string& path) override;
+  // Several entries stay one write of the platform; each is noted with its outcome.
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override;
   void ReplaceFile(const std::string& path, const std::string& content) override;
   void Sleep(uint32_t ms) override;
 

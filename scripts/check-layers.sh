@@ -3,7 +3,9 @@
 #   runtime <- module <- errors <- {config, geometry} <- control <- companions <- pictures <- startup
 # A folder of src/ includes its own headers and those of the layers below it, never one above
 # it nor one beside it, and nothing of platform/ or host/. platform/ takes the core's runtime
-# only; host/ stands beside both and may take anything of them. Prints each include against
+# only; host/ stands beside both and may take anything of them. The Windows component
+# (platform/win32/component/ and platform/win32/control/, the body of StartScreen.ocx) holds
+# the control as host/ does and may take the same. Prints each include against
 # the order and exits 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [TREE]   (default: the tree the script is in)
@@ -39,14 +41,15 @@ while IFS= read -r hit; do
   [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
   inc="${BASH_REMATCH[1]}"
   top="${file%%/*}"
-  case "$top" in
-    src) folder="${file#src/}" && layer="${folder%%/*}" ;;
+  case "$file" in
+    src/*) folder="${file#src/}" && layer="${folder%%/*}" ;;
+    platform/win32/component/* | platform/win32/control/*) layer=component ;;
     *) layer="$top" ;;
   esac
   target_of "$inc"
   where="$file:$lineno"
   case "$layer" in
-    host) ;;
+    host | component) ;;
     platform)
       [[ "$target" == platform || "$target" == runtime ]] ||
         complain "$where" "$inc" "platform/ takes only runtime/"

@@ -6,6 +6,7 @@
 #   wine wine64 wine32:i386                     running them (32-bit in its own prefix)
 #   mingw-w64-tools libwine-dev                 widl and the IDL imports of the type library
 #   xvfb xauth                                  a virtual display for the hosted control
+#   jq                                          comparing the traces of the hosted control
 #   chromium                                    the browser tests of the pictures and reports
 #   clang libfuzzer-14-dev libclang-rt-14-dev   the fuzz targets
 #   help2man                                    the man page
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev libbenchmark-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
-          mingw-w64-tools libwine-dev xvfb xauth chromium
+          mingw-w64-tools libwine-dev xvfb xauth jq chromium
           clang libfuzzer-14-dev libclang-rt-14-dev help2man strace python3-jsonschema nodejs npm)
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then

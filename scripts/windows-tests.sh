@@ -1,37 +1,64 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and StartScreen.ocx with mingw-w64 into build-win/ and tests
-# them under Wine, where the real Windows API stands under the core:
-#   1. the suite of the core built for Windows (startscreen_tests.exe);
-#   2. registration of StartScreen.ocx with regsvr32, checked from outside by
-#      component_check.exe (keys, the class through COM, its empty dispatch interface,
-#      DllCanUnloadNow), then unregistration and the keys' absence;
-#   3. the profile-file corpus, run through the POSIX service (native profile_driver) and
+# Builds the Windows programs and StartScreen.ocx with mingw-w64, 64-bit into build-win/ and
+# 32-bit into build-win32/, and tests them under Wine, where the real Windows API stands under
+# the core:
+#   1. the suite of the core built for Windows (startscreen_tests.exe, 64-bit);
+#   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
 #      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
-#      tests/profile-corpus/expected-differences.txt may differ, for the reason given there.
-# Exits 1 when anything failed; exits 0 with a plain message when mingw-w64 or Wine is
-# missing and the Windows tests were skipped.
+#      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
+#   3. for each bitness, in a Wine prefix of its own on a virtual display (xvfb-run):
+#      registration with regsvr32, checked from outside by component_check.exe; the demo's
+#      start hosted in Wine's AtlAxWin by startscreen.exe run --container, whose variable
+#      writes, message boxes and file effects must equal those of the embedded run, also for
+#      the problem demo (whose destruction calls CloseMe); screenshots checked against the
+#      control's state at 1280x1024 and at a scaled resolution, and one with a drawing fault
+#      that the check must catch; clicks that ask for picture 2101; the logo timer changing
+#      the logo's pixels; the container's own site with ambient properties, where UserMode
+#      false stops the logo; DllCanUnloadNow after the last release; regsvr32 /u leaving no
+#      key.
+# Exits 1 when anything failed. When mingw-w64, widl, Wine, Xvfb or jq is missing it says so
+# and exits 0, or exits 1 with CI=true.
 #
-# Environment: BUILD_WIN (default build-win), BUILD_PROFILE (default build-profile, the native
-# build of the driver), JOBS (default 8), KEEP_WINEPREFIX=1 to keep the Wine prefix,
-# POSIX_PROFILE_OUTPUT=FILE to compare a POSIX driver output made elsewhere,
-# PROFILE_OUTPUT=DIR to keep both sides' outputs (posix.txt, windows.txt).
+# Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
+# BUILD_PROFILE (default build-profile, the native build of the drivers), JOBS (default 8),
+# KEEP_WINEPREFIX=1 to keep the Wine prefixes, POSIX_PROFILE_OUTPUT=FILE to compare a POSIX
+# driver output made elsewhere, PROFILE_OUTPUT=DIR to keep both sides' outputs.
 set -u -o pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build_win="${BUILD_WIN:-build-win}"
+build_win32="${BUILD_WIN32:-build-win32}"
 build_profile="${BUILD_PROFILE:-build-profile}"
 jobs="${JOBS:-8}"
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs while a prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ "${1:-}" == --hosting ]]; then
+  # One bitness's hosting tests, on the virtual display this script was started on.
+  source "$root/scripts/windows-hosting-tests.sh"
+  hosting_tests "$2" "$3" "${4:-full}"
+  exit $?
+fi
 
 missing=()
-command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=("mingw-w64 (x86_64-w64-mingw32-g++)")
-command -v wine >/dev/null 2>&1 || missing+=("Wine (wine)")
+have() { command -v "$1" >/dev/null 2>&1; }
+have x86_64-w64-mingw32-g++ || have x86_64-w64-mingw32-g++-posix || missing+=("mingw-w64 64-bit (g++-mingw-w64-x86-64)")
+have i686-w64-mingw32-g++ || have i686-w64-mingw32-g++-posix || missing+=("mingw-w64 32-bit (g++-mingw-w64-i686)")
+have x86_64-w64-mingw32-widl || have widl || missing+=("widl (mingw-w64-tools)")
+[[ -f /usr/include/wine/wine/windows/oaidl.idl ]] || missing+=("Wine's IDL files (libwine-dev)")
+have wine || missing+=("Wine (wine)")
+have xvfb-run || missing+=("a virtual display (xvfb)")
+have jq || missing+=("jq")
 if ((${#missing[@]})); then
-  list="${missing[0]}"
-  ((${#missing[@]} > 1)) && list+=" and ${missing[1]}"
-  echo "SKIPPED the Windows tests: $list not installed."
-  echo "  (install with: apt-get install -y g++-mingw-w64-x86-64 wine wine64)"
+  list="$(IFS=,; echo "${missing[*]}")"
+  if [[ "${CI:-}" == true ]]; then
+    echo "FAILED: the Windows tests cannot run under CI: missing ${list//,/, }."
+    exit 1
+  fi
+  echo "SKIPPED the Windows tests: ${list//,/, } not installed."
+  echo "  (install with: scripts/install-deps.sh)"
   exit 0
 fi
 
@@ -39,16 +66,18 @@ failures=()
 step() { echo; echo "=== $*"; }
 fail() { failures+=("$1"); echo "FAILED: $1"; }
 
-step "Cross build into $build_win"
-if ! cmake -S . -B "$build_win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-       -DSTARTSCREEN_WERROR=ON >/dev/null; then
-  echo "FAILED: the cross build could not be configured"
-  exit 1
-fi
-if ! cmake --build "$build_win" -j"$jobs"; then
-  echo "FAILED: the cross build"
-  exit 1
-fi
+for pair in "$build_win:cmake/mingw-w64.cmake" "$build_win32:cmake/mingw-w64-i686.cmake"; do
+  dir="${pair%%:*}"; toolchain="${pair#*:}"
+  step "Cross build into $dir"
+  if ! cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTARTSCREEN_WERROR=ON >/dev/null; then
+    echo "FAILED: the cross build into $dir could not be configured"
+    exit 1
+  fi
+  if ! cmake --build "$dir" -j"$jobs"; then
+    echo "FAILED: the cross build into $dir"
+    exit 1
+  fi
+done
 
 step "Wine prefix"
 export WINEPREFIX="$root/$build_win/wineprefix"
@@ -77,20 +106,6 @@ step "startscreen_tests.exe under Wine"
 (cd "$build_win/tests" && wine_run ./startscreen_tests.exe --gtest_brief=1) ||
   fail "startscreen_tests.exe"
 
-step "Registration of StartScreen.ocx"
-ocx="$build_win/StartScreen.ocx"
-check="$build_win/tests/component_check.exe"
-if wine_run regsvr32 /s "$ocx"; then
-  wine_run "$check" registered "$ocx" || fail "component_check registered"
-else
-  fail "regsvr32 /s StartScreen.ocx"
-fi
-if wine_run regsvr32 /u /s "$ocx"; then
-  wine_run "$check" unregistered "$ocx" || fail "component_check unregistered"
-else
-  fail "regsvr32 /u /s StartScreen.ocx"
-fi
-
 step "Profile files: POSIX service against kernel32"
 corpus="$root/tests/profile-corpus"
 expected="$corpus/expected-differences.txt"
@@ -103,7 +118,7 @@ if [[ -n "${POSIX_PROFILE_OUTPUT:-}" ]]; then
   # The POSIX side's output made elsewhere: "profile_driver CORPUS WORK > FILE".
   cp "$POSIX_PROFILE_OUTPUT" "$work/posix.txt"
 elif ! cmake -S . -B "$build_profile" -DSTARTSCREEN_PROFILE_DRIVER=ON >"$work/native.log" 2>&1 ||
-   ! cmake --build "$build_profile" -j"$jobs" --target profile_driver >>"$work/native.log" 2>&1; then
+   ! cmake --build "$build_profile" -j"$jobs" --target profile_driver screenshot_check >>"$work/native.log" 2>&1; then
   posix_ok=0
   grep -E 'error|undefined reference' "$work/native.log" | head -5
   fail "the native profile_driver did not build, so the POSIX service could not be compared"
@@ -164,6 +179,21 @@ fi
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$wine_temp"
 if [[ -z "${KEEP_WINEPREFIX:-}" ]]; then rm -rf "$WINEPREFIX"; fi
+
+# The hosting tests of each bitness, each on a virtual display of its own.
+if [[ ! -x "$build_profile/tests/screenshot_check" ]] &&
+   ! cmake --build "$build_profile" -j"$jobs" --target screenshot_check >/dev/null 2>&1; then
+  fail "the native screenshot_check did not build"
+fi
+for bits in 64 32; do
+  dir="$build_win"; [[ $bits == 32 ]] && dir="$build_win32"
+  step "Hosting tests, $bits-bit ($dir)"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full ||
+    fail "hosting tests, $bits-bit"
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled ||
+    fail "hosting tests at 1024 x 768, $bits-bit"
+  [[ -z "${KEEP_WINEPREFIX:-}" ]] && rm -rf "$dir/wineprefix-hosting"
+done
 
 echo
 if ((${#failures[@]})); then

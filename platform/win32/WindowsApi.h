@@ -16,3 +16,5 @@
 #undef CopyFile
 #undef DeleteFile
 #undef ReplaceFile
+// The runtime's message box (Runtime::MessageBox) is a member of its own.
+#undef MessageBox

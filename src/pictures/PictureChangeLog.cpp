@@ -66,26 +66,29 @@ struct LastDay {
   int64_t days = 0;
 };
 
-Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
-  // Nearly every line has its twelve digits where they belong, with the fields in range:
-  // read them straight.
-  if (line.size() >= column + 16) {
-    const char* c = line.data() + column - 1;
-    bool digits = true;
-    for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits = digits && IsDigit(c[at]);
-    if (digits) {
-      const auto two = [c](int at) { return static_cast<int64_t>((c[at] - '0') * 10 + (c[at + 1] - '0')); };
-      const int64_t yy = two(6);
-      const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
-      if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
-      const int64_t key = (year * 100 + two(0)) * 100 + two(3);
-      if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
-      return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
-    }
-  }
+// Any moment, fields out of place or out of range included.
+Moment ReadAnyMoment(std::string_view line, std::size_t column) {
   const int64_t yy = Field(line, column + 6);
   return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, Field(line, column), Field(line, column + 3),
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
+}
+
+inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
+  // Nearly every line has its twelve digits where they belong, with the fields in range:
+  // read them straight.
+  if (line.size() < column + 16) return ReadAnyMoment(line, column);
+  const char* c = line.data() + column - 1;
+  const auto digit = [c](int at) { return static_cast<unsigned>(static_cast<unsigned char>(c[at]) - '0'); };
+  bool digits = true;  // all twelve tested, without a branch for each
+  for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits &= digit(at) <= 9;
+  if (!digits) return ReadAnyMoment(line, column);
+  const auto two = [&digit](int at) { return static_cast<int64_t>(digit(at) * 10 + digit(at + 1)); };
+  const int64_t yy = two(6);
+  const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
+  if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
+  const int64_t key = (year * 100 + two(0)) * 100 + two(3);
+  if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
+  return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
 }
 
 // The lines of a text by the rule of the platform's line input (a line ends at CR or CR LF,

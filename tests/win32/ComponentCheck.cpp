@@ -1,13 +1,16 @@
 // Checks StartScreen.ocx from the outside, as a container would meet it:
-//   component_check registered PATH    after "regsvr32 PATH": the class's keys, the class
-//                                      made through COM, its empty dispatch interface, and
-//                                      the unload rule of the module;
+//   component_check registered PATH    after "regsvr32 PATH": the class's keys, its type
+//                                      library, the class made through COM, the interfaces of
+//                                      a visual control, its dispatch interface without
+//                                      members, and the unload rule of the module;
 //   component_check unregistered PATH  after "regsvr32 /u PATH": the keys are gone and the
 //                                      class can no longer be made.
 // Prints one line per failed check and exits 1 when any failed.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
+
+#include <ocidl.h>
 
 #include <cstdio>
 #include <string>
@@ -64,6 +67,17 @@ std::string FullPath(const char* path) {
   return std::string(full, length);
 }
 
+// The control made without a runtime's services shows its message boxes; each is confirmed
+// as soon as it is active, as an operator would.
+LRESULT CALLBACK ConfirmMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    char name[16] = {};
+    GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof(name));
+    if (std::string(name) == "#32770") PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
 
@@ -75,13 +89,40 @@ void CheckKeys(const std::string& modulePath) {
   Check(ReadValue(kClassKey + "\\InprocServer32", "ThreadingModel") == kThreadingModel,
         "ThreadingModel Apartment");
   Check(ReadValue(kClassKey + "\\ProgID", nullptr) == kProgId, "class names its ProgID");
+  Check(ReadValue(kClassKey + "\\VersionIndependentProgID", nullptr) == kVersionIndependentProgId,
+        "class names its version-independent ProgID");
   Check(KeyExists(kClassKey + "\\Control"), "Control key");
-  Check(ReadValue(std::string(kProgId) + "\\CLSID", nullptr) == kClassIdText,
-        "ProgID names the class");
+  const std::string misc = std::to_string(OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST |
+                                          OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE |
+                                          OLEMISC_RECOMPOSEONRESIZE);
+  Check(ReadValue(kClassKey + "\\MiscStatus", nullptr) == misc, "MiscStatus");
+  Check(ReadValue(kClassKey + "\\MiscStatus\\1", nullptr) == misc, "MiscStatus of the content");
+  Check(ReadValue(kClassKey + "\\TypeLib", nullptr) == kTypeLibraryIdText, "TypeLib");
+  Check(ReadValue(kClassKey + "\\Version", nullptr) == kVersion, "Version");
+  Check(_stricmp(ReadValue(kClassKey + "\\ToolboxBitmap32", nullptr).c_str(),
+                 (modulePath + ", 1").c_str()) == 0,
+        "ToolboxBitmap32 names the module's bitmap");
+  for (const char* progId : {kProgId, kVersionIndependentProgId})
+    Check(ReadValue(std::string(progId) + "\\CLSID", nullptr) == kClassIdText,
+          std::string(progId) + " names the class");
+  Check(ReadValue(std::string(kVersionIndependentProgId) + "\\CurVer", nullptr) == kProgId, "CurVer");
+  Check(KeyExists(std::string("TypeLib\\") + kTypeLibraryIdText + "\\2.0"), "type library registered");
+  Check(KeyExists(std::string("Interface\\") + kEventsIdText), "event interface registered");
 
-  CLSID fromName = {};
-  CheckResult(CLSIDFromProgID(L"StartScreen.StartScreen", &fromName), S_OK, "CLSIDFromProgID");
-  Check(IsEqualCLSID(fromName, kClassId), "CLSIDFromProgID gives the class");
+  ITypeLib* library = nullptr;
+  CheckResult(LoadRegTypeLib(kTypeLibraryId, 2, 0, LOCALE_NEUTRAL, &library), S_OK, "LoadRegTypeLib");
+  if (library != nullptr) {
+    ITypeInfo* info = nullptr;
+    CheckResult(library->GetTypeInfoOfGuid(kEventsId, &info), S_OK, "event interface in the type library");
+    if (info != nullptr) info->Release();
+    library->Release();
+  }
+
+  for (const wchar_t* name : {L"StartScreen.StartScreen", L"StartScreen.StartScreen.2"}) {
+    CLSID fromName = {};
+    CheckResult(CLSIDFromProgID(name, &fromName), S_OK, "CLSIDFromProgID");
+    Check(IsEqualCLSID(fromName, kClassId), "CLSIDFromProgID gives the class");
+  }
 }
 
 void CheckObject(const std::string& modulePath) {
@@ -103,7 +144,50 @@ void CheckObject(const std::string& modulePath) {
 
   UINT count = 99;
   CheckResult(control->GetTypeInfoCount(&count), S_OK, "GetTypeInfoCount");
-  Check(count == 0, "no type information");
+  Check(count == 1, "type information from the type library");
+  ITypeInfo* info = nullptr;
+  CheckResult(control->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info), S_OK, "GetTypeInfo");
+  if (info != nullptr) {
+    TYPEATTR* attributes = nullptr;
+    if (SUCCEEDED(info->GetTypeAttr(&attributes))) {
+      Check(IsEqualGUID(attributes->guid, kDispatchId), "the dispatch interface's type");
+      Check(attributes->cFuncs == 0 && attributes->cVars == 0, "no members");
+      info->ReleaseTypeAttr(attributes);
+    }
+    info->Release();
+  }
+  // The interfaces a container asks of a visual control.
+  const IID visual[] = {IID_IOleObject, IID_IOleInPlaceObject, IID_IOleInPlaceActiveObject,
+                        IID_IOleControl, IID_IViewObject2, IID_IPersistStreamInit,
+                        IID_IPersistPropertyBag, IID_IConnectionPointContainer,
+                        IID_IProvideClassInfo2};
+  for (const IID& iid : visual) {
+    IUnknown* asked = nullptr;
+    CheckResult(control->QueryInterface(iid, reinterpret_cast<void**>(&asked)), S_OK, "a visual control's interface");
+    if (asked != nullptr) asked->Release();
+  }
+  IOleObject* ole = nullptr;
+  if (SUCCEEDED(control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole)))) {
+    DWORD status = 0;
+    CheckResult(ole->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK, "GetMiscStatus");
+    Check((status & OLEMISC_ACTIVATEWHENVISIBLE) && (status & OLEMISC_SETCLIENTSITEFIRST),
+          "activate when visible, client site first");
+    ole->Release();
+  }
+  IPersistStreamInit* persist = nullptr;
+  if (SUCCEEDED(control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)))) {
+    CheckResult(persist->InitNew(), S_OK, "InitNew");
+    CheckResult(persist->IsDirty(), S_FALSE, "IsDirty: nothing to save");
+    persist->Release();
+  }
+  IConnectionPointContainer* points = nullptr;
+  if (SUCCEEDED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
+    IConnectionPoint* point = nullptr;
+    CheckResult(points->FindConnectionPoint(kEventsId, &point), S_OK, "the event interface's connection point");
+    if (point != nullptr) point->Release();
+    CheckResult(points->FindConnectionPoint(IID_IDispatch, &point), CONNECT_E_NOCONNECTION, "no other connection point");
+    points->Release();
+  }
   wchar_t nameText[] = L"Caption";
   LPOLESTR names[] = {nameText};
   DISPID id = 0;
@@ -165,6 +249,10 @@ void CheckObject(const std::string& modulePath) {
 void CheckGone() {
   Check(!KeyExists(kClassKey), "class key removed");
   Check(!KeyExists(kProgId), "ProgID key removed");
+  Check(!KeyExists(kVersionIndependentProgId), "version-independent ProgID key removed");
+  Check(!KeyExists(std::string("TypeLib\\") + kTypeLibraryIdText), "type library key removed");
+  Check(!KeyExists(std::string("Interface\\") + kEventsIdText), "event interface key removed");
+  Check(!KeyExists(std::string("Interface\\") + kDispatchIdText), "dispatch interface key removed");
   Check(KeyExists("CLSID"), "the CLSID key itself stays");
   IUnknown* control = nullptr;
   CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
@@ -185,6 +273,7 @@ int main(int argc, char** argv) {
     std::printf("FAILED: CoInitializeEx\n");
     return 1;
   }
+  HHOOK hook = SetWindowsHookExA(WH_CBT, &ConfirmMessageBoxes, nullptr, GetCurrentThreadId());
   if (mode == "registered") {
     CheckKeys(modulePath);
     CheckObject(modulePath);
@@ -195,6 +284,7 @@ int main(int argc, char** argv) {
     CoUninitialize();
     return 2;
   }
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
   CoUninitialize();
   std::printf("component_check %s: %s\n", mode.c_str(), failures == 0 ? "passed" : "FAILED");
   return failures == 0 ? 0 : 1;

@@ -1,11 +1,12 @@
 #include <ole2.h>
-#include <windows.h>
+#include "win32/WindowsApi.h"
 
 #include <initializer_list>
 #include <new>
 
 #include "win32/component/Component.h"
 #include "win32/component/ComponentIds.h"
+#include "win32/control/ControlObject.h"
 
 namespace startscreen::component {
 
@@ -50,39 +51,6 @@ class ComponentObject : public Interface {
   volatile LONG references_ = 1;
 };
 
-// The control object as the container sees it: a dispatch interface without members. Each
-// living object keeps the module loaded.
-class ControlObject final : public ComponentObject<IDispatch> {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    return Offer(riid, object, {&IID_IDispatch, &kDispatchId});
-  }
-
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info == nullptr) return E_POINTER;
-    *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR*, UINT count, LCID,
-                                          DISPID* ids) override {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (ids != nullptr) {
-      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    }
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID riid, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                   EXCEPINFO*, UINT*) override {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    return DISP_E_MEMBERNOTFOUND;
-  }
-};
-
 // Makes control objects; a living factory and each server lock keep the module loaded.
 class ControlFactory final : public ComponentObject<IClassFactory> {
  public:
@@ -95,14 +63,10 @@ class ControlFactory final : public ComponentObject<IClassFactory> {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    auto* control = new (std::nothrow) ControlObject;
-    if (control == nullptr) return E_OUTOFMEMORY;
-    const HRESULT result = control->QueryInterface(riid, object);
-    control->Release();
-    return result;
+    return CreateControlObject(riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) {
+    if (lock != FALSE) {
       ComponentModule::Instance().Lock();
     } else {
       ComponentModule::Instance().Unlock();

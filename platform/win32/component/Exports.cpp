@@ -1,8 +1,10 @@
-// The four exports of a self-registering in-process component.
-#include <windows.h>
+// The four exports of a self-registering in-process component, and the module's own state.
+// No exception leaves an export: each returns an HRESULT.
+#include "win32/WindowsApi.h"
 #include <ole2.h>
 #include <olectl.h>
 
+#include <new>
 #include <string>
 
 #include "win32/component/Component.h"
@@ -29,27 +31,105 @@ std::string ComponentModule::ModulePath() const {
   }
 }
 
+WindowsRuntime& ComponentModule::Runtime() {
+  if (!runtime_) runtime_ = std::make_unique<WindowsRuntime>(ModulePath());
+  return *runtime_;
+}
+
+Module& ComponentModule::Core() {
+  if (!core_) core_ = std::make_unique<Module>(Runtime());
+  return *core_;
+}
+
+ITypeLib* ComponentModule::TypeLibrary() {
+  if (!typeLibraryRead_) {
+    typeLibraryRead_ = true;
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(instance_, path.data(), static_cast<DWORD>(path.size()));
+    if (length > 0 && length < path.size()) {
+      path.resize(length);
+      if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLibrary_))) typeLibrary_ = nullptr;
+    }
+  }
+  return typeLibrary_;
+}
+
+void ComponentModule::RegisterWindowClass(const char* name, WNDPROC procedure) {
+  if (!windowClass_.empty()) return;
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance_;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  if (RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+    windowClass_ = name;
+}
+
+void ComponentModule::Unload(bool processEnds) {
+  if (processEnds) {
+    // Released objects of other modules may be gone already.
+    if (runtime_) runtime_->Abandon();
+    (void)core_.release();
+    (void)runtime_.release();
+    typeLibrary_ = nullptr;
+    return;
+  }
+  core_.reset();
+  runtime_.reset();
+  if (typeLibrary_ != nullptr) typeLibrary_->Release();
+  typeLibrary_ = nullptr;
+  if (!windowClass_.empty()) UnregisterClassA(windowClass_.c_str(), instance_);
+  windowClass_.clear();
+}
+
+namespace {
+
+template <class Body>
+HRESULT Guarded(Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
 }  // namespace startscreen::component
 
 using startscreen::component::ComponentModule;
+using startscreen::component::Guarded;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     ComponentModule::Instance().SetInstance(instance);
     DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    try {
+      ComponentModule::Instance().Unload(reserved != nullptr);
+    } catch (...) {
+    }
   }
   return TRUE;
 }
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualCLSID(rclsid, startscreen::component::kClassId)) return CLASS_E_CLASSNOTAVAILABLE;
-  return startscreen::component::CreateClassFactory(riid, object);
+  return Guarded([&]() -> HRESULT {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualCLSID(rclsid, startscreen::component::kClassId)) return CLASS_E_CLASSNOTAVAILABLE;
+    return startscreen::component::CreateClassFactory(riid, object);
+  });
 }
 
 STDAPI DllCanUnloadNow() { return ComponentModule::Instance().CanUnload() ? S_OK : S_FALSE; }
 
-STDAPI DllRegisterServer() { return startscreen::component::RegisterControlClass(); }
+STDAPI DllRegisterServer() {
+  return Guarded([] { return startscreen::component::RegisterControlClass(); });
+}
 
-STDAPI DllUnregisterServer() { return startscreen::component::UnregisterControlClass(); }
+STDAPI DllUnregisterServer() {
+  return Guarded([] { return startscreen::component::UnregisterControlClass(); });
+}

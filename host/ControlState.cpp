@@ -1,18 +1,22 @@
-#include "host/StateRecord.h"
+#include "host/ControlState.h"
 
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 
-Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth, float siteHeight) {
+namespace {
+std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+}  // namespace
+
+Json ControlStateJson(StartScreen& c, const DisplayGeometry& g, float surfaceWidth, float surfaceHeight) {
   Json fields = Json::Object();
   fields.Set("ResolutionOk", c.ResolutionOk);
   fields.Set("StartDone", c.StartDone);
   fields.Set("MachineCount", static_cast<int>(c.MachineCount));
-  fields.Set("SupplierName", Cp1252ToUtf8(c.SupplierName));
+  fields.Set("SupplierName", U8(c.SupplierName));
   fields.Set("StudioMode", c.StudioMode);
-  fields.Set("ModuleName", Cp1252ToUtf8(c.ModuleName));
-  fields.Set("TempFolder", Cp1252ToUtf8(c.TempFolder));
+  fields.Set("ModuleName", U8(c.ModuleName));
+  fields.Set("TempFolder", U8(c.TempFolder));
   fields.Set("ShowRetryCount", static_cast<int>(c.ShowRetryCount));
   fields.Set("LogoWidth", static_cast<int>(c.LogoWidth));
   fields.Set("LogoCenterX", static_cast<int>(c.LogoCenterX));
@@ -22,7 +26,7 @@ Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth
 
   Json geometry = Json::Object();
   geometry.Set("ResolutionWidth", static_cast<int>(g.ResolutionWidth));
-  geometry.Set("ResolutionText", Cp1252ToUtf8(g.ResolutionText));
+  geometry.Set("ResolutionText", U8(g.ResolutionText));
   geometry.Set("ScaleX", Json::Single(g.ScaleX));
   geometry.Set("ScaleY", Json::Single(g.ScaleY));
   geometry.Set("ScreenTwipsPerPixelX", Json::Single(g.ScreenTwipsPerPixelX));
@@ -40,8 +44,8 @@ Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth
     Json o = Json::Object();
     if (!l) return o;
     place(o, *l);
-    o.Set("text", Cp1252ToUtf8(l->Text()));
-    o.Set("fontClass", Cp1252ToUtf8(l->FontClass()));
+    o.Set("text", U8(l->Text()));
+    o.Set("fontClass", U8(l->FontClass()));
     o.Set("fontSize", Json::Single(l->FontSize()));
     o.Set("alignment", static_cast<int>(l->Alignment()));
     return o;
@@ -51,7 +55,7 @@ Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth
     if (!i) return o;
     place(o, *i);
     PicturePtr p = i->Picture();
-    o.Set("picture", p ? Json(Cp1252ToUtf8(p->name)) : Json());
+    o.Set("picture", p ? Json(U8(p->name)) : Json());
     return o;
   };
   auto timer = [](const TimerControl* t) {
@@ -73,12 +77,12 @@ Json StateRecord(const StartScreen& c, const DisplayGeometry& g, float siteWidth
   Json surface = Json::Object();
   surface.Set("left", 0);
   surface.Set("top", 0);
-  surface.Set("width", Json::Single(siteWidth));
-  surface.Set("height", Json::Single(siteHeight));
+  surface.Set("width", Json::Single(surfaceWidth));
+  surface.Set("height", Json::Single(surfaceHeight));
   surface.Set("visible", true);
   objects.Set("UserControl", std::move(surface));
   objects.Set("TimerLogo", timer(c.TimerLogo.get()));
-  objects.Set(Cp1252ToUtf8(kTimerNächstesBild), timer(c.TimerNächstesBild.get()));
+  objects.Set(U8(kTimerNächstesBild), timer(c.TimerNächstesBild.get()));
 
   Json state = Json::Object();
   state.Set("fields", std::move(fields));
