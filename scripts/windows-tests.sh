@@ -2,7 +2,8 @@
 # Builds the Windows programs and StartScreen.ocx with mingw-w64, 64-bit into build-win/ and
 # 32-bit into build-win32/, and tests them under Wine, where the real Windows API stands under
 # the core:
-#   1. the suite of the core built for Windows (startscreen_tests.exe, 64-bit);
+#   1. the suite of the core built for Windows (startscreen_tests.exe; the 32-bit one runs
+#      with the 32-bit hosting tests, in their 32-bit prefix);
 #   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
 #      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
