@@ -1,36 +1,26 @@
 // The picture change log on a journal just above the size limit: 180001 bytes of picture
 // changes for 200 pictures, all newer than the last entry, folded into the totals and cut
-// down to its last 100001 bytes. The floor is reading the same file's lines once.
-// Goal: within 5 times the floor.
+// down to its last 100001 bytes. The floor is what any fold must do through the same
+// system: read the journal once and replace both files safely (a temporary file, written,
+// flushed, renamed), with contents of the same sizes. The two are timed interleaved, and
+// "x_floor" is the fold's time over the floor's.
+// Goals: within 2 times the floor on a memory file system (TMPDIR=/dev/shm), without the
+// disk flush; within 1.2 times with the flush, as a start does it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
-#include "Platform.h"
-#include "posix/PosixSystem.h"
 #include "host/EmbeddedHost.h"
 #include "host/Scratch.h"
 #include "pictures/Pictures.h"
-#include "runtime/TextLines.h"
+#include "posix/PosixSystem.h"
 
 namespace startscreen::bench {
 namespace {
-
-// A temporary project folder, removed afterwards.
-class Folder final {
- public:
-  Folder() : root_(folder_.path()) { std::filesystem::create_directories(root_ / "Parameter"); }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  host::ScratchFolder folder_{"startscreen-bench-"};
-  std::filesystem::path root_;
-};
 
 // 180001 bytes of journal lines dated in 2010 for 200 pictures of differing name lengths,
 // the pictures following one another in a scattered order.
@@ -54,80 +44,72 @@ void Write(const std::filesystem::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-// The operating system without the disk flush of each replaced file: the floor reads from
-// the page cache, so the fold is compared with it on the same footing. The flush itself is
-// timed apart, by the benchmark with the plain system.
+// The operating system without the disk flush of each replaced file.
 std::unique_ptr<System> NoSyncSystem() {
   auto system = std::make_unique<PosixSystem>();
   system->Calls().table().fsync = [](int) { return 0; };
   return system;
 }
 
-// One fold and shortening of the journal, timed by hand; the journal is written anew before.
-double FoldNs(host::EmbeddedHost& host, const Folder& folder, const std::string& journal) {
-  Write(folder.root() / "Pics.Log", journal);
-  std::filesystem::remove(folder.root() / "PicChange.Log");
+template <class F>
+double Ns(F&& job) {
   const auto begin = std::chrono::steady_clock::now();
-  BilderLogKontrolle(host.control());
+  job();
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
 }
 
-double FloorNs(System& system, const std::string& path, int runs) {
-  const auto begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < runs; ++i) {
-    const std::string content = system.ReadFile(path);
-    const auto lines = SplitLines(content);
-    benchmark::DoNotOptimize(lines.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() / runs;
-}
-
 void Fold(benchmark::State& state, bool sync) {
-  Folder folder;
+  host::ScratchFolder folder("startscreen-bench-");
+  const std::filesystem::path root = folder.path();
+  std::filesystem::create_directories(root / "Parameter");
   const std::string journal = Journal();
   host::HostOptions options;
-  options.project = folder.root().string();
-  options.drives['C'] = folder.root().string();
+  options.project = root.string();
+  options.drives['C'] = root.string();
   options.now = LocalDateTime{2010, 3, 7, 9, 5, 3};
   options.retainRecords = false;
   if (!sync) options.makeSystem = &NoSyncSystem;
   host::EmbeddedHost host(options);
   host.Create();
-  Write(folder.root() / "Floor.Log", journal);
-  const double floorNs = FloorNs(host.system(), (folder.root() / "Floor.Log").string(), 50);
-  double spentNs = 0;
+  System& system = host.system();  // the one the fold goes through
+  const std::string journalPath = host.projectRoot() + "Pics.Log";
+  const std::string totalsPath = host.projectRoot() + "PicChange.Log";
+  // A fresh journal and no totals before each run, as at the first start after a long run.
+  const auto prepare = [&] {
+    Write(root / "Pics.Log", journal);
+    std::filesystem::remove(root / "PicChange.Log");
+  };
+
+  // The floor writes what the fold writes, byte for byte in size.
+  prepare();
+  BilderLogKontrolle(host.control());
+  const std::string totals(std::filesystem::file_size(root / "PicChange.Log"), 'T');
+  const std::string tail(std::filesystem::file_size(root / "Pics.Log"), 'J');
+
+  double floorNs = 0, spentNs = 0;
   for (auto _ : state) {
-    const double ns = FoldNs(host, folder, journal);
+    prepare();
+    floorNs += Ns([&] {
+      benchmark::DoNotOptimize(system.ReadFile(journalPath).size());
+      system.ReplaceFile(totalsPath, totals);
+      system.ReplaceFile(journalPath, tail);
+    });
+    prepare();
+    const double ns = Ns([&] { BilderLogKontrolle(host.control()); });
     spentNs += ns;
     state.SetIterationTime(ns / 1e9);
   }
+  const auto runs = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
-  state.counters["floor_us"] = floorNs / 1000;
-  if (state.iterations() > 0) state.counters["x_floor"] = spentNs / static_cast<double>(state.iterations()) / floorNs;
+  state.counters["floor_us"] = floorNs / runs / 1000;
+  if (floorNs > 0) state.counters["x_floor"] = spentNs / floorNs;
 }
 
-// Goal: within 5 times the floor.
 void BM_FoldAndShortenThe180001ByteJournal(benchmark::State& state) { Fold(state, false); }
 BENCHMARK(BM_FoldAndShortenThe180001ByteJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The same with both replaced files flushed to the disk, as a start does it.
 void BM_FoldAndShortenWithDiskFlush(benchmark::State& state) { Fold(state, true); }
 BENCHMARK(BM_FoldAndShortenWithDiskFlush)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-void BM_FloorReadTheJournalsLines(benchmark::State& state) {
-  Folder folder;
-  const std::string journal = Journal();
-  Write(folder.root() / "Pics.Log", journal);
-  const auto system = CreatePlatformSystem({});
-  const std::string path = (folder.root() / "Pics.Log").string();
-  for (auto _ : state) {
-    const std::string content = system->ReadFile(path);
-    const auto lines = SplitLines(content);
-    benchmark::DoNotOptimize(lines.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
-}
-BENCHMARK(BM_FloorReadTheJournalsLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace startscreen::bench

@@ -1,41 +1,64 @@
-// A whole start of the largest configuration against the embedded runtime, with the pause
-// between the alarm passes virtual: the start's own work, and its share of the one-second
-// pause the start makes anyway. Goal: under 2 %.
+// A whole start of the largest configuration against the embedded runtime, as "startscreen
+// run" makes it: created, shown, its timers ticked in virtual time until it hands over to
+// picture 2101, destroyed, with the run's summary listening to every record and no trace
+// written. Against it, in the same loop, the start's floor (bench/StartFloor.h): reading the
+// files it reads and replacing Info.ini safely. "x_floor" is the start's time over the
+// floor's (goal: within 3 times); "percent_of_pause" the start's own work as a share of the
+// one-second pause it makes anyway (goal: under 2 %).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "bench/LargestProject.h"
+#include "bench/StartFloor.h"
 #include "host/EmbeddedHost.h"
+#include "host/Observers.h"
 #include "host/Scratch.h"
 
 namespace startscreen::bench {
 namespace {
 
+template <class F>
+double Seconds(F&& job) {
+  const auto begin = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
 void BM_StartOfTheLargestConfiguration(benchmark::State& state) {
   const host::ScratchFolder folder("startscreen-bench-");
-  const std::filesystem::path root = folder.path();
-  WriteLargestProject(root / "project");
+  const std::filesystem::path project = std::filesystem::path(folder.path()) / "project";
+  WriteLargestProject(project);
   host::HostOptions options;
-  options.project = (root / "project").string();
-  options.drives['C'] = (root / "project" / "drive-c").string();
+  options.project = project.string();
+  options.drives['C'] = (project / "drive-c").string();
   options.now = LocalDateTime{2026, 1, 1, 8, 0, 0};
-  options.retainRecords = false;  // nobody reads the trace here
-  double seconds = 0;
+  options.retainRecords = false;  // as the startscreen program runs it
+  double seconds = 0, floorSeconds = 0;
+  bool handedOver = true, floorWrote = true;
   for (auto _ : state) {
-    host::EmbeddedHost host(options);
-    host.Create();
-    const auto begin = std::chrono::steady_clock::now();
-    host.Show();
-    const auto end = std::chrono::steady_clock::now();
-    const double elapsed = std::chrono::duration<double>(end - begin).count();
+    floorSeconds += Seconds([&] { floorWrote &= RunStartFloor(options.project, options.drives['C'], nullptr); });
+    const double elapsed = Seconds([&] {
+      host::EmbeddedHost host(options);
+      host::StartSummary summary;
+      host.trace().AddObserver(&summary);
+      host.Create();
+      host.Show();
+      handedOver &= host.WaitForMainPicture(60000);
+      host.Terminate();
+      benchmark::DoNotOptimize(summary.writes);
+    });
     state.SetIterationTime(elapsed);
     seconds += elapsed;
-    benchmark::DoNotOptimize(host.variables().size());
   }
-  const double perStart = seconds / static_cast<double>(state.iterations());
+  if (!handedOver) state.SkipWithError("the start did not hand over to picture 2101");
+  if (!floorWrote) state.SkipWithError("the floor could not write Info.ini");
+  const auto runs = static_cast<double>(state.iterations());
   state.counters["writes"] = 5.0 * 2046 * 2;
-  state.counters["percent_of_pause"] = perStart / 1.0 * 100.0;
+  state.counters["percent_of_pause"] = seconds / runs / 1.0 * 100.0;
+  state.counters["floor_us"] = floorSeconds / runs * 1e6;
+  if (floorSeconds > 0) state.counters["x_floor"] = seconds / floorSeconds;
 }
 BENCHMARK(BM_StartOfTheLargestConfiguration)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,11 @@
 // separator, "..") or take real or very long time (--realtime, a number of five digits or
 // more, --max-seconds over two minutes) are left out: they are the user's to give.
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,6 +42,25 @@ bool Harmless(const std::vector<std::string>& args) {
   return true;
 }
 
+// Points an environment variable at a value for as long as it lives, and back.
+class EnvironmentValue final {
+ public:
+  EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentValue() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  EnvironmentValue(const EnvironmentValue&) = delete;
+  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // Goes into a folder for as long as it lives, and back.
 class InFolder final {
  public:
@@ -67,6 +89,9 @@ void CheckCommandLine(std::string_view input) {
   WriteFile(fs::path(scratch.path()) / "P" / "Parameter" / "Program.ini", kProgramIni);
   fs::create_directories(fs::path(scratch.path()) / "P" / "drive-c");
   const InFolder inside(scratch.path());
+  // The start's temporary and service-pack folders lie in the scratch folder too.
+  const EnvironmentValue temp("TEMPVISU", scratch.path() + "/temp");
+  const EnvironmentValue servicePacks("SERVICEPACKDIR", scratch.path() + "/sp");
   std::ostringstream out, err;
   const int status = host::RunStartscreen(args, out, err);
   Expect(status >= 0 && status <= 3, "exit status " + std::to_string(status));

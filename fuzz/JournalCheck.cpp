@@ -27,6 +27,8 @@ void Fold(const fs::path& project, LocalDateTime now) {
   options.project = project.string();
   options.drives['C'] = (project / "drive-c").string();
   options.now = now;
+  options.environment["TEMPVISU"] = std::nullopt;  // no folder of this machine is touched
+  options.environment["SERVICEPACKDIR"] = std::nullopt;
   host::EmbeddedHost host(options);
   host.Create();
   BilderLogKontrolle(host.control());
@@ -87,9 +89,6 @@ void CheckJournal(std::string_view input) {
     const std::string piece = journal;
     while (journal.size() <= length) journal += piece;
   }
-  // Picture names hold no "=": the totals could not tell such a name from its count.
-  for (char& c : journal)
-    if (c == '=') c = '-';
   if (parts.size() > 1) WriteFile(totals, parts[0]);
   WriteFile(journalFile, journal);
 
@@ -98,7 +97,7 @@ void CheckJournal(std::string_view input) {
   // Each total is a count, or a line of the old totals kept as it was because its count could
   // not be read.
   for (const std::string& line : CrLfLines(Totals(first))) {
-    const std::size_t equals = line.find('=');
+    const std::size_t equals = line.rfind('=');  // a name may hold "=", a count never
     if (equals != std::string::npos && CountText(std::string_view(line).substr(equals + 1))) continue;
     Expect(parts.size() > 1 && parts[0].find(line) != std::string::npos,
            "the totals hold the line '" + line + "', which is no count");

@@ -1,6 +1,6 @@
 // The profile-text editor behind the profile write of every platform: an entry written into
 // any file text reads back as the same value reads anywhere, and every other entry of the
-// file reads as it did before.
+// file reads as it did before. The index of a read file finds every entry as the editor does.
 #include <optional>
 #include <set>
 #include <string>
@@ -57,6 +57,13 @@ void CheckProfile(std::string_view input) {
   const std::string& section = parts[1];
   const std::string& key = parts[2];
   const std::string& value = parts[3];
+
+  // The index of a file read many times finds what the editor finds.
+  const profile::ProfileIndex index(text);
+  Expect(index.Find(section, key) == profile::FindEntry(text, section, key),
+         "the index reads [" + section + "] " + key + " otherwise");
+  for (const auto& [s, k] : NamesIn(text))
+    Expect(index.Find(s, k) == profile::FindEntry(text, s, k), "the index reads [" + s + "] " + k + " otherwise");
 
   const std::optional<std::string> written = profile::WriteEntry(text, section, key, value);
   const bool lineBreak = (section + key + value).find_first_of("\r\n") != std::string::npos;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ with clang's libFuzzer and the address and undefined-
-# behaviour sanitizers into build-fuzz/, and runs every target SECONDS seconds (default 60),
-# all at once. The corpora start from the example projects and from every input that ever
+# Builds the whole tree with clang (warnings as errors) and the fuzz targets of fuzz/ with
+# clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/, and
+# runs every target SECONDS seconds (default 60), all at once. The corpora start from the example projects and from every input that ever
 # failed (tests/fuzz-regressions/TARGET, which the suite replays as well); they grow in
 # build-fuzz/corpus/TARGET from run to run.
 #
@@ -37,11 +37,12 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/
 fi
 rm -rf "$probe"
 
-echo "=== Building the fuzz targets into $build"
+# The whole tree is built, the suite too, so that clang with warnings as errors sees it all.
+echo "=== Building the tree with clang and the fuzz targets into $build"
 if ! CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARTSCREEN_FUZZ=ON \
-       -DSTARTSCREEN_TESTS=OFF -DSTARTSCREEN_WERROR=ON >/dev/null ||
-   ! cmake --build "$build" -j"$parallel" --target $(printf 'fuzz_%s ' "${targets[@]}"); then
-  echo "FAILED: the fuzz targets did not build"
+       -DSTARTSCREEN_TESTS=ON -DSTARTSCREEN_WERROR=ON >/dev/null ||
+   ! cmake --build "$build" -j"$parallel"; then
+  echo "FAILED: the tree or the fuzz targets did not build with clang"
   exit 1
 fi
 

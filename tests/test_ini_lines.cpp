@@ -2,6 +2,8 @@
 // host's check both read project files through it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,69 @@ TEST(IniLines, CrLfCrAndLfEndALineAndTheLastLineNeedsNoEnd) {
   const std::string binary("a=\0\x01\xFF", 5);
   ASSERT_EQ(Lines(binary).size(), 1u);
   EXPECT_EQ(Lines(binary)[0].value, std::string("\0\x01\xFF", 3));
+}
+
+// The rules read the plain way, a byte at a time: the reader must see every text alike.
+std::vector<Seen> PlainLines(std::string_view text) {
+  std::vector<Seen> out;
+  std::size_t p = 0;
+  for (int32_t number = 1; p < text.size(); ++number) {
+    std::size_t stop = p;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    const std::size_t endLength =
+        stop == text.size() ? 0 : text.substr(stop, 2) == "\r\n" ? 2 : 1;
+    const std::string_view line = text.substr(p, stop - p);
+    Seen seen{K::Other, number, std::string(line), std::string(text.substr(stop, endLength)), "", "", p};
+    const std::size_t open = line.find('[');
+    const std::size_t close = open == std::string_view::npos ? open : line.find(']', open);
+    if (close != std::string_view::npos) {
+      seen.kind = K::Section;
+      seen.name = std::string(line.substr(open + 1, close - open - 1));
+    } else if (open != std::string_view::npos && line.find(']') != std::string_view::npos) {
+      seen.kind = K::BrokenHeader;
+    } else if (open == std::string_view::npos && line.find('=') != std::string_view::npos) {
+      seen.kind = K::Entry;
+      seen.name = std::string(line.substr(0, line.find('=')));
+      seen.value = std::string(line.substr(line.find('=') + 1));
+    } else {
+      const std::size_t first = line.find_first_not_of(" \t");
+      seen.kind = first == std::string_view::npos ? K::Blank : line[first] == ';' ? K::Comment : K::Other;
+    }
+    out.push_back(seen);
+    p = stop + endLength;
+  }
+  return out;
+}
+
+TEST(IniLines, LinesOfEveryLengthAreReadAsThePlainReadingOfTheRules) {
+  std::mt19937 random(20100307);
+  const std::string alphabet = "ab [[]]===\r\n\r\n;\t\x80\xFF";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 160, ' ');
+    // Long stretches without a special byte, so that lines run over many blocks.
+    for (char& c : text) c = random() % 4 == 0 ? alphabet[random() % alphabet.size()] : 'x';
+    ASSERT_EQ(Lines(text), PlainLines(text)) << "round " << round;
+  }
+}
+
+TEST(IniLines, BothWaysOfMarkingABlockAgree) {
+  std::mt19937 random(1999);
+  const auto same = [](const char* block) {
+    const ini_lines::BlockMarks a = ini_lines::Marks(block), b = ini_lines::WordMarks(block);
+    return a.ends == b.ends && a.open == b.open && a.equals == b.equals;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int at = 0; at < 16; ++at) {
+      char block[16];
+      for (char& c : block) c = static_cast<char>(random());
+      block[at] = static_cast<char>(byte);
+      ASSERT_TRUE(same(block)) << "byte " << byte << " at " << at;
+    }
+  }
+  const ini_lines::BlockMarks marks = ini_lines::WordMarks("a\r[=\n\n\xFF==[ab\r\x0d\x0a\0]");
+  EXPECT_EQ(marks.ends, 0b0111000000110010u);
+  EXPECT_EQ(marks.open, 0b0000001000000100u);
+  EXPECT_EQ(marks.equals, 0b0000000110001000u);
 }
 
 TEST(IniLines, TheVisitorStopsTheReading) {

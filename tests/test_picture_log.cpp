@@ -146,6 +146,14 @@ TEST(PictureChangeLog, NamesAreComparedExactly) {
                    Change("03.01.10 00:00:00", "Bild"), Change("03.01.10 00:00:00", "Bild\xE4")}));
   f.Run();
   EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:03", "Bild=4", "bild=2.5", "BILD=1", "Bild =1", "Bild\xE4=2"}));
+
+  // Long names alike in their first and last eight bytes, and short ones of other lengths.
+  LogProject g;
+  const std::string a = "Overview_Line_1_Zone_A_Station", b = "Overview_Line_1_Zone_B_Station";
+  g.Journal(Lines({Change("03.01.10 00:00:00", a), Change("03.01.10 00:00:00", b), Change("03.01.10 00:00:00", a),
+                   Change("03.01.10 00:00:00", "P"), Change("03.01.10 00:00:00", std::string("P\0", 2)), Change("03.01.10 00:00:00", "P")}));
+  g.Run();
+  EXPECT_EQ(g.Totals(), Lines({"LastEntry=03.07.10;09:05:03", a + "=2", b + "=1", "P=2", std::string("P\0=1", 4)}));
 }
 
 TEST(PictureChangeLog, WithoutAJournalNothingIsWrittenOrCreated) {
@@ -277,6 +285,35 @@ TEST(PictureChangeLog, ATotalThatCannotBeReadKeepsItsLineFromStartToStart) {
   EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.09.10;00:00:00", "Big=1e400", "A=2", "Big=2"}));
   EXPECT_EQ(f.Reports(), (std::vector<int>{6}));
   for (const char* word : {"INF", "NAN", "inf", "nan"}) EXPECT_EQ(f.Totals().find(word), std::string::npos) << word;
+}
+
+// An error window that keeps the detail beside each report.
+class KeepingWindow final : public ErrorWindow {
+ public:
+  void ErrMessage(double&, std::string&, std::string&, const std::string&, bool) override {}
+  void ErrMessageWithDetail(double& number, std::string& description, std::string& source,
+                            const std::string&, bool, const FailureDetail& detail) override {
+    kept.push_back(Failure{static_cast<int32_t>(number), description, source, detail});
+  }
+  void CloseMe() override {}
+  std::vector<Failure> kept;
+};
+
+TEST(PictureChangeLog, TheReportOfATotalThatCannotBeReadNamesItsFileAndLine) {
+  LogProject f;
+  f.Totals(Lines({"LastEntry=03.01.10;00:00:00", "A=1", "Hex=&H1" + std::string(256, '0')}));
+  f.Journal(Lines({Change("03.02.10 00:00:00", "A")}));
+  auto window = std::make_unique<KeepingWindow>();
+  const KeepingWindow& keeping = *window;
+  f.host->module().errorWindow = std::move(window);
+  f.host->module().errorCount = 1;  // the window is open already
+  f.Run();
+  ASSERT_EQ(keeping.kept.size(), 1u);
+  const Failure& report = keeping.kept[0];
+  EXPECT_EQ(report.number, 6);
+  EXPECT_EQ(report.description, "Overflow");
+  EXPECT_EQ(report.detail.path, f.host->projectRoot() + "PicChange.Log");
+  EXPECT_EQ(report.detail.systemMessage, "line 3: Hex=&H1" + std::string(256, '0'));
 }
 
 TEST(PictureChangeLog, AJournalWithoutLineEndsIsShortenedToNothing) {

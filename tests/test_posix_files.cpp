@@ -9,6 +9,9 @@
 #include <ctime>
 
 #include <cerrno>
+#include <vector>
+#include <filesystem>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -265,21 +268,97 @@ TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
 }
 
 // A name that exists only in other letters is found by listing its folder; a listing that
-// fails finds nothing rather than a name it may have missed.
+// fails finds nothing rather than a name it may have missed, and is not kept.
 TEST(PosixCallFailures, ANameWhoseListingFailsIsNotFound) {
   using posix::Call;
   ScratchFolder scratch;
   scratch.Write("Parameter/Program.ini", "[Project]\r\n");
-  PosixSystem system;
-  system.MapDrive('C', scratch.root());
   for (const Call call : {Call::Opendir, Call::Readdir}) {
     SCOPED_TRACE(std::string(NameOf(call)));
+    PosixSystem system;
+    system.MapDrive('C', scratch.root());
     system.Calls().FailFromNow({call}, EIO);
     EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\program.ini"));
     EXPECT_TRUE(system.FileExists("C:\\Parameter\\Program.ini"));  // no listing needed
     system.Calls().Heal();
     EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
   }
+}
+
+// A folder is listed once for the run; the System's own writes and deletions in it make it
+// listed again, so that a name it created or removed is seen as it is now.
+TEST(PosixCallFailures, AFolderIsListedOnceUntilTheSystemChangesIt) {
+  using posix::Call;
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  const auto listings = [&] { return system.Calls().Count(Call::Opendir); };
+  EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  const int once = listings();
+  EXPECT_TRUE(system.FileExists("c:\\parameter\\PROGRAM.INI"));
+  EXPECT_FALSE(system.FileExists("C:\\PARAMETER\\info.ini"));
+  EXPECT_EQ(listings(), once) << "a kept listing is listed again";
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    const char* path;
+    bool exists;
+  };
+  const Change changes[] = {
+      {"a profile entry creates a file", [&] { system.WritePrivateProfileString("General", "K", "1", "C:\\Parameter\\Info.ini"); },
+       "C:\\PARAMETER\\INFO.INI", true},
+      {"a deletion removes it", [&] { system.DeleteFile("C:\\Parameter\\Info.ini"); }, "C:\\PARAMETER\\INFO.INI", false},
+      {"a copy creates one", [&] { system.CopyFile("C:\\Parameter\\Program.ini", "C:\\Parameter\\Copy.ini"); },
+       "c:\\parameter\\copy.INI", true},
+      {"a replacement creates one", [&] { system.ReplaceFile("C:\\Parameter\\New.ini", "x"); }, "C:\\PARAMETER\\NEW.ini", true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_EQ(system.FileExists(c.path), c.exists);
+  }
+}
+
+std::vector<std::string> flushedFolders;  // the folders flushed, by their paths, in order
+int RecordedFsync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(path, target, sizeof target);
+    flushedFolders.emplace_back(n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?");
+  }
+  return ::fsync(fd);
+}
+
+// Each copy is flushed; the folder of copies is flushed once after them, before a write of
+// another kind or into another folder, or when the System ends. A replacement flushes its
+// folder at once.
+TEST(PosixFlushes, AFolderIsFlushedOnceAfterItsCopies) {
+  ScratchFolder scratch;
+  scratch.Write("Pictures/A_B.gif", "a");
+  scratch.MakeFolder("Other");
+  const std::string pictures = std::filesystem::canonical(scratch.Path("Pictures")).string();
+  const std::string other = std::filesystem::canonical(scratch.Path("Other")).string();
+  flushedFolders.clear();
+  {
+    PosixSystem system;
+    system.MapDrive('C', scratch.root());
+    system.Calls().table().fsync = &RecordedFsync;
+    for (const char* to : {"C:\\Pictures\\A.gif", "C:\\Pictures\\B.gif", "C:\\Pictures\\C.gif"})
+      system.CopyFile("C:\\Pictures\\A_B.gif", to);
+    EXPECT_TRUE(flushedFolders.empty());
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\A.gif");
+    EXPECT_EQ(flushedFolders, std::vector<std::string>{pictures});
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\B.gif");
+    system.ReplaceFile("C:\\Pictures\\Info.ini", "x");
+    EXPECT_EQ(flushedFolders, (std::vector<std::string>{pictures, other, pictures}));
+    system.CopyFile("C:\\Pictures\\A_B.gif", "C:\\Other\\C.gif");
+  }
+  EXPECT_EQ(flushedFolders, (std::vector<std::string>{pictures, other, pictures, other}));
 }
 
 // A program start that the kernel refuses is "File not found", and leaves no descriptor open.
@@ -290,7 +369,7 @@ TEST(PosixCallFailures, AProgramStartThatTheKernelRefusesIsFileNotFound) {
   ASSERT_EQ(::chmod(scratch.Path("tool.sh").c_str(), 0755), 0);
   PosixSystem system;
   system.MapDrive('C', scratch.root());
-  for (const Call call : {Call::Pipe, Call::Fcntl, Call::Fork, Call::Execv}) {
+  for (const Call call : {Call::Fork, Call::Spawn}) {
     SCOPED_TRACE(std::string(NameOf(call)));
     const int before = ::dup(0);
     ::close(before);

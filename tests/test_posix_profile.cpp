@@ -1,9 +1,16 @@
 // Profile files read and written as the Windows profile functions do, over real files.
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <unistd.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "posix/PosixSystem.h"
 #include "support/PosixScratch.h"
@@ -270,6 +277,112 @@ TEST_F(PosixProfile, ARewrittenFileKeepsItsPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(PosixProfile, SeveralEntriesAreWrittenInOneReplacementOrNotAtAll) {
+  using posix::Call;
+  posix::SystemCalls& calls = system_.Calls();
+  const std::string before = "; kept\r\n[General]\r\nVisuFault=true\r\n";
+  const std::string path = File("Info.ini", before);
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"StartTime", "09:05:03"}, {"StartDate", "07.03.2010"}, {"VisuFault", "false"}};
+
+  const int renames = calls.Count(Call::Rename), flushes = calls.Count(Call::Fsync);
+  ASSERT_TRUE(system_.WritePrivateProfileEntries("General", entries, path));
+  EXPECT_EQ(scratch_.Read("Info.ini"),
+            "; kept\r\n[General]\r\nVisuFault=false\r\nStartTime=09:05:03\r\nStartDate=07.03.2010\r\n");
+  EXPECT_EQ(calls.Count(Call::Rename) - renames, 1);
+  EXPECT_EQ(calls.Count(Call::Fsync) - flushes, 2) << "the file and its folder, once";
+
+  struct Refusal {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::function<void()> arm;
+  };
+  const Refusal refusals[] = {
+      {"a line break in the last entry", {{"StartTime", "1"}, {"VisuFault", "x\r\n[Injected]"}}, [] {}},
+      {"the rename fails", entries, [&] { calls.FailAt({Call::Rename}, 1, EIO); }},
+      {"the flush fails", entries, [&] { calls.FailAt({Call::Fsync}, 1, EIO); }},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    scratch_.Write("Info.ini", before);
+    r.arm();
+    EXPECT_FALSE(system_.WritePrivateProfileEntries("General", r.entries, path));
+    calls.Heal();
+    EXPECT_EQ(scratch_.Read("Info.ini"), before);
+    EXPECT_EQ(scratch_.List(), (std::set<std::string>{"Info.ini"}));
+  }
+}
+
+// The file system's clock as the kept profiles see it: every file last changed at second
+// `changedAt`, or, when that is 0, at this very moment.
+time_t changedAt = 0;
+
+void Stamp(struct stat* st) {
+  struct timespec when {changedAt, 0};
+  if (changedAt == 0) ::clock_gettime(CLOCK_REALTIME, &when);
+  st->st_mtim = st->st_ctim = when;
+}
+int StampedStat(const char* path, struct stat* st) {
+  const int result = ::stat(path, st);
+  if (result == 0) Stamp(st);
+  return result;
+}
+int StampedFstat(int fd, struct stat* st) {
+  const int result = ::fstat(fd, st);
+  if (result == 0) Stamp(st);
+  return result;
+}
+
+TEST_F(PosixProfile, AReadFileIsKeptUntilItChangesInAnyWay) {
+  posix::SystemCalls& calls = system_.Calls();
+  calls.table().stat = &StampedStat;
+  calls.table().fstat = &StampedFstat;
+  changedAt = 1000;
+  const std::string path = File("kept.ini", "[S]\r\nKey=1\r\n");
+  const auto reads = [&] { return calls.Count(posix::Call::Open); };
+  const auto value = [&] { return system_.GetPrivateProfileInt("S", "Key", -1, path); };
+
+  ASSERT_EQ(value(), 1);
+  const int opened = reads();
+  EXPECT_EQ(value(), 1);
+  EXPECT_EQ(ReadString(path, "S", "key"), "1");
+  EXPECT_EQ(reads(), opened) << "an unchanged file is not read again";
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    int value;
+  };
+  const Change changes[] = {
+      {"rewritten in place at another time", [&] { scratch_.Write("kept.ini", "[S]\r\nKey=2\r\n"); changedAt = 2000; }, 2},
+      {"grown at the same time", [&] { scratch_.Write("kept.ini", "[S]\r\nKey=33\r\n"); }, 33},
+      {"replaced by another file of the same size and time",
+       [&] {
+         scratch_.Write("other.ini", "[S]\r\nKey=44\r\n");
+         ASSERT_EQ(::rename(scratch_.Path("other.ini").c_str(), path.c_str()), 0);
+       },
+       44},
+      {"written by this System", [&] { ASSERT_TRUE(system_.WritePrivateProfileString("S", "Key", "55", path)); }, 55},
+      {"removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, -1},
+      {"made again", [&] { scratch_.Write("kept.ini", "[S]\r\nKey=66\r\n"); }, 66},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_EQ(value(), c.value);
+  }
+
+  // A file that changed within the last second may change again within the same tick of the
+  // file system's clock, unseen: it is read at every read.
+  changedAt = 0;
+  scratch_.Write("kept.ini", "[S]\r\nKey=7\r\n");
+  EXPECT_EQ(value(), 7);
+  const int fresh = reads();
+  scratch_.Write("kept.ini", "[S]\r\nKey=8\r\n");
+  EXPECT_EQ(value(), 8);
+  EXPECT_GT(reads(), fresh);
 }
 
 }  // namespace

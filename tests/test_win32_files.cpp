@@ -26,6 +26,16 @@ std::string Bytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+template <typename Call>
+int32_t FailureOf(Call call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
 std::vector<std::wstring> Listing(const fs::path& folder) {
   std::vector<std::wstring> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
@@ -76,6 +86,11 @@ TEST_F(Win32Files, NamesWithWindows1252LettersReachTheirFiles) {
   EXPECT_EQ(system_.GetPrivateProfileString("General", "StartTime", "", out, 255, info), 8u);
   EXPECT_EQ(out, "09:05:03");
   EXPECT_EQ(system_.GetPrivateProfileInt("General", "StartTime", -1, info), 9);
+
+  // A zero byte does not cut the name short: the name with it names no file.
+  EXPECT_FALSE(system_.FileExists(info + std::string("\0.bak", 5)));
+  EXPECT_NE(FailureOf([&] { system_.ReplaceFile(info + std::string("\0x", 2), "lost"); }), 0);
+  EXPECT_EQ(Bytes(folder_ / L"Info \u00C4\u00E4.ini"), "[General]\r\nStartTime=09:05:03\r\n");
 
   system_.CopyFile(info, Path("Kopie \xF8.ini"));
   EXPECT_EQ(Bytes(folder_ / L"Kopie \u00F8.ini"), "[General]\r\nStartTime=09:05:03\r\n");

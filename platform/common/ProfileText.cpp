@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "runtime/Cp1252.h"
 #include "runtime/TextLines.h"
@@ -15,11 +17,15 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// One loop from each end: a search for either of two characters would ask the library once
+// per byte.
 std::string_view TrimBlanksAndTabs(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlankOrTab(text[first])) ++first;
+  while (last > first && IsBlankOrTab(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 // A ";" line is no comment to the profile functions: ";Key=1" is the key ";Key", which no
@@ -157,6 +163,63 @@ namespace {
 bool MarkedUtf8(std::string_view text) { return text.substr(0, kUtf8Mark.size()) == kUtf8Mark; }
 
 }  // namespace
+
+namespace {
+
+// The pair of names by which the index keeps an entry, upper-cased into `out`.
+const std::string& IndexName(std::string_view section, std::string_view key, std::string& out) {
+  const unsigned char* const upper = UpperCaseTable();
+  out.resize(key.size() + 1 + section.size());
+  char* p = out.data();
+  for (const char c : key) *p++ = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+  *p++ = '=';
+  for (const char c : section) *p++ = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+}  // namespace
+
+ProfileIndex::ProfileIndex(std::string fileText) : text_(std::move(fileText)) {
+  utf8_ = MarkedUtf8(text_);
+  const std::string_view text = std::string_view(text_).substr(utf8_ ? kUtf8Mark.size() : 0);
+  // As Locate reads: the lines above the first header are the section without a name, a
+  // section counts at its first header only, and in it the first entry of each key. A
+  // header without a name starts no section that can be asked for.
+  std::unordered_set<std::string> seen;
+  std::string_view section;
+  bool counts = true;
+  std::string name;
+  std::size_t pos = 0;
+  LineSpan line;
+  while (NextLine(text, kProfileLineEnds, pos, line)) {
+    const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
+    if (parsed.kind == LineKind::Section) {
+      section = parsed.name;
+      counts = !section.empty() && seen.insert(UpperCase(section)).second;
+    } else if (parsed.kind == LineKind::Entry && counts) {
+      values_.emplace(IndexName(section, parsed.name, name), parsed.value);
+    }
+  }
+}
+
+std::optional<std::string> ProfileIndex::Find(std::string_view section,
+                                              std::string_view key) const {
+  std::string sectionUtf8, keyUtf8;
+  if (utf8_) {
+    sectionUtf8 = Cp1252ToUtf8(section);
+    keyUtf8 = Cp1252ToUtf8(key);
+    section = sectionUtf8;
+    key = keyUtf8;
+  }
+  section = TrimBlanksAndTabs(section);
+  key = TrimBlanksAndTabs(key);
+  // No key of a file holds "=": such a name is found nowhere.
+  if (key.find('=') != std::string_view::npos) return std::nullopt;
+  const auto found = values_.find(IndexName(section, key, name_));
+  if (found == values_.end()) return std::nullopt;
+  if (utf8_) return Utf8ToCp1252(found->second);
+  return std::string(found->second);
+}
 
 std::optional<std::string> FindEntry(std::string_view text, const std::string& section,
                                      const std::string& key) {

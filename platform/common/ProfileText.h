@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace startscreen::profile {
 
@@ -26,6 +27,25 @@ class ProfileText final {
 
  private:
   std::string_view text_;
+};
+
+// Every entry of a whole file's text by its section and key, for reading one file many times:
+// each Find gives what FindEntry of the text gives. It holds the text itself.
+class ProfileIndex final {
+ public:
+  explicit ProfileIndex(std::string fileText);
+  ProfileIndex(const ProfileIndex&) = delete;
+  ProfileIndex& operator=(const ProfileIndex&) = delete;
+
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+ private:
+  std::string text_;
+  bool utf8_ = false;  // the text starts with the UTF-8 mark
+  // The value of each entry that counts, by its upper-cased key, "=" and its upper-cased
+  // section; a key holds no "=", so the pair is told apart from any other.
+  std::unordered_map<std::string, std::string_view> values_;
+  mutable std::string name_;  // room for the pair asked for
 };
 
 // The value of an entry of a whole file's text, as Windows-1252; none when it is missing.

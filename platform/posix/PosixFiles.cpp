@@ -217,10 +217,10 @@ void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct
   for (const std::string& path : leftovers) calls.Unlink(path.c_str());
 }
 
-// Makes a rename durable; a folder that cannot be flushed is no failure of the write.
-void SyncFolderOf(SystemCalls& calls, const std::string& localPath) {
-  const int fd =
-      calls.Open(posix::FolderOf(localPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes the renames in a folder durable; a folder that cannot be flushed is no failure of the
+// write.
+void SyncFolder(SystemCalls& calls, const std::string& folder) {
+  const int fd = calls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   calls.Fsync(fd);
   calls.Close(fd);
@@ -240,10 +240,17 @@ void PosixSystem::WriteAll(int fd, const char* data, std::size_t size,
   }
 }
 
+void PosixSystem::FlushCopiedFolder() {
+  if (copiedFolder_.empty()) return;
+  SyncFolder(*calls_, copiedFolder_);
+  copiedFolder_.clear();
+}
+
 void PosixSystem::WriteReplacing(const std::string& localPath,
                                  const std::function<void(int fd)>& fill,
-                                 std::optional<mode_t> newMode) {
+                                 std::optional<mode_t> newMode, Kind kind) {
   if (localPath.empty()) RaiseFileFailure(ENOENT, localPath);
+  Forget(localPath);
   std::string target = localPath;
   struct stat st {};
   if (calls_->Lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -273,8 +280,18 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   if (calls_->Rename(temporary.path().c_str(), target.c_str()) != 0)
     RaiseFileFailure(errno, target);
   temporary.MarkRenamed();
-  SyncFolderOf(*calls_, target);
+  Forget(target);
+  const std::string folder = posix::FolderOf(target);
+  if (folder != copiedFolder_) FlushCopiedFolder();
+  if (kind == Kind::Copy) {
+    copiedFolder_ = folder;
+  } else {
+    copiedFolder_.clear();
+    SyncFolder(*calls_, folder);
+  }
   if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
+  ForgetListingOf(localPath);
+  ForgetListingOf(target);
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
@@ -310,7 +327,7 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
           WriteAll(fd, buffer, static_cast<std::size_t>(n), target);
         }
       },
-      (st.st_mode & 0777) | S_IWUSR);
+      (st.st_mode & 0777) | S_IWUSR, Kind::Copy);
 }
 
 void PosixSystem::DeleteFile(const std::string& path) {
@@ -319,6 +336,8 @@ void PosixSystem::DeleteFile(const std::string& path) {
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
+  Forget(local);
+  ForgetListingOf(local);
   if (calls_->Unlink(local.c_str()) != 0) RaiseFileFailure(errno, local);
 }
 
@@ -354,7 +373,7 @@ void PosixSystem::ReplaceFile(const std::string& path, const std::string& conten
 namespace posix {
 
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
-                                         int& err) {
+                                         int& err, struct stat* info) {
   err = 0;
   FileHandle file(calls, localPath.empty() ? -1 : OpenForReading(calls, localPath));
   if (file.get() < 0) {
@@ -376,6 +395,7 @@ std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& 
     err = errno;
     return std::nullopt;
   }
+  if (info != nullptr) *info = st;
   return content;
 }
 

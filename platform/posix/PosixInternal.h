@@ -2,6 +2,8 @@
 // Helpers shared by the parts of the POSIX System: the one place that turns errno into the
 // failure the platform raises, and the numbers of profile values. File names are compared
 // as the Windows file system compares them by SameNameIgnoringCase (runtime/Cp1252.h).
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,8 +31,8 @@ int32_t LeadingProfileInteger(std::string_view value);
 namespace startscreen::posix {
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
-// it cannot be read.
+// it cannot be read. `info`, when given, gets the status of the file that was read.
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
-                                         int& err);
+                                         int& err, struct stat* info = nullptr);
 
 }  // namespace startscreen::posix

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,29 +47,49 @@ class DirectoryHandle final {
   DIR* dir_;
 };
 
-// The entry of `folder` that equals `name` without regard to letter case; of several, the
-// first in byte order, so that the choice does not depend on the order of the listing. None
-// also when the listing fails midway, as the name cannot be told then.
-std::optional<std::string> FindIgnoringCase(SystemCalls& calls, const std::string& folder,
-                                            const std::string& name) {
-  DirectoryHandle dir(calls, folder.empty() ? "." : folder);
-  if (dir.get() == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  for (;;) {
-    const dirent* entry = calls.Readdir(dir.get());
-    if (entry == nullptr) {
-      if (errno != 0) return std::nullopt;
-      break;
-    }
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == "..") continue;
-    if (!SameNameIgnoringCase(entryName, name)) continue;
-    if (!found || entryName < *found) found = std::string(entryName);
-  }
-  return found;
+}  // namespace
+
+std::string PosixSystem::ListingKey(std::string folder) {
+  if (folder.empty()) return ".";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
-}  // namespace
+// The entry of `folder` that equals `name` without regard to letter case; of several, the
+// first in byte order, so that the choice does not depend on the order of the listing. None
+// also when the listing fails midway, as the name cannot be told then. A folder is listed
+// once for the run and its listing kept until this System writes or deletes a file in it: a
+// listing that failed is not kept.
+std::optional<std::string> PosixSystem::FindIgnoringCase(const std::string& folder,
+                                                         const std::string& name) const {
+  const std::string key = ListingKey(folder);
+  auto kept = listings_.find(key);
+  if (kept == listings_.end()) {
+    DirectoryHandle dir(*calls_, key);
+    if (dir.get() == nullptr) return std::nullopt;
+    Listing listing;
+    for (;;) {
+      const dirent* entry = calls_->Readdir(dir.get());
+      if (entry == nullptr) {
+        if (errno != 0) return std::nullopt;
+        break;
+      }
+      const std::string_view entryName(entry->d_name);
+      if (entryName == "." || entryName == "..") continue;
+      const auto [at, added] = listing.emplace(FoldedName(entryName), entryName);
+      if (!added && entryName < at->second) at->second = std::string(entryName);
+    }
+    kept = listings_.emplace(key, std::move(listing)).first;
+  }
+  const auto found = kept->second.find(FoldedName(name));
+  if (found == kept->second.end()) return std::nullopt;
+  return found->second;
+}
+
+void PosixSystem::ForgetListingOf(const std::string& localPath) {
+  const std::size_t slash = localPath.find_last_of('/');
+  listings_.erase(ListingKey(slash == std::string::npos ? "." : slash == 0 ? "/" : localPath.substr(0, slash)));
+}
 
 void PosixSystem::MapDrive(char letter, const std::string& folder) {
   if (!IsDriveLetter(letter)) return;
@@ -118,7 +139,7 @@ std::string PosixSystem::MapPath(const std::string& path) const {
       mapped = candidate;
       continue;
     }
-    const std::optional<std::string> match = FindIgnoringCase(*calls_, mapped, names[i]);
+    const std::optional<std::string> match = FindIgnoringCase(mapped, names[i]);
     if (!match) break;
     mapped = Joined(mapped, *match);
   }

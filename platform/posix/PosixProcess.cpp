@@ -1,6 +1,7 @@
 // Starting a program from a Windows command line, without a shell and without waiting for it.
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,75 +106,45 @@ void PosixSystem::StartProcess(const std::string& commandLine, int /*showState*/
   command.arguments = SplitArguments(rest);
   if (command.program.empty()) throw RuntimeError(ErrorCode::FileNotFound);
 
-  // Everything the new process needs is made ready before the fork.
+  // Everything the new process needs is made ready before the fork: the program starts in a
+  // session of its own, with no signal blocked or caught and without a console, as a Windows
+  // program started from a window.
   std::vector<char*> argv;
   argv.push_back(command.program.data());
   for (std::string& argument : command.arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  posix::SystemCalls& calls = *calls_;
-  const int devNull = calls.Open("/dev/null", O_RDWR | O_CLOEXEC);
-  int report[2];
-  if (calls.Pipe(report) != 0) {
-    if (devNull >= 0) calls.Close(devNull);
-    throw RuntimeError(ErrorCode::FileNotFound);
-  }
-  if (calls.Fcntl(report[0], F_SETFD, FD_CLOEXEC) != 0 ||
-      calls.Fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
-    calls.Close(report[0]);
-    calls.Close(report[1]);
-    if (devNull >= 0) calls.Close(devNull);
-    throw RuntimeError(ErrorCode::FileNotFound);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  sigset_t none, every;
+  sigemptyset(&none);
+  sigfillset(&every);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &every);
+  posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                           POSIX_SPAWN_SETSIGDEF));
 
-  // A double fork: the middle process ends at once and is reaped here, the program runs on as
-  // a child of init, so no zombie is left behind. An exec that fails writes its errno into the
-  // pipe; one that succeeds closes the pipe, which is close-on-exec.
+  // The program is spawned by a process between that ends at once and is reaped here, so the
+  // program runs on as a child of init and no zombie is left behind; the spawn tells whether
+  // the program could be run, and the process between passes that on in its exit status.
+  posix::SystemCalls& calls = *calls_;
   const pid_t middle = calls.Fork();
   if (middle == 0) {
-    ::close(report[0]);
-    const pid_t program = calls.Fork();
-    if (program == 0) {
-      ::setsid();
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      struct sigaction standard {};
-      standard.sa_handler = SIG_DFL;
-      for (int number = 1; number < NSIG; ++number) ::sigaction(number, &standard, nullptr);
-      // A program started here has no console, as a Windows program started from a window.
-      if (devNull >= 0) {
-        ::dup2(devNull, 0);
-        ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
-      }
-      calls.Execv(argv[0], argv.data());
-      const int err = errno;
-      [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
-      ::_exit(127);
-    }
-    if (program < 0) {
-      const int err = errno;
-      [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
-      ::_exit(127);
-    }
-    ::_exit(0);
+    pid_t program = 0;
+    const int failed = calls.Spawn(&program, argv[0], &actions, &attributes, argv.data(), environ);
+    ::_exit(failed == 0 ? 0 : 127);
   }
-  calls.Close(report[1]);
-  if (devNull >= 0) calls.Close(devNull);
-  if (middle < 0) {
-    calls.Close(report[0]);
-    throw RuntimeError(ErrorCode::FileNotFound);
-  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (middle < 0) throw RuntimeError(ErrorCode::FileNotFound);
   int status = 0;
-  while (calls.Waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  pid_t reaped = 0;
+  while ((reaped = calls.Waitpid(middle, &status, 0)) < 0 && errno == EINTR) {
   }
-  int childError = 0;
-  ssize_t got = 0;
-  do {
-    got = calls.Read(report[0], &childError, sizeof childError);
-  } while (got < 0 && errno == EINTR);
-  calls.Close(report[0]);
-  if (got > 0) throw RuntimeError(ErrorCode::FileNotFound);
+  if (reaped != middle || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw RuntimeError(ErrorCode::FileNotFound);
 }
 
 WindowHandle PosixSystem::FindWindow(const std::string& /*title*/) { return 0; }

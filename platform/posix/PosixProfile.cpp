@@ -1,11 +1,16 @@
 // Profile files as the Windows profile functions read and write them.
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/ProfileText.h"
 #include "posix/PosixInternal.h"
@@ -44,12 +49,53 @@ int32_t LeadingProfileInteger(std::string_view value) {
 
 }  // namespace posix
 
+namespace {
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True when `changed` lies a second or more before `now`.
+bool SecondBefore(const struct timespec& changed, const struct timespec& now) {
+  return changed.tv_sec + 1 < now.tv_sec ||
+         (changed.tv_sec + 1 == now.tv_sec && changed.tv_nsec <= now.tv_nsec);
+}
+
+}  // namespace
+
+const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) {
+  if (localPath.empty()) return nullptr;
+  struct stat st {};
+  const auto kept = profiles_.find(localPath);
+  if (kept != profiles_.end()) {
+    const KeptProfile& k = kept->second;
+    if (k.trusted && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
+        st.st_ino == k.inode && st.st_size == k.size && SameTime(st.st_mtim, k.modified) &&
+        SameTime(st.st_ctim, k.changed))
+      return k.index.get();
+    profiles_.erase(kept);
+  }
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  int err = 0;
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
+  if (!text) return nullptr;
+  KeptProfile& k = profiles_[localPath];
+  k.device = st.st_dev;
+  k.inode = st.st_ino;
+  k.size = st.st_size;
+  k.modified = st.st_mtim;
+  k.changed = st.st_ctim;
+  k.trusted = SecondBefore(st.st_mtim, now) && SecondBefore(st.st_ctim, now);
+  k.index = std::make_unique<profile::ProfileIndex>(std::move(*text));
+  return k.index.get();
+}
+
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
-  int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
-  if (!text) return defaultValue;
-  const std::optional<std::string> value = profile::FindEntry(*text, section, key);
+  const profile::ProfileIndex* text = Profile(MapPath(path));
+  if (text == nullptr) return defaultValue;
+  const std::optional<std::string> value = text->Find(section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
   return posix::LeadingProfileInteger(*value);
@@ -58,10 +104,9 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
-  int err = 0;
-  const std::optional<std::string> text = posix::ReadWholeFile(*calls_, MapPath(path), err);
+  const profile::ProfileIndex* text = Profile(MapPath(path));
   std::optional<std::string> value;
-  if (text) value = profile::FindEntry(*text, section, key);
+  if (text != nullptr) value = text->Find(section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
@@ -75,6 +120,13 @@ uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const 
 
 bool PosixSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& path) {
+  return WritePrivateProfileEntries(section, {{key, value}}, path);
+}
+
+bool PosixSystem::WritePrivateProfileEntries(
+    const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries,
+    const std::string& path) {
+  if (entries.empty()) return true;
   const std::string local = MapPath(path);
   int err = 0;
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
@@ -83,8 +135,11 @@ bool PosixSystem::WritePrivateProfileString(const std::string& section, const st
     if (err != ENOENT) return false;
     text.emplace();
   }
-  const std::optional<std::string> updated = profile::WriteEntry(*text, section, key, value);
-  if (!updated) return false;
+  std::optional<std::string> updated = std::move(text);
+  for (const auto& [key, value] : entries) {
+    updated = profile::WriteEntry(*updated, section, key, value);
+    if (!updated) return false;  // one refused entry: none is written
+  }
   try {
     WriteReplacing(local, [&](int fd) { WriteAll(fd, updated->data(), updated->size(), local); });
   } catch (const RuntimeError&) {

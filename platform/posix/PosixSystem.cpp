@@ -16,7 +16,7 @@ namespace startscreen {
 PosixSystem::PosixSystem() : calls_(std::make_unique<posix::SystemCalls>()) {
   ::clock_gettime(CLOCK_REALTIME, &started_);
 }
-PosixSystem::~PosixSystem() = default;
+PosixSystem::~PosixSystem() { FlushCopiedFolder(); }
 
 uint32_t PosixSystem::GetEnvironmentVariable(const std::string& name, std::string& out,
                                              uint32_t size) {

@@ -16,7 +16,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "common/ProfileText.h"
 #include "posix/SystemCalls.h"
 #include "runtime/System.h"
 
@@ -44,6 +48,10 @@ class PosixSystem : public System {
                                    const std::string& path) override;
   bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                  const std::string& value, const std::string& path) override;
+  // All the entries in one replacement of the file, or none.
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override;
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
                                   uint32_t size) override;
   void StartProcess(const std::string& commandLine, int showState) override;
@@ -70,8 +78,27 @@ class PosixSystem : public System {
   // the usual mode when none is given; an existing one keeps its own. The first replacement
   // of a file also removes the temporary files that a start killed while it replaced that
   // file left beside it (older than this System, of a process that no longer runs).
+  // The rename is made durable by flushing the folder, at once for a replacement and for a
+  // copy once after the copies into one folder: before the next write of another kind or
+  // into another folder, or when this System ends.
+  enum class Kind { Replacement, Copy };
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
-                      std::optional<mode_t> newMode = std::nullopt);
+                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
+  // Flushes the folder whose copies wait for their flush, if any.
+  void FlushCopiedFolder();
+  // The parsed profile of the file at `localPath`, read again unless the one kept from an
+  // earlier read is of the same file (device and inode), size and change times, and was read
+  // at least a second after its last change, so that a change within the same tick of the
+  // file system's clock cannot go unseen. Null when the file cannot be read.
+  const profile::ProfileIndex* Profile(const std::string& localPath);
+  // Forgets what was kept of the file, after this System's own write of it.
+  void Forget(const std::string& localPath) { profiles_.erase(localPath); }
+  // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
+  // (ListingKey: without a trailing "/"), each folder's dropped when a file in it is written
+  // or deleted (ForgetListingOf the file).
+  std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) const;
+  static std::string ListingKey(std::string folder);
+  void ForgetListingOf(const std::string& localPath);
   // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
@@ -79,7 +106,21 @@ class PosixSystem : public System {
   std::map<char, std::string> drives_;         // upper-case letter to folder
   uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
   struct timespec started_ {};                 // when this System was made: the start
+  std::string copiedFolder_;                   // the folder of copies not yet flushed
   std::set<std::string> swept_;                // files whose leftovers were looked for
+  struct KeptProfile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {}, changed {};
+    bool trusted = false;  // read a second or more after its last change
+    std::unique_ptr<profile::ProfileIndex> index;
+  };
+  std::unordered_map<std::string, KeptProfile> profiles_;  // by path of this machine
+  // Each listed folder's names by their folded form (FoldedName), the first in byte order of
+  // those that fold alike.
+  using Listing = std::unordered_map<std::u32string, std::string>;
+  mutable std::unordered_map<std::string, Listing> listings_;
 };
 
 }  // namespace startscreen

@@ -15,13 +15,12 @@ namespace {
 
 // The system's own functions, where their declarations do not fit the table's types.
 int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int SystemFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 pid_t SystemFork() { return ::fork(); }
 
 constexpr std::array<std::string_view, kCallCount> kNames = {
     "open",  "close",  "read",     "pread",   "write",   "fsync",    "fchmod",  "fstat",
     "stat",  "lstat",  "rename",   "unlink",  "realpath", "opendir", "readdir", "closedir",
-    "pipe",  "fcntl",  "fork",     "execv",   "waitpid", "kill"};
+    "fork",  "posix_spawn", "waitpid", "kill"};
 
 }  // namespace
 
@@ -30,8 +29,8 @@ std::string_view NameOf(Call call) { return kNames.at(static_cast<std::size_t>(c
 SystemCalls::SystemCalls()
     : table_{&SystemOpen, &::close,    &::read,     &::pread,   &::write,   &::fsync,
              &::fchmod,   &::fstat,    &::stat,     &::lstat,   &::rename,  &::unlink,
-             &::realpath, &::opendir,  &::readdir,  &::closedir, &::pipe,   &SystemFcntl,
-             &SystemFork, &::execv,    &::waitpid,  &::kill} {}
+             &::realpath, &::opendir,  &::readdir,  &::closedir, &SystemFork, &::posix_spawn,
+             &::waitpid,  &::kill} {}
 
 void SystemCalls::FailAt(std::initializer_list<Call> calls, int nth, int err, bool persistent) {
   armed_.fill(false);
@@ -125,13 +124,11 @@ int SystemCalls::Closedir(DIR* dir) {
   }
   return table_.closedir(dir);
 }
-int SystemCalls::Pipe(int fds[2]) { return Fails(Call::Pipe) ? -1 : table_.pipe(fds); }
-int SystemCalls::Fcntl(int fd, int command, int argument) {
-  return Fails(Call::Fcntl) ? -1 : table_.fcntl(fd, command, argument);
-}
 pid_t SystemCalls::Fork() { return Fails(Call::Fork) ? -1 : table_.fork(); }
-int SystemCalls::Execv(const char* path, char* const argv[]) {
-  return Fails(Call::Execv) ? -1 : table_.execv(path, argv);
+int SystemCalls::Spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                       const posix_spawnattr_t* attributes, char* const argv[],
+                       char* const envp[]) {
+  return Fails(Call::Spawn) ? errno : table_.spawn(pid, path, actions, attributes, argv, envp);
 }
 pid_t SystemCalls::Waitpid(pid_t pid, int* status, int options) {
   return Fails(Call::Waitpid) ? -1 : table_.waitpid(pid, status, options);

@@ -8,6 +8,7 @@
 // that close and closedir made to fail still release what they were given, as they do when
 // they fail of themselves.
 #include <dirent.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -35,10 +36,8 @@ enum class Call : std::size_t {
   Opendir,
   Readdir,
   Closedir,
-  Pipe,
-  Fcntl,
   Fork,
-  Execv,
+  Spawn,
   Waitpid,
   Kill,
   kCount
@@ -68,10 +67,9 @@ class SystemCalls final {
     DIR* (*opendir)(const char* path);
     dirent* (*readdir)(DIR* dir);
     int (*closedir)(DIR* dir);
-    int (*pipe)(int fds[2]);
-    int (*fcntl)(int fd, int command, int argument);
     pid_t (*fork)();
-    int (*execv)(const char* path, char* const argv[]);
+    int (*spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
     pid_t (*waitpid)(pid_t pid, int* status, int options);
     int (*kill)(pid_t pid, int signal);
   };
@@ -114,10 +112,10 @@ class SystemCalls final {
   // apart from a failure (null, errno set).
   dirent* Readdir(DIR* dir);
   int Closedir(DIR* dir);
-  int Pipe(int fds[2]);
-  int Fcntl(int fd, int command, int argument);
   pid_t Fork();
-  int Execv(const char* path, char* const argv[]);
+  // As posix_spawn: 0, or the number of the error (a spawn made to fail returns its errno).
+  int Spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+            const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
   pid_t Waitpid(pid_t pid, int* status, int options);
   int Kill(pid_t pid, int signal);
 

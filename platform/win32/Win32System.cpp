@@ -62,8 +62,12 @@ std::string Narrowed(UINT codePage, const std::wstring& wide) {
 }
 
 // A path or command line of the control (Windows-1252) as the system's wide name: every byte
-// is its own character, whatever code page the system runs in.
-std::wstring WideName(const std::string& cp1252) { return Widened(CP_UTF8, Cp1252ToUtf8(cp1252)); }
+// is its own character, whatever code page the system runs in. A zero byte would end the name
+// early, so that it named another file: such a name is "?", which names none.
+std::wstring WideName(const std::string& cp1252) {
+  if (cp1252.find('\0') != std::string::npos) return L"?";
+  return Widened(CP_UTF8, Cp1252ToUtf8(cp1252));
+}
 
 // A wide text as Windows-1252; a character without a Windows-1252 form becomes "?", which no
 // file name holds.

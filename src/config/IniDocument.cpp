@@ -20,6 +20,7 @@ namespace startscreen {
 namespace {
 
 constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
+constexpr std::size_t kNotInFile = static_cast<std::size_t>(-1);
 
 // A name in capitals with the hash of those capitals: the length and the bytes, eight to a
 // word, put together as they are written.
@@ -54,6 +55,14 @@ UpperName UpperAt(char* out, std::string_view name) {
 UpperName UpperInto(std::string& into, std::string_view name) {
   into.resize(name.size());
   return UpperAt(into.data(), name);
+}
+
+// A key upper-cased into `into`, reusing its room; keys are not hashed.
+std::string_view UpperKeyInto(std::string& into, std::string_view key) {
+  const unsigned char* const table = UpperCaseTable();
+  into.resize(key.size());
+  for (std::size_t i = 0; i < key.size(); ++i) into[i] = static_cast<char>(table[static_cast<unsigned char>(key[i])]);
+  return into;
 }
 
 // True when `key` upper-cased is `upper`.
@@ -154,7 +163,6 @@ void ReadLines(IniDocument& doc) {
       doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{line.name, line.value};
       doc.IniEntryCount = slot;
       current->Last = slot;
-      current->addAt = line.offset + line.text.size() + line.end.size();
     } else if (line.kind == IniLineKind::Section) {
       if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
       const int slot = doc.IniSectionCount + 1;
@@ -166,7 +174,6 @@ void ReadLines(IniDocument& doc) {
       doc.upperNames.resize(at + line.name.size());
       const UpperName upper = UpperAt(doc.upperNames.data() + at, line.name);
       s.NameUpper = upper.text;
-      s.addAt = line.offset + line.text.size() + line.end.size();
       doc.IniSectionCount = static_cast<int16_t>(slot);
       IndexSection(doc, slot, upper);
       current = &s;
@@ -177,11 +184,22 @@ void ReadLines(IniDocument& doc) {
   }
 }
 
+// The position just after the end of the line that holds byte `at` of the text.
+std::size_t LineAfter(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find_first_of("\r\n", at);
+  if (end == std::string_view::npos) return text.size();
+  return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
 // The file as the write-back leaves it: the bytes read, with each changed value in its
 // place, each added entry after the line of its section's last entry read from the file
 // (or of its header), and each added section at the end.
 std::string WrittenBack(const IniDocument& doc) {
   const std::string_view text = doc.text;
+  const auto read = [text](std::string_view name) {
+    return std::less_equal<const char*>()(text.data(), name.data()) &&
+           std::less<const char*>()(name.data(), text.data() + text.size());
+  };
   const int sections = SectionCount(doc);
   std::size_t size = text.size();
   for (int e = 1, count = std::min<int>(doc.IniEntryCount, IniDocument::kMaxEntries); e <= count; ++e) {
@@ -210,21 +228,24 @@ std::string WrittenBack(const IniDocument& doc) {
   };
   for (int s = 1; s <= sections; ++s) {
     const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    if (section.addAt == kNotInFile) {
+    // A byte on the last line read of the section: its header's, then each entry's.
+    std::size_t lastRead = kNotInFile;
+    if (read(section.Name)) {
+      lastRead = static_cast<std::size_t>(section.Name.data() - text.data());
+    } else {
       copyTo(text.size());
       startLine();
       out.append("[").append(section.Name).append("]").append(doc.lineEnd);
     }
     for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
       const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      const bool read = std::less_equal<const char*>()(text.data(), entry.Key.data()) &&
-                        std::less<const char*>()(entry.Key.data(), text.data() + text.size());
-      if (!read) {
-        if (section.addAt != kNotInFile) copyTo(section.addAt);
+      if (!read(entry.Key)) {
+        if (lastRead != kNotInFile) copyTo(LineAfter(text, lastRead));
         addEntry(entry);
         continue;
       }
       const std::size_t valueAt = static_cast<std::size_t>(entry.Key.data() - text.data()) + entry.Key.size() + 1;
+      lastRead = valueAt - 1;
       if (entry.Value.data() == text.data() + valueAt) continue;  // unchanged
       // The value read ran to the end of its line.
       std::size_t valueEnd = text.find_first_of("\r\n", valueAt);
@@ -245,7 +266,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
                 const std::string& key) {
   const auto store = [&doc](std::string_view t) -> std::string_view { return doc.stored.emplace_back(t); };
   const UpperName sectionUpper = UpperInto(doc.upperSection, section);
-  const std::string_view keyUpper = UpperInto(doc.upperKey, key).text;
+  const std::string_view keyUpper = UpperKeyInto(doc.upperKey, key);
   const int s = FindSection(doc, sectionUpper);
   if (s == 0) {
     if (doc.IniSectionCount >= IniDocument::kMaxSections ||
@@ -257,7 +278,6 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     added.Name = store(section);
     added.NameUpper = store(sectionUpper.text);
     added.First = added.Last = slot;
-    added.addAt = kNotInFile;
     doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{store(key), store(text)};
     ++doc.IniSectionCount;
     doc.IniEntryCount = slot;
@@ -331,7 +351,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
   int entry = 0;
   proc.Step([&] {
     const int s = FindSection(doc, UpperInto(doc.upperSection, section));
-    if (s != 0) entry = FindEntry(doc, s, UpperInto(doc.upperKey, key).text);
+    if (s != 0) entry = FindEntry(doc, s, UpperKeyInto(doc.upperKey, key));
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });

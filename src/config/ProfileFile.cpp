@@ -4,6 +4,7 @@
 #include "errors/ErrorReporting.h"
 #include "module/Module.h"
 #include "runtime/Cp1252.h"
+#include "runtime/System.h"
 #include "runtime/ValueRules.h"
 
 namespace startscreen {
@@ -70,22 +71,50 @@ bool LoadIniBoolean(Module& module, const std::string& section, const std::strin
 
 Variant SaveIni(Module& module, const Variant& value, const std::string& section,
                 const std::string& key, const std::string& file, bool resolvePath) {
-  Procedure proc(module, "SaveIni");
-  NoteEntry(module, proc, file, section, key, WrittenType(value), "", false, true);
-  Variant result = Variant::I2(0);
-  std::string text;
-  proc.Step([&] {
-    if (!IniText(value, text)) {
-      text.clear();
-      module.runtime().MessageBox("Ini Save:  wrong data type");
+  return SaveIniEntries(module, section, {IniEntryToSave{key, value}}, file, resolvePath).front();
+}
+
+std::vector<Variant> SaveIniEntries(Module& module, const std::string& section,
+                                    const std::vector<IniEntryToSave>& entries,
+                                    const std::string& file, bool resolvePath) {
+  std::vector<Variant> results(entries.size(), Variant::I2(0));
+  // The entries whose path is known and that wait for the write of their file.
+  std::string waitingPath;
+  std::vector<std::pair<std::string, std::string>> waiting;
+  std::vector<std::size_t> waitingIndex;
+  const auto write = [&](Procedure& proc) {
+    if (waiting.empty()) return;
+    proc.Step([&] {
+      System& system = module.system();
+      const bool written = waiting.size() == 1
+                               ? system.WritePrivateProfileString(section, waiting[0].first, waiting[0].second, waitingPath)
+                               : system.WritePrivateProfileEntries(section, waiting, waitingPath);
+      for (const std::size_t i : waitingIndex) results[i] = Variant::I2(written ? 1 : 0);
+    });
+    waiting.clear();
+    waitingIndex.clear();
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const IniEntryToSave& entry = entries[i];
+    Procedure proc(module, "SaveIni");
+    NoteEntry(module, proc, file, section, entry.key, WrittenType(entry.value), "", false, true);
+    std::string text;
+    proc.Step([&] {
+      if (!IniText(entry.value, text)) {
+        text.clear();
+        module.runtime().MessageBox("Ini Save:  wrong data type");
+      }
+    });
+    std::string path;
+    if (proc.Step([&] { path = resolvePath ? module.ResolvePath(file) : file; })) {
+      if (!waiting.empty() && path != waitingPath) write(proc);
+      waitingPath = path;
+      waiting.emplace_back(entry.key, TrimBlanks(text));
+      waitingIndex.push_back(i);
     }
-  });
-  proc.Step([&] {
-    const std::string path = resolvePath ? module.ResolvePath(file) : file;
-    const bool written = module.system().WritePrivateProfileString(section, key, TrimBlanks(text), path);
-    result = Variant::I2(written ? 1 : 0);
-  });
-  return result;
+    if (i + 1 == entries.size()) write(proc);
+  }
+  return results;
 }
 
 }  // namespace startscreen

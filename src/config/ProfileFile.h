@@ -2,6 +2,8 @@
 // Single values of other INI files, one call of the profile-file service per value.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/Variant.h"
 
@@ -21,5 +23,17 @@ bool LoadIniBoolean(Module& module, const std::string& section, const std::strin
 // success.
 Variant SaveIni(Module& module, const Variant& value, const std::string& section,
                 const std::string& key, const std::string& file, bool resolvePath);
+
+// An entry for SaveIniEntries.
+struct IniEntryToSave {
+  std::string key;
+  Variant value;
+};
+// SaveIni of each entry in order, each one a SaveIni of its own (its notice, its check of the
+// value, its path), but the entries of one file written in one replacement of it: all of them
+// or, when the write fails, none. The results are SaveIni's, one for each entry.
+std::vector<Variant> SaveIniEntries(Module& module, const std::string& section,
+                                    const std::vector<IniEntryToSave>& entries,
+                                    const std::string& file, bool resolvePath);
 
 }  // namespace startscreen

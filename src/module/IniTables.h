@@ -14,20 +14,16 @@
 
 namespace startscreen {
 
-inline constexpr std::size_t kNotInFile = static_cast<std::size_t>(-1);
-
 struct IniSection {
   std::string_view Name;       // as written between the brackets, or as OutputIni got it
   std::string_view NameUpper;  // `Name` upper-cased: the key of every comparison
   int16_t First = 0;
   int16_t Last = 0;
-  // Where the write-back puts an entry added to the section: just after the line of its last
-  // entry read from the file, or of its header; kNotInFile for a section OutputIni added.
-  std::size_t addAt = kNotInFile;
 };
 
-// A key is compared by its upper-cased bytes, so no upper-cased copy is kept. An entry read
-// from the file has its key in the file's bytes and, until it is changed, its value too.
+// A key is compared by its upper-cased bytes, so no upper-cased copy is kept. A section or an
+// entry read from the file has its name or key in the file's bytes, and an entry its value
+// too until it is changed.
 struct IniEntry {
   std::string_view Key;    // as written before the "=", or as OutputIni got it
   std::string_view Value;  // as written after the "=", or as OutputIni stored it

@@ -66,26 +66,29 @@ struct LastDay {
   int64_t days = 0;
 };
 
-Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
-  // Nearly every line has its twelve digits where they belong, with the fields in range:
-  // read them straight.
-  if (line.size() >= column + 16) {
-    const char* c = line.data() + column - 1;
-    bool digits = true;
-    for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits = digits && IsDigit(c[at]);
-    if (digits) {
-      const auto two = [c](int at) { return static_cast<int64_t>((c[at] - '0') * 10 + (c[at + 1] - '0')); };
-      const int64_t yy = two(6);
-      const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
-      if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
-      const int64_t key = (year * 100 + two(0)) * 100 + two(3);
-      if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
-      return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
-    }
-  }
+// Any moment, fields out of place or out of range included.
+Moment ReadAnyMoment(std::string_view line, std::size_t column) {
   const int64_t yy = Field(line, column + 6);
   return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, Field(line, column), Field(line, column + 3),
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
+}
+
+inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
+  // Nearly every line has its twelve digits where they belong, with the fields in range:
+  // read them straight.
+  if (line.size() < column + 16) return ReadAnyMoment(line, column);
+  const char* c = line.data() + column - 1;
+  const auto digit = [c](int at) { return static_cast<unsigned>(static_cast<unsigned char>(c[at]) - '0'); };
+  bool digits = true;  // all twelve tested, without a branch for each
+  for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits &= digit(at) <= 9;
+  if (!digits) return ReadAnyMoment(line, column);
+  const auto two = [&digit](int at) { return static_cast<int64_t>(digit(at) * 10 + digit(at + 1)); };
+  const int64_t yy = two(6);
+  const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
+  if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
+  const int64_t key = (year * 100 + two(0)) * 100 + two(3);
+  if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
+  return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
 }
 
 // The lines of a text by the rule of the platform's line input (a line ends at CR or CR LF,
@@ -129,7 +132,7 @@ class Totals final {
   // Appends a total; false (and nothing stored) when the table is full.
   bool Add(std::string_view name, double count) {
     if (full()) return false;
-    entries_.push_back({std::string(name), count, true, {}});
+    entries_.push_back({std::string(name), count, true, {}, KeyOf(name)});
     Index(entries_.size() - 1);
     return true;
   }
@@ -138,7 +141,7 @@ class Totals final {
   // takes a place in the table but counts no picture change.
   bool Keep(std::string_view line) {
     if (full()) return false;
-    entries_.push_back({{}, 0, false, std::string(line)});
+    entries_.push_back({{}, 0, false, std::string(line), {}});
     return true;
   }
 
@@ -146,12 +149,12 @@ class Totals final {
   // grows by 1, or a new total of 1 is added; false when the name is new and the table is
   // full.
   bool Count(std::string_view name) {
-    std::size_t at = Hash(name);
-    for (;; at = (at + 1) & (kIndexSize - 1)) {
+    const Key key = KeyOf(name);
+    for (std::size_t at = key.hash;; at = (at + 1) & (kIndexSize - 1)) {
       const uint16_t slot = index_[at];
       if (slot == 0) break;
       Entry& entry = entries_[slot - 1u];
-      if (entry.name == name) {
+      if (entry.key.Matches(key) && (name.size() <= 16 || entry.name == name)) {
         entry.count += 1;
         return true;
       }
@@ -194,35 +197,48 @@ class Totals final {
  private:
   static constexpr std::size_t kIndexSize = 512;  // a power of two, above twice the table
 
+  // A picture name by its length and its first and last eight bytes, which hold the whole
+  // of a name of up to 16 bytes, and a hash of them: the place in the index to start at.
+  struct Key {
+    std::size_t size = 0;
+    uint64_t head = 0, tail = 0;
+    std::size_t hash = 0;
+    bool Matches(const Key& other) const { return size == other.size && head == other.head && tail == other.tail; }
+  };
+
+  static Key KeyOf(std::string_view name) {
+    Key key;
+    key.size = name.size();
+    if (key.size >= 8) {
+      std::memcpy(&key.head, name.data(), 8);
+      std::memcpy(&key.tail, name.data() + key.size - 8, 8);
+    } else {
+      for (std::size_t k = 0; k < key.size; ++k) key.head |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * k);
+    }
+    uint64_t hash = (key.head * 0x9E3779B97F4A7C15ull) ^ (key.tail + key.size) * 0xC2B2AE3D27D4EB4Full;
+    hash ^= hash >> 29;
+    key.hash = static_cast<std::size_t>(hash * 0xFF51AFD7ED558CCDull >> 40) & (kIndexSize - 1);
+    return key;
+  }
+
   struct Entry {
     std::string name;
     double count;
     bool readable;
     std::string kept;  // the line of a total that could not be read
+    Key key;
   };
-
-  // A light hash of a picture name: its length and its first and last eight bytes.
-  static std::size_t Hash(std::string_view name) {
-    uint64_t head = 0, tail = 0;
-    const std::size_t n = name.size();
-    if (n == 0) return 0;  // an empty view may have no bytes at all to copy from
-    std::memcpy(&head, name.data(), std::min<std::size_t>(n, 8));
-    if (n > 8) std::memcpy(&tail, name.data() + n - std::min<std::size_t>(n - 8, 8), std::min<std::size_t>(n - 8, 8));
-    uint64_t hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail + n) * 0xC2B2AE3D27D4EB4Full;
-    hash ^= hash >> 29;
-    return static_cast<std::size_t>(hash * 0xFF51AFD7ED558CCDull >> 40) & (kIndexSize - 1);
-  }
 
   // Enters a total in the index, unless an earlier one has its name: the first one counts.
   void Index(std::size_t number) {
-    const std::string& name = entries_[number].name;
-    for (std::size_t at = Hash(name);; at = (at + 1) & (kIndexSize - 1)) {
+    const Entry& added = entries_[number];
+    for (std::size_t at = added.key.hash;; at = (at + 1) & (kIndexSize - 1)) {
       uint16_t& slot = index_[at];
       if (slot == 0) {
         slot = static_cast<uint16_t>(number + 1);
         return;
       }
-      if (entries_[slot - 1u].name == name) return;
+      if (entries_[slot - 1u].name == added.name) return;
     }
   }
 
@@ -277,7 +293,7 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
   // Only the columns count; an unread line reads as all zeros (30 November 1999).
   lastEntry = ReadMoment(first, 11);
 
-  while (lines.Next(line, whole)) {
+  for (int number = 2; lines.Next(line, whole); ++number) {
     if (totals.full()) {
       overflow.Report();
       continue;
@@ -286,9 +302,12 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
     const std::size_t equals = line.rfind('=');
     const bool named = equals != std::string_view::npos;
     double count = 0;
-    // A count beyond the number range cannot be read: its line stays as it is, reported.
-    if (!proc.Step([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
+    // A count beyond the number range cannot be read: its line stays as it is, and the
+    // report names it.
+    if (!Quietly([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
       totals.Keep(line);
+      const std::string where = "line " + std::to_string(number) + ": " + std::string(line);
+      proc.Report(RuntimeError(ErrorCode::Overflow, FailureDetail{path, where}).failure());
       continue;
     }
     proc.Step([&] {

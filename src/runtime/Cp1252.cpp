@@ -142,7 +142,6 @@ char32_t FoldCase(char32_t c) {
   return Cp1252Char(kUpper[byte]);
 }
 
-namespace {
 std::u32string FoldedName(std::string_view name) {
   std::u32string out;
   out.reserve(name.size());
@@ -157,7 +156,6 @@ std::u32string FoldedName(std::string_view name) {
   }
   return out;
 }
-}  // namespace
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return FoldedName(a) == FoldedName(b); }
 

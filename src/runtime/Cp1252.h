@@ -43,9 +43,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // The form of a character by which file names are compared without regard to case: a letter
 // of Windows-1252 upper-cased as above, every other character as it is.
 char32_t FoldCase(char32_t c);
-// True when two file names are equal without regard to letter case: ASCII and the Latin
-// letters of Windows-1252, each name read as UTF-8 where it is well-formed, else as
-// Windows-1252, so a name on disk matches the name the control asks for.
+// The form of a file name by which names are compared without regard to letter case: ASCII
+// and the Latin letters of Windows-1252 folded, the name read as UTF-8 where it is
+// well-formed, else as Windows-1252, so a name on disk matches the name the control asks for.
+std::u32string FoldedName(std::string_view name);
+// True when two file names have the same folded form.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace startscreen

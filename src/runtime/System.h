@@ -10,6 +10,8 @@
 // not found" (a folder on the way that does not exist). Calls without a number never throw.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace startscreen {
 
@@ -46,6 +48,17 @@ class System {
   // does not exist, a read-only file, a failing disk; the file is then as it was.
   virtual bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                          const std::string& value, const std::string& path) = 0;
+  // Writes several entries of one section, key and value each, in order. A platform that
+  // can writes them in one replacement of the file: all of them or, when that fails, none.
+  // Here each is one WritePrivateProfileString of this System; true when all were written.
+  virtual bool WritePrivateProfileEntries(
+      const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries,
+      const std::string& path) {
+    bool written = true;
+    for (const auto& [key, value] : entries)
+      written = WritePrivateProfileString(section, key, value, path) && written;
+    return written;
+  }
 
   // --- Environment.
   // Copies the variable's value into `out` when it fits in size - 1 characters and returns

@@ -27,6 +27,9 @@ class SystemWrapper : public System {
                                  const std::string& value, const std::string& path) override {
     return target_.WritePrivateProfileString(section, key, value, path);
   }
+  // WritePrivateProfileEntries is not forwarded: it comes to this wrapper's own
+  // WritePrivateProfileString entry by entry, so that a wrapper that records or breaks single
+  // writes sees every one. A wrapper that passes writes through unchanged forwards it itself.
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
                                   uint32_t size) override {
     return target_.GetEnvironmentVariable(name, out, size);

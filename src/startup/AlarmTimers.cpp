@@ -73,13 +73,17 @@ void WriteStartRecord(StartRun& run) {
     const LocalDateTime now = m.system().Now();
     time = FormatDigits(now.hour, 2) + ":" + FormatDigits(now.minute, 2) + ":" + FormatDigits(now.second, 2);
   });
-  run.proc.Step([&] { SaveIni(m, Variant::String(time), "General", "StartTime", info, true); });
   run.proc.Step([&] {
     const LocalDateTime today = m.system().Now();
     date = FormatDigits(today.day, 2) + "." + FormatDigits(today.month, 2) + "." + FormatDigits(today.year, 4);
   });
-  run.proc.Step([&] { SaveIni(m, Variant::String(date), "General", "StartDate", info, true); });
-  run.proc.Step([&] { SaveIni(m, Variant::String("false"), "General", "VisuFault", info, true); });
+  // The three entries go to the file together: a start is recorded whole or not at all.
+  run.proc.Step([&] {
+    SaveIniEntries(m, "General",
+                   {{"StartTime", Variant::String(time)}, {"StartDate", Variant::String(date)},
+                    {"VisuFault", Variant::String("false")}},
+                   info, true);
+  });
 }
 
 }  // namespace startscreen

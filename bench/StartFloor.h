@@ -1,0 +1,62 @@
+#pragma once
+// The least a start of a project must do, as a yardstick for the whole start: read the three
+// files a start of the largest configuration reads (Parameter\Program.ini, the presets file on
+// drive C and Parameter\Info.ini), replace Parameter\Info.ini with its three start entries the
+// safe way a start replaces a file (a temporary file beside it, written, flushed, closed and
+// renamed over it, then the folder flushed), and print a summary line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace startscreen::bench {
+
+// The whole file, or nothing when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+  std::string content;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) content.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t size = 0;
+  for (ssize_t n; size < content.size() && (n = ::read(fd, content.data() + size, content.size() - size)) > 0;)
+    size += static_cast<std::size_t>(n);
+  content.resize(size);
+  ::close(fd);
+  return content;
+}
+
+inline bool ReplaceSafely(const std::string& folder, const std::string& name, const std::string& content) {
+  const std::string target = folder + "/" + name;
+  const std::string temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+                       ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+// The start's floor on the project folder `project` with drive C at `driveC`; false when
+// Info.ini could not be written.
+inline bool RunStartFloor(const std::string& project, const std::string& driveC, std::FILE* out) {
+  const std::size_t read = ReadAll(project + "/Parameter/Program.ini").size() +
+                           ReadAll(driveC + "/KelmarPresets.ini").size() +
+                           ReadAll(project + "/Parameter/Info.ini").size();
+  const bool written = ReplaceSafely(project + "/Parameter", "Info.ini",
+                                     "[General]\r\nStartTime=08:00:01\r\nStartDate=01.01.2026\r\nVisuFault=false\r\n");
+  if (out != nullptr) std::fprintf(out, "read %zu bytes of 3 files, %s Parameter/Info.ini\n", read, written ? "wrote" : "could not write");
+  return written;
+}
+
+}  // namespace startscreen::bench
