@@ -43,6 +43,8 @@ struct IniLine {
   std::string_view value;  // an entry's value; empty otherwise
 };
 
+// The reader's one piece that differs by processor, apart so that a test can hold both ways
+// of marking a block to the same result.
 namespace ini_lines {
 
 // Where the bytes that matter stand in a block of 16: bit i is set when byte i is a CR or LF
