@@ -6,9 +6,23 @@
 namespace startscreen::host {
 
 uint32_t VariableStore::Hash(std::string_view name) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  // Eight bytes at a time, each word mixed in by a multiplication.
+  uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  }
+  if (at < name.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  }
+  h *= 0xC4CEB9FE1A85EC53u;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash) const {
