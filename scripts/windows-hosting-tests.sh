@@ -1,6 +1,6 @@
 # The hosting tests of one bitness, sourced by scripts/windows-tests.sh and run by it on a
 # virtual display: hosting_tests BITS BUILD-DIR [scaled]. Without "scaled" (a 1280x1024
-# display) the whole list; with it (a 1024x768 display) the screenshot of a start scaled to
+# display) the whole list (for 32 bits also the core's suite built for 32-bit Windows); with it (a 1024x768 display) the screenshot of a start scaled to
 # 1024 x 768. Uses the prefix BUILD-DIR/wineprefix-hosting, made afresh; returns 1 when a
 # check failed.
 
@@ -48,7 +48,7 @@ hosting_tests() {
   effects() {
     jq -c 'select(.event|IN("write","message_box","file_copy","file_delete","error_report","show_picture","process_start","error_window_close")) | del(.t)' "$1"
   }
-  has() { jq -c "select($2)" "$1" | grep -q .; }
+  has() { [[ -n "$(jq -c "select($2)" "$1")" ]]; }
   local status=0
 
   if [[ $mode == scaled ]]; then
@@ -59,6 +59,18 @@ hosting_tests() {
     "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the scaled screenshot"; cat "$out/check.txt"; }
     wineserver -k >/dev/null 2>&1
     return $failed
+  fi
+
+  # The 64-bit suite of the core runs in the main prefix; the 32-bit one runs here, with its
+  # temporary folders on Z: as there, away from the C: the tests map.
+  if [[ $bits == 32 ]]; then
+    local temp="$out/wine-temp"
+    mkdir -p "$temp"
+    run_wine reg add 'HKCU\Environment' /v TEMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
+    run_wine reg add 'HKCU\Environment' /v TMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
+    (cd "$root/$dir/tests" && run_wine ./startscreen_tests.exe --gtest_brief=1 >"$out/suite.txt") ||
+      { bad "startscreen_tests.exe (32-bit)"; tail -20 "$out/suite.txt"; }
+    grep -E '^\[  PASSED|^\[  FAILED' "$out/suite.txt" | sed 's/^/  32-bit suite: /'
   fi
 
   # Registration, checked from outside.

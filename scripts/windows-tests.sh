@@ -2,7 +2,8 @@
 # Builds the Windows programs and StartScreen.ocx with mingw-w64, 64-bit into build-win/ and
 # 32-bit into build-win32/, and tests them under Wine, where the real Windows API stands under
 # the core:
-#   1. the suite of the core built for Windows (startscreen_tests.exe, 64-bit);
+#   1. the suite of the core built for Windows (startscreen_tests.exe; the 32-bit one runs
+#      with the 32-bit hosting tests, in their 32-bit prefix);
 #   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
 #      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
@@ -185,15 +186,30 @@ if [[ ! -x "$build_profile/tests/screenshot_check" ]] &&
    ! cmake --build "$build_profile" -j"$jobs" --target screenshot_check >/dev/null 2>&1; then
   fail "the native screenshot_check did not build"
 fi
+# The two bitnesses run side by side, each in its own prefix on its own virtual display; the
+# scaled start follows on a display of 1024 x 768.
+# Each looks for a free display number from a base of its own, so that the two never take
+# the same one.
+hosting() {
+  local bits="$1" dir="$2" base="$3"
+  xvfb-run -a -n "$base" -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full ||
+    { echo "  FAILED: the hosting tests"; return 1; }
+  xvfb-run -a -n "$base" -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled ||
+    { echo "  FAILED: the hosting tests at 1024 x 768"; return 1; }
+  [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$dir/wineprefix-hosting"
+}
+hosting 64 "$build_win" 140 >"$work/hosting-64.txt" 2>&1 &
+hosting_64=$!
+hosting 32 "$build_win32" 170 >"$work/hosting-32.txt" 2>&1 &
+hosting_32=$!
+wait "$hosting_64"; status_64=$?
+wait "$hosting_32"; status_32=$?
 for bits in 64 32; do
-  dir="$build_win"; [[ $bits == 32 ]] && dir="$build_win32"
-  step "Hosting tests, $bits-bit ($dir)"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full ||
-    fail "hosting tests, $bits-bit"
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled ||
-    fail "hosting tests at 1024 x 768, $bits-bit"
-  [[ -z "${KEEP_WINEPREFIX:-}" ]] && rm -rf "$dir/wineprefix-hosting"
+  step "Hosting tests, $bits-bit"
+  cat "$work/hosting-$bits.txt"
 done
+((status_64 == 0)) || fail "hosting tests, 64-bit"
+((status_32 == 0)) || fail "hosting tests, 32-bit"
 
 echo
 if ((${#failures[@]})); then

@@ -99,6 +99,19 @@ TEST_F(Win32Files, NamesWithWindows1252LettersReachTheirFiles) {
   EXPECT_EQ(Listing(folder_), std::vector<std::wstring>{L"Kopie \u00F8.ini"});
 }
 
+TEST_F(Win32Files, SeveralEntriesAreWrittenInOneReplacementOrNotAtAll) {
+  const std::string original = "; kept\n[General]\nVisuFault=true\n";
+  std::ofstream(folder_ / L"Info.ini", std::ios::binary) << original;
+  EXPECT_FALSE(system_.WritePrivateProfileEntries("General", {{"StartTime", "1"}, {"VisuFault", "x\r\n[Injected]"}},
+                                                  Path("Info.ini")));
+  EXPECT_EQ(Bytes(folder_ / L"Info.ini"), original);
+  ASSERT_TRUE(system_.WritePrivateProfileEntries(
+      "General", {{"StartTime", "09:05:03"}, {"StartDate", "07.03.2010"}, {"VisuFault", "false"}}, Path("Info.ini")));
+  EXPECT_EQ(Bytes(folder_ / L"Info.ini"),
+            "; kept\n[General]\nVisuFault=false\r\nStartTime=09:05:03\r\nStartDate=07.03.2010\r\n");
+  EXPECT_EQ(Listing(folder_), std::vector<std::wstring>{L"Info.ini"}) << "a temporary file was left";
+}
+
 TEST_F(Win32Files, TheProfileWriteChangesOneLineAndReplacesTheFileAsAWhole) {
   // LF line ends, a comment and a blank line: the system's own writer would rewrite them all.
   const std::string original = "; commissioning notes\n[Project]\nResolution=1280\n\nLanguage=1\n";

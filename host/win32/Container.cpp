@@ -663,11 +663,14 @@ class Container {
     const float tppX = host_.options().twipsPerPixel;
     const int width = static_cast<int>(widthTwips / tppX + 0.5f);
     const int height = static_cast<int>(heightTwips / tppX + 0.5f);
-    if (hostWindow_ != nullptr)
+    if (hostWindow_ != nullptr) {
+      // The host window hands its new size on to the control's in-place rectangle.
       SetWindowPos(hostWindow_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    // The host window hands its new size on to the control's in-place rectangle.
-    const RECT box = {0, 0, width, height};
-    inPlace_->SetObjectRects(&box, &box);
+    } else {
+      // The own site gives the new rectangle itself.
+      const RECT box = {0, 0, width, height};
+      inPlace_->SetObjectRects(&box, &box);
+    }
     Pump(0);
   }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "runtime/Cp1252.h"
 #include "runtime/TextLines.h"
@@ -242,6 +243,17 @@ std::optional<std::string> WriteEntry(std::string_view text, const std::string& 
   return std::string(kUtf8Mark) +
          ProfileText(text.substr(kUtf8Mark.size()))
              .WithEntry(Cp1252ToUtf8(section), Cp1252ToUtf8(key), Cp1252ToUtf8(value));
+}
+
+std::optional<std::string> WriteEntries(
+    std::string_view text, const std::string& section,
+    const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::optional<std::string> updated{std::string(text)};
+  for (const auto& [key, value] : entries) {
+    updated = WriteEntry(*updated, section, key, value);
+    if (!updated) return std::nullopt;
+  }
+  return updated;
 }
 
 }  // namespace startscreen::profile

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace startscreen::profile {
 
@@ -56,5 +58,10 @@ std::optional<std::string> FindEntry(std::string_view fileText, const std::strin
 // in the section, the key or the value would split it into lines of their own.
 std::optional<std::string> WriteEntry(std::string_view fileText, const std::string& section,
                                       const std::string& key, const std::string& value);
+// The same for several entries of one section, key and value each, written in order; none
+// when any of them is refused.
+std::optional<std::string> WriteEntries(
+    std::string_view fileText, const std::string& section,
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace startscreen::profile

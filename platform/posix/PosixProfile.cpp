@@ -135,11 +135,8 @@ bool PosixSystem::WritePrivateProfileEntries(
     if (err != ENOENT) return false;
     text.emplace();
   }
-  std::optional<std::string> updated = std::move(text);
-  for (const auto& [key, value] : entries) {
-    updated = profile::WriteEntry(*updated, section, key, value);
-    if (!updated) return false;  // one refused entry: none is written
-  }
+  const std::optional<std::string> updated = profile::WriteEntries(*text, section, entries);
+  if (!updated) return false;  // one refused entry: none is written
   try {
     WriteReplacing(local, [&](int fd) { WriteAll(fd, updated->data(), updated->size(), local); });
   } catch (const RuntimeError&) {

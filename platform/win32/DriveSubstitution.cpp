@@ -52,6 +52,12 @@ bool DriveSubstitution::WritePrivateProfileString(const std::string& section,
   return SystemWrapper::WritePrivateProfileString(section, key, value, Mapped(path));
 }
 
+bool DriveSubstitution::WritePrivateProfileEntries(
+    const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries,
+    const std::string& path) {
+  return target().WritePrivateProfileEntries(section, entries, Mapped(path));
+}
+
 void DriveSubstitution::StartProcess(const std::string& commandLine, int showState) {
   const std::size_t start = commandLine.find_first_not_of(" \t");
   if (start == std::string::npos) {

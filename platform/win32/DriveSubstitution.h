@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/SystemWrapper.h"
 
@@ -26,6 +28,9 @@ class DriveSubstitution final : public SystemWrapper {
                                    uint32_t size, const std::string& path) override;
   bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                  const std::string& value, const std::string& path) override;
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override;
   // The program at the start of the command line, quoted or not, has its drive rewritten;
   // the arguments are passed as they are.
   void StartProcess(const std::string& commandLine, int showState) override;

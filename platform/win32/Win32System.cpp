@@ -179,6 +179,13 @@ uint32_t Win32System::GetPrivateProfileString(const std::string& section,
 
 bool Win32System::WritePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& path) {
+  return WritePrivateProfileEntries(section, {{key, value}}, path);
+}
+
+bool Win32System::WritePrivateProfileEntries(
+    const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries,
+    const std::string& path) {
+  if (entries.empty()) return true;
   // The entry is written by the same editor as on every platform, and the file is replaced
   // as a whole: the system's own writer rewrites it in place, so that a write cut short would
   // leave half a file. A read-only file is not written, as on Windows.
@@ -196,7 +203,7 @@ bool Win32System::WritePrivateProfileString(const std::string& section, const st
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     return false;  // a missing file is created; a missing folder is not
   }
-  const std::optional<std::string> updated = profile::WriteEntry(text, section, key, value);
+  const std::optional<std::string> updated = profile::WriteEntries(text, section, entries);
   if (!updated) return false;
   try {
     ReplaceFile(path, *updated);

@@ -31,6 +31,10 @@ class Win32System final : public System {
                                    uint32_t size, const std::string& path) override;
   bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                  const std::string& value, const std::string& path) override;
+  // All the entries in one replacement of the file, or none.
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override;
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out,
                                   uint32_t size) override;
   void StartProcess(const std::string& commandLine, int showState) override;

@@ -99,7 +99,19 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// True when every byte is ASCII, which both encodings write alike.
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+}  // namespace
+
 std::string Cp1252ToUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (const char c : text) AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(c)));
@@ -107,6 +119,7 @@ std::string Cp1252ToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCp1252(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
