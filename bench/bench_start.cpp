@@ -13,7 +13,7 @@
 #include "bench/LargestProject.h"
 #include "bench/StartFloor.h"
 #include "host/EmbeddedHost.h"
-#include "host/Observers.h"
+#include "host/StartSummary.h"
 #include "host/Scratch.h"
 
 namespace startscreen::bench {

@@ -19,7 +19,6 @@
 #include "host/ProjectRecords.h"
 #include "host/Report.h"
 #include "host/RunSummary.h"
-#include "host/StartSummary.h"
 #include "host/RunCommand.h"
 #include "host/Scratch.h"
 #include "host/Snapshot.h"
@@ -61,28 +60,17 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The findings as the HTML page of --report shows them, with pictures of the start screen.
-bool WritePage(const Command& c, const HostOptions& o, const PathTranslator& translate, const StartSummary& summary,
-               const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
-  CheckFindings findings;
-  findings.project = c.options.project;
-  findings.tooSmallText = TooSmallText(o);
-  findings.translate = translate;
-  findings.summary = &summary;
-  findings.handedOver = result.handOverMs.has_value();
-  findings.summaryLine = summaryLine;
-  for (const ProgramReport& p : result.programs)
-    if (p.starts) findings.programs.push_back({p.command, ShowState(p.show), p.failures == 0});
-  for (const FileReport& f : result.files)
-    findings.files.push_back({f.kind == FileChange::Kind::Created ? "created" : f.kind == FileChange::Kind::Changed ? "changed" : "deleted", f.path});
+bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
+  std::vector<PreviewScreen> previews;
   try {
     PreviewRequest request = PreviewRequestOf(c);
     request.screenGiven = false;
-    for (const ResolutionClass& r : kResolutionClasses) findings.previews.push_back(DrawPreviewScreen(request, r.width));
+    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
-  return WriteCheckReport(findings, c.reportFile, err);
+  return WriteCheckReport(result, summaryLine, previews, c.reportFile, err);
 }
 
 }  // namespace
@@ -131,12 +119,10 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   result.programsRun = o.startPrograms;
   result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
   CheckRecorder recorder(result, TooSmallText(o), translate, label);
-  StartSummary summary;
   {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
     host.trace().AddObserver(&recorder);
-    host.trace().AddObserver(&summary);
     host.Run(c.events ? &*c.events : nullptr, c.maxMs);
     if (host.Stopping()) {
       if (outputs.trace) outputs.trace->flush();
@@ -160,7 +146,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  if (!c.reportFile.empty() && !WritePage(c, o, translate, summary, result, Lines(text.str()).back(), err)) return 2;
+  if (!c.reportFile.empty() && !WritePage(c, result, Lines(text.str()).back(), err)) return 2;
   return result.ExitStatus();
 }
 

@@ -1,5 +1,7 @@
 #include "host/CheckText.h"
 
+#include <sstream>
+
 #include "host/RunSummary.h"
 
 namespace startscreen::host {
@@ -55,8 +57,28 @@ void WriteProblems(std::ostream& out, const CheckReport& r) {
 std::string Window(const std::string& title) { return "window \"" + title + "\""; }
 
 void WriteProgram(std::ostream& out, const ProgramReport& p) {
+  out << "  " << (p.program ? p.program->name : "another program") << ": " << ProgramText(p) << "\n";
+}
+
+// Paths after a label, wrapped at about 100 columns.
+void WriteWrapped(std::ostream& out, const std::string& label, const std::vector<std::string>& items) {
+  std::string line = "  " + label + ":";
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string item = " " + items[i] + (i + 1 < items.size() ? "," : "");
+    if (line.size() + item.size() > 100 && line.size() > label.size() + 3) {
+      out << line << "\n";
+      line = "   ";
+    }
+    line += item;
+  }
+  out << line << "\n";
+}
+
+}  // namespace
+
+std::string ProgramText(const ProgramReport& p) {
+  std::ostringstream out;
   using Status = ProgramReport::Status;
-  out << "  " << (p.program ? p.program->name : "another program") << ": ";
   const std::string started = p.command + " (" + ShowState(p.show) + ")" + (p.starts > 1 ? ", " + std::to_string(p.starts) + " times" : "");
   switch (p.status) {
     case Status::Started: out << "started " << started; break;
@@ -75,24 +97,8 @@ void WriteProgram(std::ostream& out, const ProgramReport& p) {
     }
     if (p.status == Status::Disabled) out << ")";
   }
-  out << "\n";
+  return out.str();
 }
-
-// Paths after a label, wrapped at about 100 columns.
-void WriteWrapped(std::ostream& out, const std::string& label, const std::vector<std::string>& items) {
-  std::string line = "  " + label + ":";
-  for (size_t i = 0; i < items.size(); ++i) {
-    const std::string item = " " + items[i] + (i + 1 < items.size() ? "," : "");
-    if (line.size() + item.size() > 100 && line.size() > label.size() + 3) {
-      out << line << "\n";
-      line = "   ";
-    }
-    line += item;
-  }
-  out << line << "\n";
-}
-
-}  // namespace
 
 void WriteCheckText(std::ostream& out, const CheckReport& r) {
   out << "check of " << r.project << " (on a scratch copy; the originals stay as they are)\n\n";

@@ -74,7 +74,7 @@ class EmbeddedHost {
   float SiteHeight() const { return site_->height(); }
 
   // The process variables (names and texts in Windows-1252).
-  const std::map<std::string, Variant>& variables() const { return runtime_->variables(); }
+  const HostRuntime::VariableStore& variables() const { return runtime_->variables(); }
   // One JSON object of every variable, name to {"vt", "value"}, passwords masked unless
   // shown.
   Json VariablesJson() const;

@@ -25,6 +25,11 @@ Json& Json::Set(const std::string& key, Json value) {
   return members_.back().second;
 }
 
+Json& Json::Append(std::string key, Json value) {
+  members_.emplace_back(std::move(key), std::move(value));
+  return members_.back().second;
+}
+
 const Json& Json::Get(const std::string& key) const {
   static const Json kNull;
   for (const auto& [k, v] : members_)

@@ -38,6 +38,12 @@ class Json {
 
   // Objects: adds or replaces a member; `Get` returns a null value for a missing key.
   Json& Set(const std::string& key, Json value);
+  // Adds a member whose key the object does not hold yet, without looking for it.
+  Json& Append(std::string key, Json value);
+  // Makes room for `count` members.
+  void Reserve(std::size_t count) { members_.reserve(count); }
+  // The members, moved out of the object.
+  std::vector<std::pair<std::string, Json>> TakeMembers() && { return std::move(members_); }
   const Json& Get(const std::string& key) const;
   bool Has(const std::string& key) const;
   const std::vector<std::pair<std::string, Json>>& members() const { return members_; }

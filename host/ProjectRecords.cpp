@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 
 #include "config/IniLines.h"
 #include "runtime/Cp1252.h"
+#include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
 #include "runtime/TextLines.h"
 
 namespace startscreen::host {
@@ -79,10 +82,17 @@ ProjectRecords ReadProjectRecords(const std::string& project) {
         f.lastEntry = lines[0].size() > 10 ? std::string(lines[0].substr(10)) : "";
         continue;
       }
-      const size_t eq = lines[i].find('=');
+      // Name and count split at the last "=", and the count read by the leading-number rule,
+      // as the fold reads them; a count the fold keeps unread (beyond the range) adds nothing.
+      const size_t eq = lines[i].rfind('=');
       if (eq == std::string_view::npos) continue;
       ++f.pictures;
-      f.changes += std::strtod(std::string(lines[i].substr(eq + 1)).c_str(), nullptr);
+      try {
+        const double count = LeadingNumber(lines[i].substr(eq + 1));
+        if (std::isfinite(f.changes + count)) f.changes += count; else ++f.unreadCounts;
+      } catch (const RuntimeError&) {
+        ++f.unreadCounts;
+      }
     }
   }
   const std::string journal = FindCaseless(project, "Pics.Log");

@@ -10,6 +10,7 @@ struct ProjectRecords {
   bool journal = false;       // PicChange.Log exists
   size_t pictures = 0;        // its picture lines
   double changes = 0;         // the sum of their counts
+  int unreadCounts = 0;       // counts beyond the range, kept as they stand and not added
   std::string lastEntry;
   bool picsLog = false;
   uintmax_t picsLogBytes = 0;

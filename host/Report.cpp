@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "host/CheckText.h"
 #include "host/PreviewRenderer.h"
+#include "host/RunSummary.h"
 
 namespace startscreen::host {
 
@@ -16,8 +18,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:4px 0}th,td{border:1px solid #c8c8c8;padding:4px 8px;"
     "text-align:left;vertical-align:top}th{background:#f0f0f0}"
     "td.text{white-space:pre-wrap}code{font-family:'DejaVu Sans Mono',monospace}"
-    "figure{margin:0 0 20px}figure svg{max-width:100%;height:auto;display:block}"
-    ".none{color:#555}";
+    "figure{margin:0 0 20px}figure svg{max-width:100%;height:auto;display:block}.none{color:#555}";
 
 std::string H(const std::string& utf8) { return XmlText(utf8); }
 
@@ -25,90 +26,112 @@ std::string Cell(const std::string& utf8, const char* cls = nullptr) {
   return std::string("<td") + (cls ? std::string(" class=\"") + cls + "\"" : "") + ">" + H(utf8) + "</td>";
 }
 
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+std::string Header(std::initializer_list<const char*> names) {
+  std::string h = "<tr>";
+  for (const char* n : names) h += std::string("<th>") + n + "</th>";
+  return h + "</tr>\n";
+}
+
+// A table with an id, or "none" under that id.
+void Table(std::string& h, const char* id, bool empty, const std::string& header, const std::string& rows) {
+  if (empty) {
+    h += std::string("<p class=\"none\" id=\"") + id + "\">none</p>\n";
+    return;
+  }
+  h += std::string("<table id=\"") + id + "\">\n" + header + rows + "</table>\n";
+}
+
+const char* KindOf(FileChange::Kind kind) {
+  return kind == FileChange::Kind::Created ? "created" : kind == FileChange::Kind::Changed ? "changed" : "deleted";
+}
+
 }  // namespace
 
-std::string CheckReportHtml(const CheckFindings& f) {
-  const StartSummary empty;
-  const StartSummary& s = f.summary ? *f.summary : empty;
-  const bool clean = s.messageBoxes + s.errorReports == 0;
+std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine,
+                            const std::vector<PreviewScreen>& previews) {
+  const std::vector<std::string> failures = r.Failures();
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing of this page comes from anywhere else: no script, no request, no font.
   h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; style-src 'unsafe-inline'\">\n";
-  h += "<title>Check of " + H(f.project) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
-  h += "<h1>Check of <code>" + H(f.project) + "</code></h1>\n";
+  h += "<title>Check of " + H(r.project) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  h += "<h1>Check of <code>" + H(r.project) + "</code></h1>\n";
   h += "<p>The start ran on a scratch copy of the project and drive folders; the originals stayed as they are.</p>\n";
-  h += std::string("<p id=\"verdict\" class=\"verdict ") + (clean ? "clean" : "problems") + "\">" +
-       (clean ? "Clean start: no message box and no error report"
-              : std::to_string(s.messageBoxes) + " message box" + (s.messageBoxes == 1 ? "" : "es") + " and " +
-                    std::to_string(s.errorReports) + " error report" + (s.errorReports == 1 ? "" : "s")) +
-       (f.handedOver ? ", hand-over to picture 2101" : ", no hand-over to picture 2101") + "</p>\n";
-  h += "<p id=\"summary\">" + H(f.summaryLine) + "</p>\n";
+  h += std::string("<p id=\"verdict\" class=\"verdict ") + (failures.empty() ? "clean\">Passed: the start is clean" : "problems\">Failed: ");
+  for (size_t i = 0; i < failures.size(); ++i) h += (i ? ", " : "") + H(failures[i]);
+  h += "</p>\n<p id=\"summary\">" + H(summaryLine) + "</p>\n";
+
+  h += "<h2>Missing entries</h2>\n";
+  std::string rows;
+  for (const MissingEntry& e : r.missing) {
+    rows += "<tr>" + Cell(e.file) + Cell(e.section) + Cell(e.key) + Cell(std::to_string(e.messageBoxes)) +
+            Cell(e.reader) + Cell(Joined(e.askedBy.empty() ? e.during : e.askedBy)) +
+            Cell(e.valueTaken ? (e.valueTaken->empty() ? std::string("empty text") : *e.valueTaken) : "") +
+            Cell(e.writtenValue ? e.writtenName + " = " + e.writtenValue->Dump() : "", "text") + "</tr>\n";
+  }
+  Table(h, "missing", r.missing.empty(),
+        Header({"file", "section", "key", "message boxes", "routine", "asked in", "value taken", "variable written"}), rows);
 
   h += "<h2>Message boxes and error reports</h2>\n";
-  if (s.problems.empty()) {
-    h += "<p class=\"none\" id=\"problems\">none</p>\n";
-  } else {
-    h += "<table id=\"problems\">\n<tr><th>#</th><th>kind</th><th>during</th><th>routine</th><th>text</th>"
-         "<th>file</th><th>section</th><th>key</th></tr>\n";
-    size_t n = 0;
-    for (const StartSummary::Problem& p : s.problems) {
-      h += "<tr>" + Cell(std::to_string(++n));
-      if (p.messageBox) {
-        const MessageCause cause = ReadMessageCause(p.text, f.tooSmallText);
-        h += Cell("message box") + Cell(p.during) +
-             Cell(cause.routine.empty() ? "a routine the text does not name" : cause.routine) +
-             Cell(f.translate(p.text), "text") +
-             Cell(f.translate(cause.picture.empty() ? cause.file : cause.picture)) + Cell(cause.section) +
-             Cell(cause.key);
-      } else {
-        h += Cell("error report") + Cell(p.during) + Cell(p.procedure) +
-             Cell(std::to_string(p.number) + " " + f.translate(p.text) +
-                      (p.source.empty() ? "" : " (source " + f.translate(p.source) + ")"),
-                  "text") +
-             Cell("") + Cell("") + Cell("");
-      }
-      h += "</tr>\n";
+  rows.clear();
+  for (const Problem& p : r.problems) {
+    rows += "<tr>";
+    if (p.messageBox) {
+      rows += Cell("message box") + Cell(p.during) +
+              Cell(p.routine.empty() ? "a routine the text does not name" : p.routine) + Cell(p.text, "text") +
+              Cell(p.picture);
+    } else {
+      rows += Cell("error report") + Cell(p.during) + Cell(p.procedure) +
+              Cell("error " + std::to_string(p.number) + " " + p.text + (p.source.empty() ? "" : " (source " + p.source + ")") +
+                       (p.systemMessage.empty() ? "" : ": " + p.systemMessage),
+                   "text") +
+              Cell(p.path);
     }
-    h += "</table>\n";
-    const uint64_t listed = s.problems.size(), all = s.messageBoxes + s.errorReports;
-    if (all > listed) h += "<p>... and " + std::to_string(all - listed) + " more.</p>\n";
+    rows += Cell(std::to_string(p.count)) + "</tr>\n";
   }
+  Table(h, "problems", r.problems.empty(), Header({"kind", "during", "routine", "text", "file", "times"}), rows);
+  if (r.retries > 0)
+    h += "<p id=\"retries\">The start was retried " + std::to_string(r.retries) +
+         (r.retries == 1 ? " time" : " times") + ": no machine is configured (NumberOfMachines).</p>\n";
 
-  h += "<h2>Companion programs started</h2>\n";
-  if (f.programs.empty()) {
-    h += "<p class=\"none\" id=\"programs\">none</p>\n";
-  } else {
-    h += "<table id=\"programs\">\n<tr><th>command line</th><th>show state</th><th>started</th></tr>\n";
-    for (const CheckFindings::ProgramLine& p : f.programs)
-      h += "<tr>" + Cell(p.command, "text") + Cell(p.show) +
-           Cell(p.ok ? "yes" : "no: the program is missing or cannot be run") + "</tr>\n";
-    h += "</table>\n";
-    if (s.programCount > f.programs.size())
-      h += "<p>... and " + std::to_string(s.programCount - f.programs.size()) + " more.</p>\n";
-  }
+  h += std::string("<h2>Companion programs") + (r.programsRun ? " (started for real)" : " (none was started)") + "</h2>\n";
+  rows.clear();
+  for (const ProgramReport& p : r.programs)
+    rows += "<tr>" + Cell(p.program ? p.program->name : "another program") + Cell(p.command, "text") +
+            Cell(p.command.empty() ? "" : ShowState(p.show)) + Cell(ProgramText(p), "text") + "</tr>\n";
+  Table(h, "programs", r.programs.empty(), Header({"program", "command line", "show state", "check"}), rows);
 
   h += "<h2>Files created, changed or deleted</h2>\n";
-  if (f.files.empty()) {
-    h += "<p class=\"none\" id=\"files\">none</p>\n";
-  } else {
-    h += "<table id=\"files\">\n<tr><th>change</th><th>file</th></tr>\n";
-    for (const CheckFindings::FileLine& l : f.files) h += "<tr>" + Cell(l.kind) + Cell(l.label, "text") + "</tr>\n";
-    h += "</table>\n";
-  }
+  rows.clear();
+  for (const FileReport& f : r.files) rows += "<tr>" + Cell(KindOf(f.kind)) + Cell(f.path, "text") + "</tr>\n";
+  Table(h, "files", r.files.empty(), Header({"change", "file"}), rows);
+
+  h += "<h2>Diagnostics of the project's files</h2>\n";
+  rows.clear();
+  for (const Diagnostic& d : r.diagnostics)
+    rows += "<tr>" + Cell(d.kind == Diagnostic::Class::Error ? "error" : "warning") +
+            Cell(d.file + (d.line > 0 ? ":" + std::to_string(d.line) : "")) + Cell(d.text, "text") + Cell(d.fix, "text") +
+            "</tr>\n";
+  Table(h, "diagnostics", r.diagnostics.empty(), Header({"class", "file", "finding", "fix"}), rows);
 
   h += "<h2>The start screen</h2>\n";
-  for (const PreviewScreen& p : f.previews) {
-    h += "<figure>\n" + PreviewSvg({p}, "preview-" + std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight));
-    h += "</figure>\n";
-  }
+  for (const PreviewScreen& p : previews)
+    h += "<figure>\n" + PreviewSvg({p}, "preview-" + std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight)) +
+         "</figure>\n";
   h += "</body>\n</html>\n";
   return h;
 }
 
-bool WriteCheckReport(const CheckFindings& findings, const std::string& path, std::ostream& err) {
+bool WriteCheckReport(const CheckReport& report, const std::string& summaryLine,
+                      const std::vector<PreviewScreen>& previews, const std::string& path, std::ostream& err) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string page = CheckReportHtml(findings);
+  const std::string page = CheckReportHtml(report, summaryLine, previews);
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();
   if (!out) {

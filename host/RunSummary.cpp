@@ -125,6 +125,9 @@ void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host
     } else {
       o << "journal: " << Number(after.changes - before.changes) << " picture changes folded into PicChange.Log ("
         << after.pictures << " pictures, last entry " << after.lastEntry << ")";
+      if (after.unreadCounts)
+        o << "; " << after.unreadCounts << " count" << (after.unreadCounts == 1 ? "" : "s")
+          << " beyond the range kept as " << (after.unreadCounts == 1 ? "it stands" : "they stand");
       if (after.picsLogBytes < before.picsLogBytes)
         o << "; Pics.Log shortened from " << before.picsLogBytes << " to " << after.picsLogBytes << " bytes";
       o << "\n";

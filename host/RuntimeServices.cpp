@@ -23,15 +23,7 @@ class HostRuntime::Variables final : public VariableService {
     const HostOptions& options = runtime_.options_;
     const bool refused = !options.rejectWrites.empty() && options.rejectWrites.count(U8(name)) > 0;
     const int32_t result = refused ? kFailed : 0;
-    if (runtime_.trace_.Listening()) {
-      Json f = Json::Object();
-      f.Set("name", U8(name));
-      f.Set("vt", static_cast<int>(value.vt()));
-      f.Set("value", TraceValue(name, value, options.showSecrets));
-      f.Set("byref", byRef);
-      f.Set("result", result);
-      runtime_.trace_.Add("write", std::move(f));
-    }
+    runtime_.trace_.AddWrite(WriteEvent{name, value, byRef, result}, options.showSecrets);
     if (!refused) runtime_.variables_.insert_or_assign(name, value);
     return result;
   }

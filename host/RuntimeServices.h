@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/HostOptions.h"
@@ -15,6 +16,7 @@ namespace startscreen::host {
 
 class HostRuntime final : public startscreen::Runtime {
  public:
+  using VariableStore = std::unordered_map<std::string, Variant>;
   // `files` reads the pictures; `system` is the operating system the control sees.
   HostRuntime(const HostOptions& options, Trace& trace, System& files, System& system, std::string projectRoot);
 
@@ -31,8 +33,9 @@ class HostRuntime final : public startscreen::Runtime {
   std::string ModuleFolder() override;
   PicturePtr LoadPicture(const std::string& path) override;
 
-  // The process variables (names and texts in Windows-1252).
-  const std::map<std::string, Variant>& variables() const { return variables_; }
+  // The process variables (names and texts in Windows-1252), by the hash of their names: a
+  // start writes tens of thousands.
+  const VariableStore& variables() const { return variables_; }
   // The texts of the message boxes shown so far, in Windows-1252 (empty unless records are
   // retained).
   const std::vector<std::string>& messageBoxes() const { return messageBoxes_; }
@@ -50,7 +53,7 @@ class HostRuntime final : public startscreen::Runtime {
   System& files_;
   System& system_;
   std::string projectRoot_;
-  std::map<std::string, Variant> variables_;
+  VariableStore variables_;
   std::vector<std::string> messageBoxes_;
   bool mainPictureRequested_ = false;
 };

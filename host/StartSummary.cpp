@@ -1,5 +1,7 @@
 #include "host/StartSummary.h"
 
+#include "runtime/Cp1252.h"
+
 namespace startscreen::host {
 
 namespace {
@@ -14,33 +16,46 @@ void StartSummary::NoteProblem(Problem p) {
   if (problems.size() < kListed) problems.push_back(std::move(p));
 }
 
+// The name is UTF-8 as a record holds it, or Windows-1252 as the service took it: each name
+// looked for is ASCII, which both write alike.
+template <class Value>
+void StartSummary::NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf) {
+  ++writes;
+  if (result != 0) ++refusedWrites;
+  if (name.find("_T_zyk_fehler<") != std::string::npos) {
+    ++alarmWrites;
+    return;
+  }
+  auto text = [&] {
+    const Json value = valueOf();
+    return value.kind() == Json::Kind::String ? value.AsString() : std::to_string(value.AsInt());
+  };
+  if (StartsWith(name, "parameter<.maschinenbez_")) {
+    const std::string named = utf8 ? name : Cp1252ToUtf8(name);  // as the record names it
+    if (named.size() == 26 && named[24] >= '1' && named[24] <= '5') {
+      const size_t n = static_cast<size_t>(named[24] - '0');
+      if (machineNames.size() < n) machineNames.resize(n);
+      machineNames[n - 1] = text();
+    }
+  } else if (name == "parameter<.lieferant>") {
+    supplier = text();
+  } else if (name == "Ch-1.param_client<.sprache>") {
+    language = text();
+  }
+}
+
+void StartSummary::OnWrite(int64_t /*t*/, const WriteEvent& w) {
+  // None of the names whose value the summary keeps is a password's.
+  NoteWrite(w.name, false, w.result, [&] { return TraceValue(w.name, w.value, false); });
+}
+
 void StartSummary::OnRecord(const Json& r) {
   const std::string& event = r.Get("event").AsString();
   if (event == "event") {
     currentHandler = r.Get("name").AsString();
     if (currentHandler == "UserControl_Show") ++shows;
   } else if (event == "write") {
-    ++writes;
-    if (r.Get("result").AsInt() != 0) ++refusedWrites;
-    const std::string& name = r.Get("name").AsString();
-    if (name.find("_T_zyk_fehler<") != std::string::npos) {
-      ++alarmWrites;
-      return;
-    }
-    const Json& value = r.Get("value");
-    auto text = [&] {
-      return value.kind() == Json::Kind::String ? value.AsString() : std::to_string(value.AsInt());
-    };
-    if (StartsWith(name, "parameter<.maschinenbez_") && name.size() == 26 && name[24] >= '1' &&
-        name[24] <= '5') {
-      const size_t n = static_cast<size_t>(name[24] - '0');
-      if (machineNames.size() < n) machineNames.resize(n);
-      machineNames[n - 1] = text();
-    } else if (name == "parameter<.lieferant>") {
-      supplier = text();
-    } else if (name == "Ch-1.param_client<.sprache>") {
-      language = text();
-    }
+    NoteWrite(r.Get("name").AsString(), true, r.Get("result").AsInt(), [&] { return r.Get("value"); });
   } else if (event == "read") {
     ++reads;
   } else if (event == "state") {

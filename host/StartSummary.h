@@ -29,6 +29,9 @@ class StartSummary final : public TraceObserver {
   };
 
   void OnRecord(const Json& record) override;
+  // The writes, more than nine in ten of a start's records, come without their record.
+  bool TakesWrites() const override { return true; }
+  void OnWrite(int64_t t, const WriteEvent& write) override;
 
   // The lists keep their first entries only; the counters count everything.
   static constexpr size_t kListed = 40;
@@ -56,6 +59,8 @@ class StartSummary final : public TraceObserver {
 
  private:
   void NoteProblem(Problem p);
+  template <class Value>
+  void NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf);
 };
 
 }  // namespace startscreen::host

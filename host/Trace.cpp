@@ -4,11 +4,16 @@
 
 namespace startscreen::host {
 
-void Trace::Add(const std::string& event, Json fields) {
+void Trace::Emit(const std::string& event, Json fields, const WriteEvent* write) {
+  std::vector<std::pair<std::string, Json>> members = std::move(fields).TakeMembers();
   Json record = Json::Object();
-  record.Set("event", event);
-  record.Set("t", clock_.ElapsedMs());
-  for (const auto& [k, v] : fields.members()) record.Set(k, v);
+  record.Reserve(members.size() + 2);
+  record.Append("event", Json(event));
+  record.Append("t", clock_.ElapsedMs());
+  for (auto& [key, value] : members) {
+    if (key == "event" || key == "t") record.Set(key, std::move(value));
+    else record.Append(std::move(key), std::move(value));
+  }
   ++count_;
   if (sink_) {
     std::string line = record.Dump();
@@ -16,8 +21,29 @@ void Trace::Add(const std::string& event, Json fields) {
     sink_->write(line.data(), static_cast<std::streamsize>(line.size()));
     if (clock_.realtime()) sink_->flush();  // a person watches a real-time start live
   }
-  for (TraceObserver* observer : observers_) observer->OnRecord(record);
+  for (TraceObserver* observer : observers_) {
+    if (write != nullptr && observer->TakesWrites()) observer->OnWrite(record.Get("t").AsInt(), *write);
+    else observer->OnRecord(record);
+  }
   if (retain_) records_.push_back(std::move(record));
+}
+
+void Trace::AddWrite(const WriteEvent& write, bool showSecrets) {
+  if (!Listening()) return;
+  if (!sink_ && !retain_ && !recordObservers_) {
+    ++count_;
+    const int64_t t = clock_.ElapsedMs();
+    for (TraceObserver* observer : observers_) observer->OnWrite(t, write);
+    return;
+  }
+  Json f = Json::Object();
+  f.Reserve(5);
+  f.Append("name", Json(Cp1252ToUtf8(write.name)));
+  f.Append("vt", static_cast<int>(write.value.vt()));
+  f.Append("value", TraceValue(write.name, write.value, showSecrets));
+  f.Append("byref", write.byRef);
+  f.Append("result", write.result);
+  Emit("write", std::move(f), &write);
 }
 
 std::vector<Json> Trace::Of(const std::string& event) const {

@@ -48,7 +48,7 @@ hosting_tests() {
   effects() {
     jq -c 'select(.event|IN("write","message_box","file_copy","file_delete","error_report","show_picture","process_start","error_window_close")) | del(.t)' "$1"
   }
-  has() { jq -c "select($2)" "$1" | grep -q .; }
+  has() { [[ -n "$(jq -c "select($2)" "$1")" ]]; }
   local status=0
 
   if [[ $mode == scaled ]]; then

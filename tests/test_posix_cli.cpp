@@ -696,6 +696,29 @@ TEST_F(CliTest, AJournalThatIsAFolderIsNamedAsTheWriteThatFailed) {
             std::string::npos) << check.out;
 }
 
+// The summary reads the totals as the fold does: split at the last "=", by the leading-number
+// rule, and a count beyond the range is kept as it stands and not added.
+TEST_F(CliTest, TheJournalSummaryCountsAsTheFoldDoes) {
+  const struct {
+    const char* line;
+    const char* summary;
+  } cases[] = {
+      {"Big=1e400", "journal: 4 picture changes folded into PicChange.Log (5 pictures, last entry 03.07.10;09:05:04); "
+                    "1 count beyond the range kept as it stands\n"},
+      {"Big=&H10", "journal: 4 picture changes folded into PicChange.Log (5 pictures, last entry 03.07.10;09:05:04)\n"},
+      {"A=B=7", "journal: 4 picture changes folded into PicChange.Log (5 pictures, last entry 03.07.10;09:05:04)\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path project = Copy("demo");
+    std::ofstream(project / "PicChange.Log", std::ios::binary | std::ios::app) << c.line << "\r\n";
+    const Result r = Run({"run", project.string(), "--now", kNow});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    fs::remove_all(project);
+  }
+}
+
 // --- Stopping: real signals to a real start, and a reader that goes away.
 
 // Starts the program with standard output to `out` (a descriptor) and standard error to a

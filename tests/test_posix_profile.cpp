@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/EmbeddedHost.h"
 #include "posix/PosixSystem.h"
 #include "support/PosixScratch.h"
+#include "support/TempProject.h"
 
 namespace startscreen {
 namespace {
@@ -313,6 +317,35 @@ TEST_F(PosixProfile, SeveralEntriesAreWrittenInOneReplacementOrNotAtAll) {
     EXPECT_EQ(scratch_.Read("Info.ini"), before);
     EXPECT_EQ(scratch_.List(), (std::set<std::string>{"Info.ini"}));
   }
+}
+
+std::vector<std::string> renamedTo;  // the targets of the renames, in order
+int RecordedRename(const char* from, const char* to) {
+  renamedTo.emplace_back(to);
+  return ::rename(from, to);
+}
+
+TEST(PosixStartRecord, IsWrittenInOneReplacementOfInfoIni) {
+  testing::TempProject p;
+  p.ProgramIni({"[Project]", "Resolution=1280", "NumberOfMachines=0"});
+  p.Write("Parameter/Info.ini", testing::TempProject::CrLf({"[General]", "VisuFault=true"}));
+  host::HostOptions o = p.Options();
+  o.now = LocalDateTime{2010, 3, 7, 9, 5, 2};
+  o.makeSystem = [drives = o.drives] {
+    auto system = std::make_unique<PosixSystem>();
+    for (const auto& [letter, folder] : drives) system->MapDrive(letter, folder);
+    system->Calls().table().rename = &RecordedRename;
+    return std::unique_ptr<System>(std::move(system));
+  };
+  renamedTo.clear();
+  host::EmbeddedHost host(o);
+  host.Create();
+  host.Show();
+  EXPECT_EQ(testing::TempProject::Read(p.project / "Parameter" / "Info.ini"),
+            testing::TempProject::CrLf({"[General]", "VisuFault=false", "StartTime=09:05:03", "StartDate=07.03.2010"}));
+  EXPECT_EQ(std::count_if(renamedTo.begin(), renamedTo.end(),
+                          [](const std::string& to) { return to.ends_with("/Info.ini"); }),
+            1);
 }
 
 // The file system's clock as the kept profiles see it: every file last changed at second

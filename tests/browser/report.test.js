@@ -21,15 +21,19 @@ function report(project) {
 
 async function read(file) {
   const { page, errors, requests } = await s.open(browser, file, { width: 1400, height: 900 });
-  const content = await page.evaluate(() => ({
-    verdict: document.querySelector('#verdict').textContent,
-    summary: document.querySelector('#summary').textContent,
-    scripts: document.querySelectorAll('script').length,
-    pictures: [...document.querySelectorAll('figure svg g.screen')].map((g) => [+g.dataset.width, +g.dataset.height]),
-    problems: [...document.querySelectorAll('#problems tr')].slice(1).map((tr) => [...tr.cells].map((c) => c.textContent)),
-    programs: [...document.querySelectorAll('#programs tr')].slice(1).map((tr) => [...tr.cells].map((c) => c.textContent)),
-    files: [...document.querySelectorAll('#files tr')].slice(1).map((tr) => [...tr.cells].map((c) => c.textContent)),
-  }));
+  const content = await page.evaluate(() => {
+    const rows = (id) => [...document.querySelectorAll(`table#${id} tr`)].slice(1).map((tr) => [...tr.cells].map((c) => c.textContent));
+    return {
+      verdict: document.querySelector('#verdict').textContent,
+      summary: document.querySelector('#summary').textContent,
+      scripts: document.querySelectorAll('script').length,
+      pictures: [...document.querySelectorAll('figure svg g.screen')].map((g) => [+g.dataset.width, +g.dataset.height]),
+      missing: rows('missing'),
+      problems: rows('problems'),
+      programs: rows('programs'),
+      files: rows('files'),
+    };
+  });
   const images = await s.brokenImages(page);
   await page.close();
   return { content, errors, requests, images };
@@ -39,13 +43,16 @@ test('the report of a clean start: the verdict, the programs, the files and the 
   const r = report(s.projectCopy());
   assert.equal(r.status, 0);
   const { content, errors, requests, images } = await read(r.file);
-  assert.match(content.verdict, /^Clean start: no message box and no error report, hand-over to picture 2101$/);
+  assert.equal(content.verdict, 'Passed: the start is clean');
   assert.equal(content.summary, r.text.trim().split('\n').pop());
   assert.equal(content.scripts, 0);
   assert.deepEqual(content.pictures, [[1280, 1024], [1024, 768], [800, 600]]);
-  assert.deepEqual(content.problems, []);
-  assert.ok(content.programs.length >= 5);
-  assert.ok(content.programs.some(([command, show, ok]) => /DataInterface\.exe/.test(command) && show === 'normal' && ok === 'yes'));
+  assert.deepEqual([content.missing, content.problems], [[], []]);
+  assert.equal(content.programs.length, 6);
+  const data = content.programs.find(([name]) => name === 'data interface');
+  assert.match(data[1], /DataInterface\.exe"$/);
+  assert.equal(data[2], 'normal');
+  assert.match(data[3], /^would start .*; enabled by WithDataInterface/);
   assert.ok(content.files.some(([kind, file]) => kind === 'changed' && file === 'Parameter/Info.ini'), JSON.stringify(content.files));
   assert.ok(content.files.some(([kind, file]) => kind === 'deleted' && file === 'C:\\Temp\\ErrorWin.dat'));
   assert.deepEqual(errors, []);
@@ -61,17 +68,18 @@ test('the report of a start with problems names each one with its routine, file,
   const r = report(project);
   assert.equal(r.status, 1);
   const { content, errors, requests, images } = await read(r.file);
-  assert.match(content.verdict, /^\d+ message boxes and 1 error report/);
-  const servos = content.problems.find((p) => p[6] === 'Machine2');
-  assert.ok(servos, JSON.stringify(content.problems));
-  assert.deepEqual(servos.slice(1, 4), ['message box', 'UserControl_Show', 'InputIni (reader of the INI document)']);
-  assert.equal(servos[7], 'NumberOfServos');
-  assert.match(servos[5], /Parameter\\Program\.ini$/);
-  const logo = content.problems.find((p) => p[3] === 'HoleBild (picture loader)');
-  assert.ok(logo[4].includes(`StartScreen_${supplier}Logo.bmp' can not be loaded !`), logo[4]);
-  const errorReport = content.problems.find((p) => p[1] === 'error report');
-  assert.equal(errorReport[3], 'UserControl_Show');
-  assert.ok(content.programs.some(([command, , ok]) => /DXHHost\.exe/.test(command) && ok.startsWith('no')));
+  assert.match(content.verdict, /^Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable/);
+  const servos = content.missing.find((m) => m[1] === 'Machine2');
+  assert.deepEqual(servos.slice(0, 6), ['Parameter\\Program.ini', 'Machine2', 'NumberOfServos', '1', 'InputIniInteger',
+    'UserControl_Show']);
+  assert.equal(servos[6], '-1');
+  assert.equal(content.missing.length, 12);
+  const logo = content.problems.find((p) => p[2] === 'HoleBild (picture loader)');
+  assert.equal(logo[0], 'message box');
+  assert.ok(logo[3].includes(`StartScreen_${supplier}Logo.bmp' can not be loaded !`), logo[3]);
+  const errorReport = content.problems.find((p) => p[0] === 'error report');
+  assert.deepEqual(errorReport.slice(1, 4), ['UserControl_Show', 'UserControl_Show', 'error 53 File not found (source StartScreen)']);
+  assert.match(content.programs.find(([name]) => name === 'remote control host')[3], /^CANNOT START .*DXHHost\.exe/);
   assert.deepEqual(content.pictures, [[1280, 1024], [1024, 768], [800, 600]]);
   assert.deepEqual(errors, []);
   assert.deepEqual(requests, []);
