@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/Cp1252.h"
+
 namespace startscreen::host {
 
 Json Json::Single(float v) {
@@ -48,37 +50,6 @@ Json& Json::Push(Json value) {
   return items_.back();
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `at`, 0 when the bytes there are none (a
-// stray continuation byte, a cut sequence, an overlong form, a surrogate, a code point past
-// U+10FFFF).
-size_t Utf8SequenceAt(const std::string& text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  return length;
-}
-
-}  // namespace
-
 void AppendJsonString(std::string& out, const std::string& utf8) {
   out += '"';
   for (size_t i = 0; i < utf8.size(); ++i) {
@@ -96,9 +67,9 @@ void AppendJsonString(std::string& out, const std::string& utf8) {
           out += buf;
         } else if (c < 0x80) {
           out += static_cast<char>(c);
-        } else if (const size_t length = Utf8SequenceAt(utf8, i)) {
-          out.append(utf8, i, length);
-          i += length - 1;
+        } else if (const Utf8Step step = DecodeUtf8(utf8, i); step.valid) {
+          out.append(utf8, i, step.length);
+          i += step.length - 1;
         } else {
           out += "\xEF\xBF\xBD";  // U+FFFD for each byte that is not UTF-8
         }

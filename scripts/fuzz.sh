@@ -23,9 +23,13 @@ parallel="${JOBS:-8}"
 targets=(${FUZZ_TARGETS:-ini_document profile journal start picture_header command_line json})
 
 skip() {
+  if [[ "${CI:-}" == "true" ]]; then
+    echo "FAILED: the fuzz targets cannot run under CI: $1"
+    echo "  (install with: apt-get install -y clang libfuzzer-14-dev libclang-rt-14-dev)"
+    exit 1
+  fi
   echo "SKIPPED the fuzz targets: $1"
   echo "  (install with: apt-get install -y clang libfuzzer-14-dev libclang-rt-14-dev)"
-  if [[ "${CI:-}" == "true" ]]; then exit 1; fi
   exit 0
 }
 command -v clang++ >/dev/null 2>&1 || skip "clang++ is not installed."

@@ -68,7 +68,8 @@ hosting_tests() {
     mkdir -p "$temp"
     run_wine reg add 'HKCU\Environment' /v TEMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
     run_wine reg add 'HKCU\Environment' /v TMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
-    (cd "$root/$dir/tests" && run_wine ./startscreen_tests.exe --gtest_brief=1 >"$out/suite.txt") ||
+    (cd "$root/$dir/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | sed -u 's/\r$//' >"$out/suite.txt"
+     exit "${PIPESTATUS[0]}") ||
       { bad "startscreen_tests.exe (32-bit)"; tail -20 "$out/suite.txt"; }
     grep -E '^\[  PASSED|^\[  FAILED' "$out/suite.txt" | sed 's/^/  32-bit suite: /'
   fi

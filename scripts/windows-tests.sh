@@ -104,7 +104,10 @@ for variable in TEMP TMP; do
 done
 
 step "startscreen_tests.exe under Wine"
-(cd "$build_win/tests" && wine_run ./startscreen_tests.exe --gtest_brief=1) ||
+# A test waits for the programs it starts without a deadline of its own, so the suite as a
+# whole has one: a program that never starts under Wine ends the run instead of hanging it.
+(cd "$build_win/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
+ exit "${PIPESTATUS[0]}") ||
   fail "startscreen_tests.exe"
 
 step "Profile files: POSIX service against kernel32"

@@ -130,6 +130,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"check", "P", "--json", ""}, "--json wants a file"},
       {{"run", "P", "--json", "out"}, "--json is an option of check"},
       {{"run", "P", "--run-programs"}, "--run-programs is an option of check"},
+      {{"run", "P", "--screenshot", "window.bmp"}, "--screenshot needs --container"},
+      {{"check", "P", "--container"}, "--container is an option of run"},
+      {{"preview", "P", "-o", "p.svg", "--events", "show"}, "--events does not apply to preview"},
+      {{"preview", "P"}, "preview needs -o FILE.svg"},
+      {{"preview", "P", "-o", "p.svg", "--resolution", "640"}, "--resolution wants 1280, 1024, 800 or all"},
   };
   for (const Case& c : cases) {
     auto result = ParseCommandLine(c.args);
