@@ -19,6 +19,7 @@
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -208,8 +209,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 // One start of a new project with the settings, from creation to the hand-over.
 void Start(Collector& collector, const std::string& scratch, const std::string& name, const InitSettings& settings,
            bool everyFolder) {
-  const fs::path project = fs::path(scratch) / name;
-  InitProject(project.string(), settings);
+  const fs::path project = PathOf(scratch) / PathOf(name);
+  InitProject(Utf8Of(project), settings);
   if (everyFolder) {
     for (const char* folder : {"Navigator", "LineDisplay", "MaterialChange"}) fs::create_directories(project / folder);
     WriteBytes(project / "StartScreen" / "StartScreen_MakerLogo.bmp", LogoBitmap());
@@ -217,8 +218,8 @@ void Start(Collector& collector, const std::string& scratch, const std::string& 
     WriteBytes(project / "drive-c" / "Software.txt", "Visualization Runtime Service Pack 1 (Version: 1.0)\r\n");
   }
   HostOptions o;
-  o.project = project.string();
-  o.drives['C'] = (project / "drive-c").string();
+  o.project = Utf8Of(project);
+  o.drives['C'] = Utf8Of(project / "drive-c");
   o.retainRecords = false;
   o.now = LocalDateTime{2020, 1, 1, 8, 0, 0};
   o.makeSystem = [&collector, drives = o.drives] {

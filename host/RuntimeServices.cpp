@@ -5,6 +5,7 @@
 #include "host/PictureLoader.h"
 #include "runtime/Failure.h"
 #include "runtime/Cp1252.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -122,11 +123,11 @@ float HostRuntime::ScreenWidthTwips() {
 }
 
 std::string HostRuntime::ModuleFileName() {
-  return Utf8ToCp1252(std::filesystem::path(options_.modulePath).stem().string());
+  return Utf8ToCp1252(Utf8Of(PathOf(options_.modulePath).stem()));
 }
 
 std::string HostRuntime::ModuleFolder() {
-  return Utf8ToCp1252(std::filesystem::path(options_.modulePath).parent_path().string());
+  return Utf8ToCp1252(Utf8Of(PathOf(options_.modulePath).parent_path()));
 }
 
 PicturePtr HostRuntime::LoadPicture(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "win32/ServiceClasses.h"
 #include "win32/component/ComponentIds.h"
 #include "win32/control/TestHost.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -436,7 +437,7 @@ bool WriteBitmap(const Capture& capture, const std::string& path) {
   file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   file.bfSize = static_cast<DWORD>(file.bfOffBits + capture.window.size());
   info.biSizeImage = static_cast<DWORD>(capture.window.size());
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(&file), sizeof(file));
   out.write(reinterpret_cast<const char*>(&info), sizeof(info));
   out.write(capture.window.data(), static_cast<std::streamsize>(capture.window.size()));
@@ -612,7 +613,7 @@ class Container {
   }
 
   bool RegisterModule(const std::string& path) {
-    module_ = LoadLibraryW(std::filesystem::path(path).wstring().c_str());
+    module_ = LoadLibraryW(PathOf(path).wstring().c_str());
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
     auto get = module_ ? reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject"))) : nullptr;
     IUnknown* factory = nullptr;
