@@ -18,14 +18,14 @@
 #include "host/PreviewCommand.h"
 #include "host/ProjectRecords.h"
 #include "host/Report.h"
-#include "host/RunSummary.h"
 #include "host/RunCommand.h"
+#include "host/RunSummary.h"
 #include "host/Scratch.h"
-#include "host/Snapshot.h"
 #include "host/ScratchStart.h"
+#include "host/Snapshot.h"
 #include "host/StopRequests.h"
-#include "runtime/Cp1252.h"
 #include "host/Utf8Path.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

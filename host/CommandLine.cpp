@@ -11,10 +11,11 @@
 
 #include "host/EmbeddedHost.h"
 #include "host/HelpTexts.h"
+#include "host/Split.h"
+#include "host/Utf8Path.h"
 #include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
-#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -89,14 +90,6 @@ const std::string& Cp1252Path(const std::string& what, const std::string& path) 
     throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
                      "so the control could not name its files"};
   return path;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
 }
 
 // The events by their names in --events, and whether they take an argument.

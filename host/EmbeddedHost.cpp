@@ -5,8 +5,8 @@
 
 #include "Platform.h"
 #include "host/ControlState.h"
-#include "runtime/Cp1252.h"
 #include "host/Utf8Path.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

@@ -9,17 +9,17 @@
 #include <stdexcept>
 
 #include "control/Artwork.h"
-#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "host/InitProject.h"
 #include "host/Scratch.h"
+#include "host/Utf8Path.h"
+#include "module/Module.h"
 #include "platform/Platform.h"
+#include "runtime/Cp1252.h"
 #include "runtime/EntryObserver.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
-#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 

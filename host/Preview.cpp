@@ -9,11 +9,11 @@
 
 #include "Platform.h"
 #include "host/PathTranslator.h"
-#include "host/StartSummary.h"
 #include "host/PreviewRenderer.h"
 #include "host/ScratchStart.h"
-#include "runtime/Cp1252.h"
+#include "host/StartSummary.h"
 #include "host/Utf8Path.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

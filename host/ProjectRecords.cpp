@@ -12,25 +12,18 @@
 #include <vector>
 
 #include "config/IniLines.h"
+#include "host/Split.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
 #include "runtime/NumberReading.h"
 #include "runtime/TextLines.h"
-#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
-}
 
 // The bytes of a file; empty for anything that is not a file that can be read (a folder of
 // the name, say).

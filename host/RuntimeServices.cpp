@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "host/PictureLoader.h"
-#include "runtime/Failure.h"
-#include "runtime/Cp1252.h"
 #include "host/Utf8Path.h"
+#include "runtime/Cp1252.h"
+#include "runtime/Failure.h"
 
 namespace startscreen::host {
 

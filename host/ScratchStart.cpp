@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "host/ProjectRecords.h"
-#include "runtime/Cp1252.h"
 #include "host/Utf8Path.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::host {
 

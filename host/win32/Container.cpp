@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "host/JsonRead.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 #include "win32/Automation.h"
 #include "win32/ServiceClasses.h"
 #include "win32/component/ComponentIds.h"
 #include "win32/control/TestHost.h"
-#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
