@@ -12,13 +12,14 @@
 #   help2man                                    the man page
 #   strace                                      the test that kills starts at many points
 #   python3-jsonschema                          checking check's JSON report against its schema
+#   dpkg-dev unzip                              the Debian package's dependencies, the Windows package's contents
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev libbenchmark-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
           mingw-w64-tools libwine-dev xvfb xauth jq chromium
-          clang libfuzzer-14-dev libclang-rt-14-dev help2man strace python3-jsonschema nodejs npm)
+          clang libfuzzer-14-dev libclang-rt-14-dev help2man strace python3-jsonschema dpkg-dev unzip nodejs npm)
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -56,6 +56,8 @@ TEST_F(Completion, OffersValuesWhereTheSetIsFixed) {
   EXPECT_EQ(Complete("startscreen keys --format "), (std::vector<std::string>{"markdown", "json"}));
   EXPECT_EQ(Complete("startscreen run x --user-mode f"), std::vector<std::string>{"false"});
   EXPECT_EQ(Complete("startscreen init x --resolution 1"), (std::vector<std::string>{"1280", "1024"}));
+  EXPECT_EQ(Complete("startscreen preview x --resolution a"), std::vector<std::string>{"all"});
+  EXPECT_TRUE(Complete("startscreen init x --resolution a").empty());
 }
 
 TEST_F(Completion, CompletesTheLastEventOfTheList) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "host/Diagnostics.h"
@@ -217,6 +218,30 @@ TEST(CheckDiagnostics, TheJsonReportCarriesThem) {
   EXPECT_NE(check.out.find("{\"file\":\"C:\\\\KelmarPresets.ini\",\"line\":6,\"class\":\"error\",\"text\":\"BackgroundOnOff=0 is read as false"),
             std::string::npos)
       << check.out;
+}
+
+}  // namespace
+
+// --- The README's set-up
+
+namespace {
+
+TEST(Readme, TheSetUpNamesEveryPackageTheInstallScriptInstalls) {
+  const std::string script = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "scripts" / "install-deps.sh");
+  const std::string readme = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "README.md");
+  const size_t from = script.find("packages=(");
+  ASSERT_NE(from, std::string::npos);
+  const std::string list = script.substr(from + 10, script.find(')', from) - from - 10);
+  const size_t setUp = readme.find("apt-get install ");
+  ASSERT_NE(setUp, std::string::npos);
+  std::string command = readme.substr(setUp, readme.find("\n\n", setUp) - setUp) + " ";
+  for (char& c : command)
+    if (c == '\\' || c == '\n') c = ' ';
+  std::istringstream packages(list);
+  int count = 0;
+  for (std::string package; packages >> package; ++count)
+    EXPECT_NE(command.find(" " + package + " "), std::string::npos) << package << " is not in the README's set-up";
+  EXPECT_GT(count, 10);
 }
 
 }  // namespace
