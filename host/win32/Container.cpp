@@ -58,17 +58,9 @@ class Single : public Interface {
   long references_ = 1;
 };
 
-// A service called by name: each method takes its arguments in their order.
-class ServiceObject final : public Single<IDispatch> {
+// An IDispatch called by name only: it has no type information to give.
+class ByName : public IDispatch {
  public:
-  using Method = std::function<void(VARIANT** arguments, UINT count, VARIANT* result)>;
-  struct Entry {
-    const wchar_t* name;
-    UINT arguments;
-    Method method;
-  };
-  explicit ServiceObject(std::vector<Entry> entries) : Single(IID_IDispatch), entries_(std::move(entries)) {}
-
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (count == nullptr) return E_POINTER;
     *count = 0;
@@ -78,6 +70,19 @@ class ServiceObject final : public Single<IDispatch> {
     if (info != nullptr) *info = nullptr;
     return DISP_E_BADINDEX;
   }
+};
+
+// A service called by name: each method takes its arguments in their order.
+class ServiceObject final : public Single<ByName> {
+ public:
+  using Method = std::function<void(VARIANT** arguments, UINT count, VARIANT* result)>;
+  struct Entry {
+    const wchar_t* name;
+    UINT arguments;
+    Method method;
+  };
+  explicit ServiceObject(std::vector<Entry> entries) : Single(IID_IDispatch), entries_(std::move(entries)) {}
+
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (names == nullptr || ids == nullptr || count == 0) return E_POINTER;
     HRESULT result = S_OK;
@@ -238,7 +243,7 @@ class Observer final : public Single<IStartScreenObserver> {
 
 // The container's own site: a client site and in-place site in the frame window, whose
 // ambient properties say the user mode.
-class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public IDispatch {
+class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public ByName {
  public:
   OwnSite(HWND window, bool userMode) : window_(window), userMode_(userMode) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -303,15 +308,6 @@ class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public IDis
   HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
   // IDispatch: the ambient properties.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
     if (ids != nullptr)
       for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
