@@ -332,11 +332,6 @@ std::string ProjectKeysMarkdown(const ProjectKeys& files) {
 }
 
 Json ProjectKeysJson(const ProjectKeys& files) {
-  auto list = [](const std::vector<std::string>& items) {
-    Json array = Json::Array();
-    for (const std::string& item : items) array.Push(item);
-    return array;
-  };
   Json entries = Json::Array();
   for (const EntryRow& r : files.entries) {
     Json e = Json::Object();
@@ -351,7 +346,7 @@ Json ProjectKeysJson(const ProjectKeys& files) {
       e.Set("message_box", r.messageBox);
     }
     e.Set("routine", r.reader);
-    e.Set("callers", list(r.callers));
+    e.Set("callers", Json::Strings(r.callers));
     entries.Push(std::move(e));
   }
   auto rows = [&](const std::vector<FileRow>& from, const char* name) {
@@ -359,8 +354,8 @@ Json ProjectKeysJson(const ProjectKeys& files) {
     for (const FileRow& r : from) {
       Json f = Json::Object();
       f.Set(name, r.file);
-      f.Set("uses", list(r.uses));
-      f.Set("during", list(r.routines));
+      f.Set("uses", Json::Strings(r.uses));
+      f.Set("during", Json::Strings(r.routines));
       array.Push(std::move(f));
     }
     return array;
