@@ -27,7 +27,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 // A Windows-1252 text as the panel shows it, in quotes.
-std::string Shown(std::string_view cp1252) { return "\"" + Cp1252ToUtf8(cp1252) + "\""; }
+std::string Shown(std::string_view cp1252) { return std::string(1, '"').append(Cp1252ToUtf8(cp1252)).append(1, '"'); }
 
 // True when the bytes hold a whole UTF-8 sequence of two or more bytes: text saved as UTF-8,
 // which the start reads as Windows-1252.

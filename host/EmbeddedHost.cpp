@@ -78,17 +78,17 @@ Json EmbeddedHost::TraceValue(const std::string& name, const Variant& value) con
 
 Json EmbeddedHost::VariablesJson() const {
   // By name, in byte order; each name once, and each UTF-8 name stands for one name.
-  std::vector<const HostRuntime::VariableStore::value_type*> sorted;
+  std::vector<std::pair<std::string, Variant>> sorted;
   sorted.reserve(variables().size());
-  for (const auto& variable : variables()) sorted.push_back(&variable);
-  std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  variables().ForEach([&](const std::string& name, Variant value) { sorted.emplace_back(name, std::move(value)); });
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Json all = Json::Object();
   all.Reserve(sorted.size());
-  for (const auto* variable : sorted) {
+  for (const auto& [name, value] : sorted) {
     Json v = Json::Object();
-    v.Set("vt", static_cast<int>(variable->second.vt()));
-    v.Set("value", TraceValue(variable->first, variable->second));
-    all.Append(Cp1252ToUtf8(variable->first), std::move(v));
+    v.Set("vt", static_cast<int>(value.vt()));
+    v.Set("value", TraceValue(name, value));
+    all.Append(Cp1252ToUtf8(name), std::move(v));
   }
   return all;
 }

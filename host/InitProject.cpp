@@ -125,7 +125,7 @@ std::vector<ProjectEntry> ProgramEntries(const InitSettings& s) {
   for (int n = 1; n <= s.machines; ++n) {
     const std::string section = "Machine" + Num(n);
     auto machine = [&](const std::string& key, const std::string& value) { e.push_back({section, key, value}); };
-    machine("MachineName", "M" + Num(n));
+    machine("MachineName", std::string("M").append(Num(n)));
     machine("NumberOfCams", "0");
     machine("NumberOfServos", "0");
     machine("SpeedFactor", "100");

@@ -74,7 +74,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
           return std::string();
         }
       },
-      "r" + std::to_string(resolution) + "-");
+      std::string("r").append(std::to_string(resolution)).append("-"));
   for (const auto& [name, offset] : request.shifts) renderer.Shift(name, offset.first, offset.second);
 
   PreviewScreen screen;

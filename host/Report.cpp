@@ -117,7 +117,7 @@ std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine
   rows.clear();
   for (const Diagnostic& d : r.diagnostics)
     rows += "<tr>" + Cell(d.kind == Diagnostic::Class::Error ? "error" : "warning") +
-            Cell(d.file + (d.line > 0 ? ":" + std::to_string(d.line) : "")) + Cell(d.text, "text") + Cell(d.fix, "text") +
+            Cell(d.line > 0 ? std::string(d.file).append(":").append(std::to_string(d.line)) : d.file) + Cell(d.text, "text") + Cell(d.fix, "text") +
             "</tr>\n";
   Table(h, "diagnostics", r.diagnostics.empty(), Header({"class", "file", "finding", "fix"}), rows);
 

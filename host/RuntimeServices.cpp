@@ -1,6 +1,8 @@
 #include "host/RuntimeServices.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "host/PictureLoader.h"
 #include "host/Utf8Path.h"
@@ -25,13 +27,13 @@ class HostRuntime::Variables final : public VariableService {
     const bool refused = !options.rejectWrites.empty() && options.rejectWrites.count(U8(name)) > 0;
     const int32_t result = refused ? kFailed : 0;
     runtime_.trace_.AddWrite(WriteEvent{name, value, byRef, result}, options.showSecrets);
-    if (!refused) runtime_.variables_.insert_or_assign(name, value);
+    if (!refused) runtime_.variables_.Assign(name, value);
     return result;
   }
   int32_t ReadVariable(const std::string& name, Variant& value) override {
-    auto it = runtime_.variables_.find(name);
-    const int32_t result = it == runtime_.variables_.end() ? kFailed : 0;
-    if (result == 0) value = it->second;
+    std::optional<Variant> stored = runtime_.variables_.Find(name);
+    const int32_t result = stored ? 0 : kFailed;
+    if (stored) value = std::move(*stored);
     Json f = Json::Object();
     f.Set("name", U8(name));
     f.Set("vt", result == 0 ? static_cast<int>(value.vt()) : 0);

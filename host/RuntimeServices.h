@@ -5,18 +5,18 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "host/HostOptions.h"
 #include "host/Trace.h"
+#include "host/VariableStore.h"
 #include "runtime/Runtime.h"
 
 namespace startscreen::host {
 
 class HostRuntime final : public startscreen::Runtime {
  public:
-  using VariableStore = std::unordered_map<std::string, Variant>;
+  using VariableStore = host::VariableStore;
   // `files` reads the pictures; `system` is the operating system the control sees.
   HostRuntime(const HostOptions& options, Trace& trace, System& files, System& system, std::string projectRoot);
 
@@ -33,8 +33,8 @@ class HostRuntime final : public startscreen::Runtime {
   std::string ModuleFolder() override;
   PicturePtr LoadPicture(const std::string& path) override;
 
-  // The process variables (names and texts in Windows-1252), by the hash of their names: a
-  // start writes tens of thousands.
+  // The process variables (names and texts in Windows-1252), by name: a start writes tens of
+  // thousands.
   const VariableStore& variables() const { return variables_; }
   // The texts of the message boxes shown so far, in Windows-1252 (empty unless records are
   // retained).

@@ -205,10 +205,10 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& c) {
 }
 
 std::optional<int> I2Value(EmbeddedHost& host, const std::string& name) {
-  const auto it = host.variables().find(name);
-  if (it == host.variables().end()) return std::nullopt;
-  EXPECT_EQ(it->second.vt(), 2) << name;
-  return it->second.integer();
+  const std::optional<Variant> value = host.variables().Find(name);
+  if (!value) return std::nullopt;
+  EXPECT_EQ(value->vt(), 2) << name;
+  return value->integer();
 }
 
 // --- Starting the programs

@@ -2,6 +2,8 @@
 // the copyright, version and service-pack lines, the placement and the temporary folder.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/FaultySystem.h"
 #include "support/TempProject.h"
 
@@ -13,10 +15,7 @@ using testing::TempProject;
 
 std::vector<host::Json> Writes(EmbeddedHost& host) { return host.trace().Of("write"); }
 
-const Variant* Var(EmbeddedHost& host, const std::string& name) {
-  const auto it = host.variables().find(name);
-  return it == host.variables().end() ? nullptr : &it->second;
-}
+std::optional<Variant> Var(EmbeddedHost& host, const std::string& name) { return host.variables().Find(name); }
 
 TEST(Initialize, WritesResolutionAndLanguageInOrder) {
   TempProject p;
@@ -71,7 +70,7 @@ TEST(Initialize, ResolutionWiderThanTheScreen) {
   EXPECT_EQ(s.VersionInd->Text(), "Version 2.0");
   EXPECT_EQ(s.ServicePackInd->Text(), "");
   EXPECT_EQ(s.TempFolder, "C:\\Temp\\Halden");
-  EXPECT_EQ(Var(host, "Ch-1.intern<.ocxname>"), nullptr);
+  EXPECT_EQ(Var(host, "Ch-1.intern<.ocxname>"), std::nullopt);
 }
 
 TEST(Initialize, ResolutionEqualToTheScreenWidthFits) {
@@ -101,7 +100,7 @@ TEST(Initialize, LanguageCodes) {
     if (c.entry) p.WriteC("KelmarPresets.ini", TempProject::CrLf({"[Project]", std::string("Language=") + c.entry}));
     EmbeddedHost host(p.Options());
     host.Create();
-    ASSERT_NE(Var(host, "Ch-1.param_client<.sprache>"), nullptr);
+    ASSERT_NE(Var(host, "Ch-1.param_client<.sprache>"), std::nullopt);
     EXPECT_EQ(Var(host, "Ch-1.param_client<.sprache>")->text(), c.text) << c.text;
     EXPECT_EQ(Var(host, "Ch-1.param_client<.arabisch>")->integer(), c.arabic) << c.text;
     EXPECT_EQ(static_cast<int>(host.messageBoxes().size()), c.boxes) << c.text;

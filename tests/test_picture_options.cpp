@@ -86,10 +86,7 @@ bool StartCompleted(EmbeddedHost& host) {
   return c.StartDone && c.TimerLogo->Enabled() && c.TimerNächstesBild->Enabled();
 }
 
-const Variant* VariableOf(EmbeddedHost& host, const std::string& name) {
-  const auto it = host.variables().find(name);
-  return it == host.variables().end() ? nullptr : &it->second;
-}
+std::optional<Variant> VariableOf(EmbeddedHost& host, const std::string& name) { return host.variables().Find(name); }
 
 // --- Symbol set: rows 1 to 14.
 
@@ -235,12 +232,12 @@ TEST(Navigator, ChoosesTheVariantsByTheFoldersOnEveryStart) {
       ASSERT_TRUE(StartCompleted(host));
       EXPECT_EQ(Copies(host, IsNavigatorTarget), k.copies);
       for (const auto& [from, to] : k.copies) EXPECT_EQ(Contents(p, to), "variant " + from);
-      const Variant* mitNavi = VariableOf(host, "parameter<.mit_navi>");
+      const std::optional<Variant> mitNavi = VariableOf(host, "parameter<.mit_navi>");
       if (k.navigator) {
-        ASSERT_NE(mitNavi, nullptr);
+        ASSERT_NE(mitNavi, std::nullopt);
         EXPECT_EQ(*mitNavi, Variant::Bool(true));
       } else {
-        EXPECT_EQ(mitNavi, nullptr) << "not written without a navigator";
+        EXPECT_EQ(mitNavi, std::nullopt) << "not written without a navigator";
       }
     }
   }
@@ -258,8 +255,8 @@ TEST(Backgrounds, TheBdeFlagIsOneOnlyForOne) {
     EmbeddedHost host(p.Options());
     host.Create();
     host.Show();
-    const Variant* v = VariableOf(host, "Ch-1.param_client<.hinter_bde>");
-    ASSERT_NE(v, nullptr);
+    const std::optional<Variant> v = VariableOf(host, "Ch-1.param_client<.hinter_bde>");
+    ASSERT_NE(v, std::nullopt);
     EXPECT_EQ(*v, Variant::I2(flag));
   }
 }
@@ -303,8 +300,8 @@ TEST(Backgrounds, TheHelpSourcesFollowAChangedHelpChoiceAndStartTheEditor) {
     host.Create();
     host.Show();
     ASSERT_TRUE(StartCompleted(host));
-    const Variant* v = VariableOf(host, "Ch-1.param_client<.hinter_hilfe>");
-    ASSERT_NE(v, nullptr);
+    const std::optional<Variant> v = VariableOf(host, "Ch-1.param_client<.hinter_hilfe>");
+    ASSERT_NE(v, std::nullopt);
     EXPECT_EQ(*v, Variant::I2(k.flag));
     EXPECT_EQ(ProjectValue(p, "HinterHilfeGrAlt"), k.remembered);
 
@@ -356,8 +353,8 @@ TEST(Backgrounds, TheWarningPictureFollowsAChangedDetailChoice) {
     host.Create();
     host.Show();
     ASSERT_TRUE(StartCompleted(host));
-    const Variant* v = VariableOf(host, "Ch-1.param_client<.hinter_detail>");
-    ASSERT_NE(v, nullptr);
+    const std::optional<Variant> v = VariableOf(host, "Ch-1.param_client<.hinter_detail>");
+    ASSERT_NE(v, std::nullopt);
     EXPECT_EQ(*v, Variant::I2(k.flag));
     EXPECT_EQ(ProjectValue(p, "HinterDetailGrAlt"), k.remembered);
     const auto copies = Copies(host, [](const std::string& to) { return to.find("warn_00") != std::string::npos; });

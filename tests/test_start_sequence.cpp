@@ -149,7 +149,7 @@ TEST(StartSequence, TwoMachinesWriteEveryValueInOrder) {
   EXPECT_EQ(LastWrite(writes, "Ch1.FM1_T_zyk_fehler<.mFM1_md_timer>")->Get("value").AsInt(), 30);
   EXPECT_TRUE(LastWrite(writes, "Ch1.FM1_T_zyk_fehler<.mFM1_md_timer>")->Get("byref").AsBool());
   EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>")->Get("value").AsInt(), 1033);
-  EXPECT_EQ(host.variables().at("parameter<.pass_3>").text(), "secret3");
+  EXPECT_EQ(host.variables().Find("parameter<.pass_3>")->text(), "secret3");
 
   EXPECT_TRUE(host.messageBoxes().empty());
   EXPECT_TRUE(host.trace().Of("error_report").empty());
@@ -275,7 +275,7 @@ TEST(StartSequence, ARefusedWriteIsReportedOnceAndTheRestRuns) {
   EXPECT_TRUE(reports[0].Get("report").AsString().ends_with("###UserControl_Show"));
   EXPECT_LT(reports[0].Get("number").AsInt(), 0);
   EXPECT_EQ(WriteNames(host), plain);
-  EXPECT_EQ(host.variables().count("parameter<.servo_anzahl_1>"), 0u);
+  EXPECT_EQ(host.variables().Contains("parameter<.servo_anzahl_1>"), false);
 }
 
 TEST(StartSequence, AlarmWordCount) {
@@ -405,7 +405,7 @@ TEST(StartSequence, TheLargestMachineCountRunsToItsEnd) {
   EXPECT_TRUE(host.control().TimerLogo->Enabled());
   EXPECT_TRUE(host.control().TimerNächstesBild->Enabled());
   EXPECT_EQ(host.module().errorCount, 32767);  // the count stops at its largest value
-  EXPECT_EQ(host.variables().count("parameter<.mano_32767_16>"), 1u);
+  EXPECT_EQ(host.variables().Contains("parameter<.mano_32767_16>"), true);
 }
 
 }  // namespace

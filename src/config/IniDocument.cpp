@@ -151,7 +151,7 @@ void ReadLines(IniDocument& doc) {
   IniLine line;
   bool lineEndSeen = false;
   // The section that takes the entries: slot 0 before the first header.
-  IniSection* current = &doc.IniSections[0];
+  int current = 0;
   while (reader.Next(line)) {
     if (!lineEndSeen && !line.end.empty()) {
       doc.lineEnd = LineEndOf(line.end);
@@ -160,12 +160,14 @@ void ReadLines(IniDocument& doc) {
     if (line.kind == IniLineKind::Entry) {
       if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
       const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
+      doc.RoomForEntry(slot);
       doc.IniEntries[static_cast<size_t>(slot)] = IniEntry{line.name, line.value};
       doc.IniEntryCount = slot;
-      current->Last = slot;
+      doc.IniSections[static_cast<size_t>(current)].Last = slot;
     } else if (line.kind == IniLineKind::Section) {
       if (doc.IniSectionCount >= IniDocument::kMaxSections) Raise(ErrorCode::SubscriptOutOfRange);
       const int slot = doc.IniSectionCount + 1;
+      doc.RoomForSection(slot);
       IniSection& s = doc.IniSections[static_cast<size_t>(slot)];
       s.First = static_cast<int16_t>(doc.IniEntryCount + 1);
       s.Last = 0;
@@ -176,7 +178,7 @@ void ReadLines(IniDocument& doc) {
       s.NameUpper = upper.text;
       doc.IniSectionCount = static_cast<int16_t>(slot);
       IndexSection(doc, slot, upper);
-      current = &s;
+      current = slot;
     } else if (line.kind == IniLineKind::BrokenHeader) {
       Raise(ErrorCode::InvalidProcedureCall);
     }
@@ -274,6 +276,8 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
       Raise(ErrorCode::SubscriptOutOfRange);
     }
     const int16_t slot = static_cast<int16_t>(doc.IniEntryCount + 1);
+    doc.RoomForSection(doc.IniSectionCount + 1);
+    doc.RoomForEntry(slot);
     IniSection& added = doc.IniSections[static_cast<size_t>(doc.IniSectionCount + 1)];
     added.Name = store(section);
     added.NameUpper = store(sectionUpper.text);
@@ -289,6 +293,7 @@ void StoreValue(IniDocument& doc, const std::string& text, const std::string& se
     return;
   }
   if (doc.IniEntryCount >= IniDocument::kMaxEntries) Raise(ErrorCode::SubscriptOutOfRange);
+  doc.RoomForEntry(doc.IniEntryCount + 1);
   IniSection& target = doc.IniSections[static_cast<size_t>(s)];
   const bool empty = target.Last < target.First;
   const int slot = std::clamp<int>(empty ? target.First : target.Last + 1, 1, doc.IniEntryCount + 1);

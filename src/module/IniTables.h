@@ -1,7 +1,7 @@
 #pragma once
 // The tables of the in-memory INI document that the module holds for one start.
-// Fixed tables: slots 1 to 1000 for sections (slot 0 holds the entries before the first
-// header and is never searched) and slots 1 to 10000 for entries.
+// Slots 1 to 1000 for sections (slot 0 holds the entries before the first header and is never
+// searched) and slots 1 to 10000 for entries; the tables grow as the loads and stores need them.
 //
 // The document keeps the file's bytes as they were read; the names, keys and values it read
 // are views into them, and what OutputIni stores is kept beside them.
@@ -36,7 +36,7 @@ struct IniDocument {
   static constexpr std::size_t kIndexSize = 2048;  // a power of two, twice the sections at most
 
   IniDocument()
-      : IniSections(kMaxSections + 1), IniEntries(kMaxEntries + 1), sectionIndex(kIndexSize, 0) {}
+      : IniSections(1), IniEntries(1), sectionIndex(kIndexSize, 0) {}
   // The names and values are views into the document's own bytes.
   IniDocument(const IniDocument&) = delete;
   IniDocument& operator=(const IniDocument&) = delete;
@@ -49,8 +49,15 @@ struct IniDocument {
   bool IniLoaded = false;
   int16_t IniSectionCount = 0;
   int16_t IniEntryCount = 0;
-  std::vector<IniSection> IniSections;  // kMaxSections + 1 slots
-  std::vector<IniEntry> IniEntries;     // kMaxEntries + 1 slots
+  std::vector<IniSection> IniSections;  // up to kMaxSections + 1 slots
+  std::vector<IniEntry> IniEntries;     // up to kMaxEntries + 2 slots: an insertion rotates through the one above
+  // Room for section slot `slot`, and for entry slot `slot` and the one above it.
+  void RoomForSection(int slot) {
+    if (IniSections.size() <= static_cast<std::size_t>(slot)) IniSections.resize(static_cast<std::size_t>(slot) + 1);
+  }
+  void RoomForEntry(int slot) {
+    if (IniEntries.size() <= static_cast<std::size_t>(slot) + 1) IniEntries.resize(static_cast<std::size_t>(slot) + 2);
+  }
 
   // The bytes of the file as the last load read them.
   std::string text;

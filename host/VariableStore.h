@@ -1,0 +1,74 @@
+#pragma once
+// The process variables of the embedded runtime, by name: a start writes tens of thousands, so
+// they are kept compactly. The variables of one group share a long beginning of their names
+// ("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" and a number): each such beginning is kept once, and
+// the rest of each name sits in one run of bytes. Each variable is one small fixed record (its
+// kind and its number in place, a text by its place in a list of texts), found through an
+// open-addressing index of the hashes of the names.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Variant.h"
+
+namespace startscreen::host {
+
+class VariableStore {
+ public:
+  // Sets the variable `name` (Windows-1252, compared byte for byte) to `value`.
+  void Assign(std::string_view name, const Variant& value);
+  // The value of `name`, or nothing when no write set it.
+  std::optional<Variant> Find(std::string_view name) const;
+  bool Contains(std::string_view name) const { return Lookup(name, Hash(name)) != kNone; }
+  std::size_t size() const { return records_.size(); }
+
+  // Every variable, in the order of their first writes; the name is valid during the call.
+  template <class F>
+  void ForEach(F&& visit) const {
+    std::string name;
+    for (const Record& r : records_) {
+      name.assign(prefixes_[r.prefix]).append(names_, r.suffix, r.suffixLength);
+      visit(static_cast<const std::string&>(name), ValueOf(r));
+    }
+  }
+
+ private:
+  struct Record {
+    uint32_t suffix;        // where the rest of the name starts in names_
+    uint32_t suffixLength;
+    uint32_t hash;          // of the whole name
+    uint16_t prefix;        // the shared beginning of the name in prefixes_, 0 for none
+    VarType type;
+    union {
+      int32_t integer;
+      double real;
+      uint32_t text;  // the place of the text in texts_
+    };
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A beginning shorter than this is not worth a prefix of its own.
+  static constexpr std::size_t kShortestPrefix = 8;
+
+  static uint32_t Hash(std::string_view name);
+  uint32_t Lookup(std::string_view name, uint32_t hash) const;  // the record's number, or kNone
+  void KeepName(Record& r, std::string_view name);
+  void Store(Record& r, const Variant& value);
+  void DropText(Record& r);
+  Variant ValueOf(const Record& r) const;
+  void Grow();
+
+  std::deque<Record> records_;            // grows without moving what it holds
+  std::string names_;                     // the rest of every name, one after the other
+  std::vector<std::string> prefixes_{""};
+  uint16_t currentPrefix_ = 0;            // the prefix of the last name kept
+  std::string lastName_;                  // the last name kept
+  std::deque<std::string> texts_;         // the texts of the String values
+  std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
+  std::vector<uint32_t> index_;           // record number + 1 by hash, 0 for a free place
+};
+
+}  // namespace startscreen::host

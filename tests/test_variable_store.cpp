@@ -1,0 +1,62 @@
+// The embedded runtime's store of process variables: every kind of value comes back as it was
+// written, a value changes kind in place, and names that share their beginnings (the way the
+// alarm words of a machine do) stay apart.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/VariableStore.h"
+
+namespace startscreen::host {
+namespace {
+
+TEST(VariableStore, EveryKindComesBackAsWrittenAndChangesKindInPlace) {
+  const Variant kinds[] = {Variant(),           Variant::Null(),        Variant::I2(-32768),
+                           Variant::I4(-7),     Variant::R4(0.1f),      Variant::R8(1e300),
+                           Variant::Date(40244.5), Variant::String("F\xFCller"), Variant::Bool(true),
+                           Variant::Bool(false), Variant::UI1(255),     Variant::String("")};
+  VariableStore store;
+  for (const Variant& first : kinds) {
+    for (const Variant& second : kinds) {
+      store.Assign("Ch-1.intern<.wert>", first);
+      EXPECT_EQ(store.Find("Ch-1.intern<.wert>"), first);
+      store.Assign("Ch-1.intern<.wert>", second);
+      EXPECT_EQ(store.Find("Ch-1.intern<.wert>"), second) << first.vt() << " then " << second.vt();
+    }
+  }
+  EXPECT_EQ(store.size(), 1u);
+}
+
+TEST(VariableStore, NamesThatShareTheirBeginningsStayApart) {
+  VariableStore store;
+  std::map<std::string, Variant> written;
+  const auto assign = [&](const std::string& name, const Variant& value) {
+    store.Assign(name, value);
+    written.insert_or_assign(name, value);
+  };
+  for (int machine = 1; machine <= 3; ++machine) {
+    assign("parameter<.maschinenbez_" + std::to_string(machine) + ">", Variant::String("M" + std::to_string(machine)));
+    for (int word = 0; word < 2047; ++word)
+      assign("Ch" + std::to_string(machine) + ".FM1_T_zyk_fehler<.mFM1_fehler_" + std::to_string(word) + ">",
+             Variant::I2(static_cast<int16_t>(word * machine)));
+  }
+  assign("", Variant::I4(1));
+  assign(std::string(100000, 'x'), Variant::String("long"));
+  assign("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_17>", Variant::String("again"));
+  assign("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_", Variant::I2(3));  // the shared beginning alone
+
+  ASSERT_EQ(store.size(), written.size());
+  for (const auto& [name, value] : written) EXPECT_EQ(store.Find(name), value) << name;
+  for (const char* missing : {"Ch1.FM1_T_zyk_fehler<.mFM1_fehler_2047>", "Ch1.FM1_T_zyk_fehler<.mFM1_fehler_1",
+                              "Ch4.FM1_T_zyk_fehler<.mFM1_fehler_1>", "ch1.FM1_T_zyk_fehler<.mFM1_fehler_1>", "x"})
+    EXPECT_FALSE(store.Contains(missing)) << missing;
+
+  std::map<std::string, Variant> listed;
+  store.ForEach([&](const std::string& name, const Variant& value) { listed.emplace(name, value); });
+  EXPECT_EQ(listed, written);
+}
+
+}  // namespace
+}  // namespace startscreen::host
