@@ -34,8 +34,9 @@ uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash) const {
     const Record& r = records_[slot - 1];
     if (r.hash != hash) continue;
     const std::string& prefix = prefixes_[r.prefix];
-    if (prefix.size() + r.suffixLength == name.size() && name.starts_with(prefix) &&
-        std::memcmp(names_.data() + r.suffix, name.data() + prefix.size(), r.suffixLength) == 0)
+    const std::size_t suffixLength = SuffixLength(slot - 1);
+    if (prefix.size() + suffixLength == name.size() && name.starts_with(prefix) &&
+        std::memcmp(names_.data() + r.suffix, name.data() + prefix.size(), suffixLength) == 0)
       return slot - 1;
   }
 }
@@ -55,7 +56,6 @@ void VariableStore::KeepName(Record& r, std::string_view name) {
   const std::size_t shared = prefixes_[currentPrefix_].size();
   r.prefix = currentPrefix_;
   r.suffix = static_cast<uint32_t>(names_.size());
-  r.suffixLength = static_cast<uint32_t>(name.size() - shared);
   names_.append(name.substr(shared));
 }
 
@@ -72,36 +72,55 @@ void VariableStore::Grow() {
   index_.swap(grown);
 }
 
-void VariableStore::DropText(Record& r) {
-  if (r.type != VarType::String) return;
-  std::string().swap(texts_[r.text]);
-  freeTexts_.push_back(r.text);
+namespace {
+
+bool IsReal(VarType type) { return type == VarType::R4 || type == VarType::R8 || type == VarType::Date; }
+
+// A free place in `list`, or a new one at its end.
+template <class List>
+uint32_t PlaceIn(List& list, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    list.emplace_back();
+    return static_cast<uint32_t>(list.size() - 1);
+  }
+  const uint32_t place = free.back();
+  free.pop_back();
+  return place;
+}
+
+}  // namespace
+
+void VariableStore::DropOutOfLine(Record& r) {
+  if (r.type == VarType::String) {
+    std::string().swap(texts_[r.text]);
+    freeTexts_.push_back(r.text);
+  } else if (IsReal(r.type)) {
+    freeReals_.push_back(r.real);
+  }
 }
 
 void VariableStore::Store(Record& r, const Variant& value) {
   switch (value.type()) {
     case VarType::I2: case VarType::I4: case VarType::Bool: case VarType::UI1:
-      DropText(r);
+      DropOutOfLine(r);
       r.integer = value.integer();
       break;
     case VarType::R4: case VarType::R8: case VarType::Date:
-      DropText(r);
-      r.real = value.real();
+      if (!IsReal(r.type)) {
+        DropOutOfLine(r);
+        r.real = PlaceIn(reals_, freeReals_);
+      }
+      reals_[r.real] = value.real();
       break;
     case VarType::String:
       if (r.type != VarType::String) {
-        if (freeTexts_.empty()) {
-          r.text = static_cast<uint32_t>(texts_.size());
-          texts_.emplace_back();
-        } else {
-          r.text = freeTexts_.back();
-          freeTexts_.pop_back();
-        }
+        DropOutOfLine(r);
+        r.text = PlaceIn(texts_, freeTexts_);
       }
       texts_[r.text] = value.text();
       break;
     default:  // Empty, Null: the kind alone
-      DropText(r);
+      DropOutOfLine(r);
       r.integer = 0;
       break;
   }
@@ -134,9 +153,9 @@ Variant VariableStore::ValueOf(const Record& r) const {
     case VarType::I4: return Variant::I4(r.integer);
     case VarType::Bool: return Variant::Bool(r.integer != 0);
     case VarType::UI1: return Variant::UI1(static_cast<uint8_t>(r.integer));
-    case VarType::R4: return Variant::R4(static_cast<float>(r.real));
-    case VarType::R8: return Variant::R8(r.real);
-    case VarType::Date: return Variant::Date(r.real);
+    case VarType::R4: return Variant::R4(static_cast<float>(reals_[r.real]));
+    case VarType::R8: return Variant::R8(reals_[r.real]);
+    case VarType::Date: return Variant::Date(reals_[r.real]);
     case VarType::String: return Variant::String(texts_[r.text]);
     default: return Variant();
   }

@@ -2,9 +2,9 @@
 // The process variables of the embedded runtime, by name: a start writes tens of thousands, so
 // they are kept compactly. The variables of one group share a long beginning of their names
 // ("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" and a number): each such beginning is kept once, and
-// the rest of each name sits in one run of bytes. Each variable is one small fixed record (its
-// kind and its number in place, a text by its place in a list of texts), found through an
-// open-addressing index of the hashes of the names.
+// the rest of each name sits in one run of bytes, in the order of the records. Each variable is
+// one record of 16 bytes (its kind and an integer in place, a real number or a text by its place
+// in a list beside), found through an open-addressing index of the hashes of the names.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,22 +30,22 @@ class VariableStore {
   template <class F>
   void ForEach(F&& visit) const {
     std::string name;
-    for (const Record& r : records_) {
-      name.assign(prefixes_[r.prefix]).append(names_, r.suffix, r.suffixLength);
+    for (uint32_t n = 0; n < records_.size(); ++n) {
+      const Record& r = records_[n];
+      name.assign(prefixes_[r.prefix]).append(names_, r.suffix, SuffixLength(n));
       visit(static_cast<const std::string&>(name), ValueOf(r));
     }
   }
 
  private:
   struct Record {
-    uint32_t suffix;        // where the rest of the name starts in names_
-    uint32_t suffixLength;
-    uint32_t hash;          // of the whole name
-    uint16_t prefix;        // the shared beginning of the name in prefixes_, 0 for none
+    uint32_t suffix;  // where the rest of the name starts in names_; it ends where the next one starts
+    uint32_t hash;    // of the whole name
+    uint16_t prefix;  // the shared beginning of the name in prefixes_, 0 for none
     VarType type;
     union {
       int32_t integer;
-      double real;
+      uint32_t real;  // the place of the number in reals_
       uint32_t text;  // the place of the text in texts_
     };
   };
@@ -57,7 +57,10 @@ class VariableStore {
   uint32_t Lookup(std::string_view name, uint32_t hash) const;  // the record's number, or kNone
   void KeepName(Record& r, std::string_view name);
   void Store(Record& r, const Variant& value);
-  void DropText(Record& r);
+  void DropOutOfLine(Record& r);
+  std::size_t SuffixLength(uint32_t n) const {
+    return (n + 1 < records_.size() ? records_[n + 1].suffix : names_.size()) - records_[n].suffix;
+  }
   Variant ValueOf(const Record& r) const;
   void Grow();
 
@@ -68,6 +71,8 @@ class VariableStore {
   std::string lastName_;                  // the last name kept
   std::deque<std::string> texts_;         // the texts of the String values
   std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
+  std::vector<double> reals_;             // the numbers of the R4, R8 and Date values
+  std::vector<uint32_t> freeReals_;       // places in reals_ no record uses any more
   std::vector<uint32_t> index_;           // record number + 1 by hash, 0 for a free place
 };
 
