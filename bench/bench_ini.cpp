@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Floors.h"
 #include "config/IniDocument.h"
 #include "host/EmbeddedHost.h"
 #include "host/Scratch.h"
@@ -29,6 +30,8 @@
 
 namespace startscreen {
 namespace {
+
+using bench::Ns;
 
 constexpr int kSections = 1000;
 constexpr int kEntriesPerSection = 10;
@@ -74,14 +77,6 @@ Fixture& Shared() {
   return fixture;
 }
 
-// Nanoseconds that `job` takes.
-template <class F>
-double Ns(F&& job) {
-  const auto begin = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
-}
-
 long MinorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -91,18 +86,12 @@ long MinorFaults() {
 // The load's floor: open, read into the same buffer every time, close, count the lines.
 class LoadFloor final {
  public:
-  explicit LoadFloor(const std::filesystem::path& file)
-      : path_(file.string()), buffer_(std::filesystem::file_size(file) + 1, '\0') {}
+  explicit LoadFloor(const std::filesystem::path& file) : read_(file.string()) {}
 
   std::size_t Run() {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    std::size_t size = 0;
-    for (ssize_t n; size < buffer_.size() && (n = ::read(fd, buffer_.data() + size, buffer_.size() - size)) > 0;)
-      size += static_cast<std::size_t>(n);
-    ::close(fd);
+    const std::size_t size = read_.Run();
     std::size_t lines = 0;
-    const char* p = buffer_.data();
+    const char* p = read_.data();
     const char* const end = p + size;
     while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
       ++lines;
@@ -112,8 +101,7 @@ class LoadFloor final {
   }
 
  private:
-  std::string path_;
-  std::string buffer_;
+  bench::ReadFloor read_;
 };
 
 void BM_LoadFloor(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Floors.h"
 #include "host/EmbeddedHost.h"
 #include "host/Scratch.h"
 #include "pictures/Pictures.h"
@@ -49,13 +50,6 @@ std::unique_ptr<System> NoSyncSystem() {
   auto system = std::make_unique<PosixSystem>();
   system->Calls().table().fsync = [](int) { return 0; };
   return system;
-}
-
-template <class F>
-double Ns(F&& job) {
-  const auto begin = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
 }
 
 void Fold(benchmark::State& state, bool sync) {

@@ -12,38 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "bench/Floors.h"
 #include "host/Scratch.h"
 #include "posix/PosixSystem.h"
 
 namespace startscreen {
 namespace {
 
-template <class F>
-double Ns(F&& job) {
-  const auto begin = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
-}
-
-// Open, read into the same buffer every time, close.
-class ReadFloor final {
- public:
-  explicit ReadFloor(const std::string& path)
-      : path_(path), buffer_(std::filesystem::file_size(path) + 1, '\0') {}
-  std::size_t Run() {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    std::size_t size = 0;
-    for (ssize_t n; size < buffer_.size() && (n = ::read(fd, buffer_.data() + size, buffer_.size() - size)) > 0;)
-      size += static_cast<std::size_t>(n);
-    ::close(fd);
-    return size;
-  }
-
- private:
-  std::string path_;
-  std::string buffer_;
-};
+using bench::Ns;
+using bench::ReadFloor;
 
 void BM_ProfileReadOfTheLastKey(benchmark::State& state) {
   const auto entries = static_cast<int>(state.range(0));

@@ -18,12 +18,13 @@
 #include "host/PreviewCommand.h"
 #include "host/ProjectRecords.h"
 #include "host/Report.h"
-#include "host/RunSummary.h"
 #include "host/RunCommand.h"
+#include "host/RunSummary.h"
 #include "host/Scratch.h"
-#include "host/Snapshot.h"
 #include "host/ScratchStart.h"
+#include "host/Snapshot.h"
 #include "host/StopRequests.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -78,7 +79,7 @@ bool WritePage(const Command& c, const CheckReport& result, const std::string& s
 int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
   if (!OpenOutputs(c, out, err, outputs)) return 2;
-  if (!c.reportFile.empty() && !std::ofstream(c.reportFile, std::ios::binary | std::ios::app)) {
+  if (!c.reportFile.empty() && !std::ofstream(PathOf(c.reportFile), std::ios::binary | std::ios::app)) {
     err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
     return 2;
   }

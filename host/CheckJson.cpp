@@ -4,12 +4,6 @@ namespace startscreen::host {
 
 namespace {
 
-Json Texts(const std::vector<std::string>& texts) {
-  Json a = Json::Array();
-  for (const std::string& t : texts) a.Push(t);
-  return a;
-}
-
 const char* StatusName(ProgramReport::Status s) {
   switch (s) {
     case ProgramReport::Status::Started: return "started";
@@ -33,7 +27,7 @@ Json CheckJson(const CheckReport& r) {
   j.Set("version", CheckReport::kVersion);
   j.Set("project", r.project);
   j.Set("exit_status", r.ExitStatus());
-  j.Set("failures", Texts(r.Failures()));
+  j.Set("failures", Json::Strings(r.Failures()));
   j.Set("hand_over_ms", r.handOverMs ? Json(*r.handOverMs) : Json());
   j.Set("message_boxes", r.messageBoxes);
   j.Set("error_reports", r.errorReports);
@@ -47,10 +41,10 @@ Json CheckJson(const CheckReport& r) {
     m.Set("section", e.section);
     m.Set("key", e.key);
     m.Set("reader", e.reader);
-    m.Set("during", Texts(e.during));
+    m.Set("during", Json::Strings(e.during));
     m.Set("type", e.type.empty() ? Json() : Json(e.type));
     m.Set("value_taken", e.valueTaken ? Json(*e.valueTaken) : Json());
-    m.Set("asked_by", Texts(e.askedBy));
+    m.Set("asked_by", Json::Strings(e.askedBy));
     m.Set("message_boxes", e.messageBoxes);
     if (e.writtenValue) {
       Json w = Json::Object();
@@ -95,7 +89,7 @@ Json CheckJson(const CheckReport& r) {
     o.Set("starts", p.starts);
     o.Set("failures", p.failures);
     o.Set("enabled_by", p.program ? Json(p.program->enabledBy) : Json());
-    o.Set("windows_looked_up", Texts(p.lookedUp));
+    o.Set("windows_looked_up", Json::Strings(p.lookedUp));
     o.Set("open_window", p.openWindow.empty() ? Json() : Json(p.openWindow));
     programs.Push(std::move(o));
   }

@@ -9,6 +9,7 @@
 #include "host/PreviewCommand.h"
 #include "host/RunCommand.h"
 #include "host/StopRequests.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -35,7 +36,7 @@ int RunStartscreen(const std::vector<std::string>& args, std::ostream& out, std:
       break;
   }
   std::error_code ec;
-  if (!std::filesystem::is_directory(c.options.project, ec)) {
+  if (!std::filesystem::is_directory(PathOf(c.options.project), ec)) {
     err << "startscreen: PROJECT '" << c.options.project << "' is not a folder\n";
     return 2;
   }

@@ -11,6 +11,8 @@
 
 #include "host/EmbeddedHost.h"
 #include "host/HelpTexts.h"
+#include "host/Split.h"
+#include "host/Utf8Path.h"
 #include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
@@ -52,7 +54,7 @@ bool ParseSize(const std::string& text, double high, double& w, double& h) {
 
 // "/a/b/" becomes "/a/b"; a root ("/", "C:\\") stays as it is.
 void StripTrailingSeparators(std::string& path) {
-  const size_t root = fs::path(path).root_path().string().size();
+  const size_t root = Utf8Of(PathOf(path).root_path()).size();
   while (path.size() > std::max<size_t>(root, 1) && (path.back() == '/' || path.back() == fs::path::preferred_separator))
     path.pop_back();
 }
@@ -88,14 +90,6 @@ const std::string& Cp1252Path(const std::string& what, const std::string& path) 
     throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
                      "so the control could not name its files"};
   return path;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
 }
 
 // The events by their names in --events, and whether they take an argument.
@@ -182,11 +176,11 @@ Command Parse(const std::vector<std::string>& args) {
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
       c.options.drives[UpperDriveLetter(v[0])] =
-          Cp1252Path("the folder of drive " + v.substr(0, 1), fs::absolute(v.substr(2)).lexically_normal().string());
+          Cp1252Path("the folder of drive " + v.substr(0, 1), Utf8Of(fs::absolute(PathOf(v.substr(2))).lexically_normal()));
     } else if (a == "--module") {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-      c.options.modulePath = Cp1252Path("--module", fs::absolute(v).lexically_normal().string());
+      c.options.modulePath = Cp1252Path("--module", Utf8Of(fs::absolute(PathOf(v)).lexically_normal()));
       c.moduleGiven = true;
     } else if (a == "--container") {
       c.container = true;
@@ -283,13 +277,13 @@ Command Parse(const std::vector<std::string>& args) {
         throw UsageError{std::string(outputs[first].first) + " and " + outputs[j].first + " name the same file '" +
                          *outputs[first].second + "'"};
   c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
-  c.options.project = Cp1252Path("PROJECT", fs::absolute(project).lexically_normal().string());
+  c.options.project = Cp1252Path("PROJECT", Utf8Of(fs::absolute(PathOf(project)).lexically_normal()));
   StripTrailingSeparators(c.options.project);
-  if (c.options.drives.count('C') == 0) c.options.drives['C'] = (fs::path(c.options.project) / "drive-c").string();
+  if (c.options.drives.count('C') == 0) c.options.drives['C'] = Utf8Of(PathOf(c.options.project) / "drive-c");
   for (auto& [letter, folder] : c.options.drives)
     StripTrailingSeparators(folder);
   if (c.options.modulePath.empty())
-    c.options.modulePath = (fs::path(c.options.project) / "Bin" / "StartScreen.ocx").string();
+    c.options.modulePath = Utf8Of(PathOf(c.options.project) / "Bin" / "StartScreen.ocx");
   return c;
 }
 

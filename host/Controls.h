@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/ChildControls.h"
 #include "host/Clock.h"
 #include "host/Trace.h"
 #include "runtime/Runtime.h"
 
 namespace startscreen::host {
-
-// The default texts of the language tables.
-extern const char* const kDefaultText15001;
-extern const char* const kDefaultText15002;
 
 // A timer of the control: the host delivers its ticks when they fall due.
 class HostTimer final : public TimerControl {

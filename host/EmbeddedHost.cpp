@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "host/ControlState.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -35,7 +36,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
       clock_(options_.realtime, options_.now, options_.stopRequested),
       trace_(clock_, options_.retainRecords) {
   if (options_.modulePath.empty())
-    options_.modulePath = (std::filesystem::path(options_.project) / "Bin" / "StartScreen.ocx").string();
+    options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
   std::string root = options_.project;
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
   platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives);

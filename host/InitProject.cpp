@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "control/Artwork.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -82,7 +83,7 @@ void WriteFile(const fs::path& path, const std::string& bytes, bool executable =
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << bytes;
   file.close();
-  if (!file) throw std::runtime_error("cannot write " + path.string());
+  if (!file) throw std::runtime_error("cannot write " + Utf8Of(path));
   if (executable) {
     fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
@@ -160,7 +161,7 @@ void InitProject(const std::string& folder, const InitSettings& settings) {
   if (settings.machines < 1 || settings.machines > 5) throw std::runtime_error("a project has 1 to 5 machines");
   if (settings.resolution != 1280 && settings.resolution != 1024 && settings.resolution != 800)
     throw std::runtime_error("the resolution is 1280, 1024 or 800");
-  const fs::path root(folder);
+  const fs::path root = PathOf(folder);
   std::error_code ec;
   if (fs::exists(root, ec) && !(fs::is_directory(root, ec) && fs::is_empty(root, ec)))
     throw std::runtime_error(folder + " exists and is not an empty folder");

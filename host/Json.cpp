@@ -45,6 +45,12 @@ bool Json::Has(const std::string& key) const {
   return false;
 }
 
+Json Json::Strings(const std::vector<std::string>& texts) {
+  Json array = Array();
+  for (const std::string& text : texts) array.Push(text);
+  return array;
+}
+
 Json& Json::Push(Json value) {
   items_.push_back(std::move(value));
   return items_.back();

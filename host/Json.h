@@ -27,6 +27,8 @@ class Json {
   // A single-precision value as a person reads it: 0.8f is written 0.8, not 0.800000011920929.
   static Json Single(float v);
   static Json Array() { Json j; j.kind_ = Kind::Array; return j; }
+  // An array of the texts, in their order.
+  static Json Strings(const std::vector<std::string>& texts);
   static Json Object() { Json j; j.kind_ = Kind::Object; return j; }
 
   Kind kind() const { return kind_; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/Cp1252.h"
+
 namespace startscreen::host {
 
 namespace {
@@ -96,23 +98,6 @@ class Reader {
     }
     return true;
   }
-  static void Utf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
   bool String(std::string& out) {
     ++at_;
     while (at_ < text_.size()) {
@@ -144,7 +129,7 @@ class Reader {
           } else if (code >= 0xDC00 && code < 0xE000) {
             return false;
           }
-          Utf8(out, code);
+          AppendUtf8(out, code);
           break;
         }
         default: return false;

@@ -9,15 +9,16 @@
 #include <stdexcept>
 
 #include "control/Artwork.h"
-#include "module/Module.h"
 #include "errors/ErrorReporting.h"
 #include "host/EmbeddedHost.h"
 #include "host/InitProject.h"
 #include "host/Scratch.h"
+#include "host/Utf8Path.h"
+#include "module/Module.h"
 #include "platform/Platform.h"
+#include "runtime/Cp1252.h"
 #include "runtime/EntryObserver.h"
 #include "runtime/SystemWrapper.h"
-#include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
 
 namespace startscreen::host {
@@ -208,8 +209,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 // One start of a new project with the settings, from creation to the hand-over.
 void Start(Collector& collector, const std::string& scratch, const std::string& name, const InitSettings& settings,
            bool everyFolder) {
-  const fs::path project = fs::path(scratch) / name;
-  InitProject(project.string(), settings);
+  const fs::path project = PathOf(scratch) / PathOf(name);
+  InitProject(Utf8Of(project), settings);
   if (everyFolder) {
     for (const char* folder : {"Navigator", "LineDisplay", "MaterialChange"}) fs::create_directories(project / folder);
     WriteBytes(project / "StartScreen" / "StartScreen_MakerLogo.bmp", LogoBitmap());
@@ -217,8 +218,8 @@ void Start(Collector& collector, const std::string& scratch, const std::string& 
     WriteBytes(project / "drive-c" / "Software.txt", "Visualization Runtime Service Pack 1 (Version: 1.0)\r\n");
   }
   HostOptions o;
-  o.project = project.string();
-  o.drives['C'] = (project / "drive-c").string();
+  o.project = Utf8Of(project);
+  o.drives['C'] = Utf8Of(project / "drive-c");
   o.retainRecords = false;
   o.now = LocalDateTime{2020, 1, 1, 8, 0, 0};
   o.makeSystem = [&collector, drives = o.drives] {
@@ -331,11 +332,6 @@ std::string ProjectKeysMarkdown(const ProjectKeys& files) {
 }
 
 Json ProjectKeysJson(const ProjectKeys& files) {
-  auto list = [](const std::vector<std::string>& items) {
-    Json array = Json::Array();
-    for (const std::string& item : items) array.Push(item);
-    return array;
-  };
   Json entries = Json::Array();
   for (const EntryRow& r : files.entries) {
     Json e = Json::Object();
@@ -350,7 +346,7 @@ Json ProjectKeysJson(const ProjectKeys& files) {
       e.Set("message_box", r.messageBox);
     }
     e.Set("routine", r.reader);
-    e.Set("callers", list(r.callers));
+    e.Set("callers", Json::Strings(r.callers));
     entries.Push(std::move(e));
   }
   auto rows = [&](const std::vector<FileRow>& from, const char* name) {
@@ -358,8 +354,8 @@ Json ProjectKeysJson(const ProjectKeys& files) {
     for (const FileRow& r : from) {
       Json f = Json::Object();
       f.Set(name, r.file);
-      f.Set("uses", list(r.uses));
-      f.Set("during", list(r.routines));
+      f.Set("uses", Json::Strings(r.uses));
+      f.Set("during", Json::Strings(r.routines));
       array.Push(std::move(f));
     }
     return array;

@@ -1,4 +1,5 @@
 #include "host/Outputs.h"
+#include "host/Utf8Path.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -26,7 +27,7 @@ std::unique_ptr<std::ofstream> OpenFile(const std::string& path, bool secret) {
 #else
   (void)secret;
 #endif
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+  auto file = std::make_unique<std::ofstream>(PathOf(path), std::ios::binary | std::ios::trunc);
   if (!*file) return nullptr;
   return file;
 }

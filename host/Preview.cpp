@@ -9,9 +9,10 @@
 
 #include "Platform.h"
 #include "host/PathTranslator.h"
-#include "host/StartSummary.h"
 #include "host/PreviewRenderer.h"
 #include "host/ScratchStart.h"
+#include "host/StartSummary.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -151,7 +152,7 @@ int WritePreview(const PreviewRequest& request, const std::vector<int>& resoluti
   // The file is opened first, so that a path that cannot be written costs no start.
   std::ofstream file;
   if (path != "-") {
-    file.open(path, std::ios::binary | std::ios::trunc);
+    file.open(PathOf(path), std::ios::binary | std::ios::trunc);
     if (!file) {
       err << "startscreen: cannot write the picture '" << path << "'\n";
       return 2;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "config/IniLines.h"
+#include "host/Split.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Failure.h"
 #include "runtime/NumberReading.h"
@@ -23,20 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
-}
-
 // The bytes of a file; empty for anything that is not a file that can be read (a folder of
 // the name, say).
 std::string Slurp(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return "";
-  std::ifstream in(path, std::ios::binary);
+  if (!fs::is_regular_file(PathOf(path), ec)) return "";
+  std::ifstream in(PathOf(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -51,22 +45,22 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::string FindCaseless(const std::string& root, const std::string& relative) {
-  fs::path at(root);
+  fs::path at = PathOf(root);
   for (const std::string& part : Split(relative, '/')) {
     std::error_code ec;
-    if (fs::exists(at / part, ec)) { at /= part; continue; }
+    if (fs::exists(at / PathOf(part), ec)) { at /= PathOf(part); continue; }
     bool found = false;
     for (const auto& entry : fs::directory_iterator(at, ec)) {
-      std::string name = entry.path().filename().string();
+      const std::string name = Utf8Of(entry.path().filename());
       if (SameNameIgnoringCase(name, part)) {
-        at /= name;
+        at /= entry.path().filename();
         found = true;
         break;
       }
     }
     if (!found) return "";
   }
-  return at.string();
+  return Utf8Of(at);
 }
 
 ProjectRecords ReadProjectRecords(const std::string& project) {
@@ -99,7 +93,7 @@ ProjectRecords ReadProjectRecords(const std::string& project) {
   std::error_code ec;
   if (!journal.empty()) {
     f.picsLog = true;
-    f.picsLogBytes = fs::file_size(journal, ec);
+    f.picsLogBytes = fs::file_size(PathOf(journal), ec);
   }
   // The start record by the INI line rule the start reads its files with; names are matched
   // as the profile functions match them, without regard to letter case or blanks around them.

@@ -5,6 +5,7 @@
 #include "host/CheckText.h"
 #include "host/PreviewRenderer.h"
 #include "host/RunSummary.h"
+#include "host/Utf8Path.h"
 
 namespace startscreen::host {
 
@@ -130,7 +131,7 @@ std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine
 
 bool WriteCheckReport(const CheckReport& report, const std::string& summaryLine,
                       const std::vector<PreviewScreen>& previews, const std::string& path, std::ostream& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
   const std::string page = CheckReportHtml(report, summaryLine, previews);
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();

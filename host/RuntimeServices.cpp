@@ -5,8 +5,9 @@
 #include <utility>
 
 #include "host/PictureLoader.h"
-#include "runtime/Failure.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
+#include "runtime/Failure.h"
 
 namespace startscreen::host {
 
@@ -124,11 +125,11 @@ float HostRuntime::ScreenWidthTwips() {
 }
 
 std::string HostRuntime::ModuleFileName() {
-  return Utf8ToCp1252(std::filesystem::path(options_.modulePath).stem().string());
+  return Utf8ToCp1252(Utf8Of(PathOf(options_.modulePath).stem()));
 }
 
 std::string HostRuntime::ModuleFolder() {
-  return Utf8ToCp1252(std::filesystem::path(options_.modulePath).parent_path().string());
+  return Utf8ToCp1252(Utf8Of(PathOf(options_.modulePath).parent_path()));
 }
 
 PicturePtr HostRuntime::LoadPicture(const std::string& path) {

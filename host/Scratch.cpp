@@ -1,4 +1,5 @@
 #include "host/Scratch.h"
+#include "host/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,19 +15,19 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
   const fs::path base = fs::temp_directory_path();
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / (prefix + std::to_string(random()) + std::to_string(random()));
+    const fs::path candidate = base / PathOf(prefix + std::to_string(random()) + std::to_string(random()));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
-      path_ = candidate.string();
+      path_ = Utf8Of(candidate);
       return;
     }
   }
-  throw std::runtime_error("cannot make a scratch folder in " + base.string());
+  throw std::runtime_error("cannot make a scratch folder in " + Utf8Of(base));
 }
 
 ScratchFolder::~ScratchFolder() {
   std::error_code ec;
-  fs::remove_all(path_, ec);
+  fs::remove_all(PathOf(path_), ec);
 }
 
 bool IsInside(const std::string& path, const std::string& folder) {
@@ -35,17 +36,18 @@ bool IsInside(const std::string& path, const std::string& folder) {
 }
 
 void CopyWritable(const std::string& from, const std::string& to) {
-  const fs::file_status status = fs::symlink_status(from);
+  const fs::path source = PathOf(from), target = PathOf(to);
+  const fs::file_status status = fs::symlink_status(source);
   if (fs::is_symlink(status)) {
-    fs::copy_symlink(from, to);
+    fs::copy_symlink(source, target);
   } else if (fs::is_directory(status)) {
-    fs::create_directory(to);
-    fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
-    for (const auto& entry : fs::directory_iterator(from))
-      CopyWritable(entry.path().string(), (fs::path(to) / entry.path().filename()).string());
+    fs::create_directory(target);
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& entry : fs::directory_iterator(source))
+      CopyWritable(Utf8Of(entry.path()), Utf8Of(target / entry.path().filename()));
   } else if (fs::is_regular_file(status)) {
-    fs::copy_file(from, to);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    fs::copy_file(source, target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   }
   // Anything else (a pipe, a device) is no part of a project.
 }
@@ -53,9 +55,9 @@ void CopyWritable(const std::string& from, const std::string& to) {
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
   // A folder that holds the scratch folder would be copied into itself, deeper and deeper.
   std::error_code canonicalEc;
-  const std::string real = fs::weakly_canonical(scratch, canonicalEc).string();
+  const std::string real = Utf8Of(fs::weakly_canonical(PathOf(scratch), canonicalEc));
   for (const std::string& folder : originals)
-    if (IsInside(real, fs::weakly_canonical(folder, canonicalEc).string()))
+    if (IsInside(real, Utf8Of(fs::weakly_canonical(PathOf(folder), canonicalEc))))
       throw std::runtime_error("the folder " + folder + " holds the scratch folder " + scratch);
   std::vector<std::string> folders = originals;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
@@ -69,9 +71,9 @@ ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::
       originals_[folder] = outer->second + folder.substr(outer->first.size());
       continue;
     }
-    const std::string target = (fs::path(scratch) / (std::to_string(++n) + "-" + fs::path(folder).filename().string())).string();
+    const std::string target = Utf8Of(PathOf(scratch) / PathOf(std::to_string(++n) + "-" + Utf8Of(PathOf(folder).filename())));
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) {
+    if (fs::is_directory(PathOf(folder), ec)) {
       CopyWritable(folder, target);
       roots_[target] = folder;
     }

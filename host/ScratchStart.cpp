@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/ProjectRecords.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -14,18 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+std::string Normal(const std::string& path) { return Utf8Of(fs::absolute(PathOf(path)).lexically_normal()); }
 
 // A temporary folder of this machine (TEMPVISU) that lies in none of the copies still holds
 // what a start deletes: the error window's file and the temporary picture copies below its
 // Halden folder. Those two are copied to `target`, which then stands for the folder; the rest
 // of it (it may be the system's own temporary folder) is left alone.
-void CopyTemporaryFolder(const std::string& original, const fs::path& target) {
-  fs::create_directory(target);
+void CopyTemporaryFolder(const std::string& original, const std::string& target) {
+  fs::create_directory(PathOf(target));
   for (const char* name : {"ErrorWin.dat", "Halden"}) {
     const std::string found = FindCaseless(original, name);
     if (!found.empty())
-      CopyWritable(found, (target / fs::path(found).filename()).string());
+      CopyWritable(found, Utf8Of(PathOf(target) / PathOf(found).filename()));
   }
 }
 
@@ -51,9 +52,9 @@ ScratchStart::ScratchStart(const HostOptions& original, const std::string& prefi
   std::string tempOriginal, tempCopy;
   if (const char* value = std::getenv("TEMPVISU"); value && value[0] == '/' && !options_.environment.count("TEMPVISU")) {
     std::error_code ec;
-    if (fs::is_directory(value, ec)) {
+    if (fs::is_directory(PathOf(value), ec)) {
       tempOriginal = Normal(value);
-      tempCopy = (fs::path(scratch_->path()) / "temp").string();
+      tempCopy = Utf8Of(PathOf(scratch_->path()) / "temp");
       CopyTemporaryFolder(tempOriginal, tempCopy);
       options_.environment["TEMPVISU"] = Utf8ToCp1252(tempCopy);
     }

@@ -1,4 +1,5 @@
 #include "host/Snapshot.h"
+#include "host/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,11 +36,11 @@ Snapshot TakeSnapshot(const std::vector<std::string>& folders) {
   Snapshot snapshot;
   for (const std::string& folder : folders) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+    if (!fs::is_directory(PathOf(folder), ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(PathOf(folder), fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       std::error_code fileEc;
-      if (it->is_regular_file(fileEc)) snapshot[it->path().string()] = StateOf(it->path());
+      if (it->is_regular_file(fileEc)) snapshot[Utf8Of(it->path())] = StateOf(it->path());
     }
   }
   return snapshot;

@@ -63,6 +63,8 @@ folder="$work/unpacked/$top"
 for f in register.cmd unregister.cmd README.txt; do
   if ! grep -q $'\r$' "$folder/$f"; then fail "$f does not have Windows line ends"; fi
 done
+grep -q 'Software\\StartScreen\\Services' "$folder/README.txt" ||
+  fail "README.txt does not say where the service classes are configured"
 
 # register.cmd and unregister.cmd under Wine, on the unpacked files.
 export WINEPREFIX="${WINEPREFIX:-$root/$build_win/wineprefix}"

@@ -1,7 +1,8 @@
 // The edges of the Windows System under the real API: names with the letters of Windows-1252
 // reach their files whatever the system's code page, the profile write keeps the file's other
 // lines and replaces it as a whole, a command line with a quote in its program's name starts
-// nothing, and the program reads its arguments as wide text.
+// nothing, and the program reads its arguments as wide text and finds a project in a folder
+// whose name has letters beyond ASCII.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -163,28 +164,51 @@ TEST(WindowsArguments, AreReadAsWideTextAndRefusedOutsideWindows1252) {
   EXPECT_NE(problem.find("Windows-1252 cannot carry"), std::string::npos) << problem;
 }
 
-// The program itself, started with a wide command line: the timer with "ä" is found.
-TEST(WindowsArguments, TheProgramFindsTheTimerWithAnUmlaut) {
+// The program itself, started with a wide command line, on a copy of the demo in a folder of
+// the given name; its exit status.
+DWORD RunOnDemoCopy(const std::wstring& folderName, const std::wstring& arguments) {
   wchar_t self[MAX_PATH + 1] = {};
-  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return 98;
   const fs::path program = fs::path(self).parent_path().parent_path() / L"startscreen.exe";
-  const fs::path project = fs::temp_directory_path() / (L"startscreen-arguments-" + std::to_wstring(GetCurrentProcessId()));
-  fs::remove_all(project);
+  const fs::path project = fs::temp_directory_path() / (L"startscreen-" + std::to_wstring(GetCurrentProcessId())) / folderName;
+  fs::remove_all(project.parent_path());
+  fs::create_directories(project.parent_path());
   fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / "demo", project, fs::copy_options::recursive);
-  std::wstring line = L"\"" + program.wstring() + L"\" run \"" + project.wstring() +
-                      L"\" --now \"2010-03-07 09:05:03\" --events show,tick:TimerN\u00E4chstesBild*1";
+  std::wstring line = L"\"" + program.wstring() + L"\" " + arguments.substr(0, arguments.find(L' ')) + L" \"" +
+                      project.wstring() + L"\"" + arguments.substr(arguments.find(L' '));
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                             nullptr, &startup, &process));
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 99;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  fs::remove_all(project);
-  EXPECT_EQ(status, 0u) << "the tick of TimerNächstesBild asks for picture 2101";
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  fs::remove_all(project.parent_path());
+  return status;
+}
+
+TEST(WindowsArguments, TheProgramFindsTheTimerWithAnUmlaut) {
+  EXPECT_EQ(RunOnDemoCopy(L"Linie 3", L"run --now \"2010-03-07 09:05:03\" --events show,tick:TimerN\u00E4chstesBild*1"), 0u)
+      << "the tick of TimerNächstesBild asks for picture 2101";
+}
+
+// A project folder whose name has letters beyond ASCII is found, copied, read and reported
+// by run and by check alike, whatever the system's code page: both come to the hand-over.
+TEST(WindowsArguments, AProjectFolderWithLettersBeyondAsciiComesToTheHandOver) {
+  const struct {
+    const wchar_t* folder;
+    const char* shown;
+  } folders[] = {{L"Motork\u00FChlung", "Motork\xC3\xBChlung"}, {L"Stra\u00DFe 7", "Stra\xC3\x9F" "e 7"}};
+  for (const auto& f : folders) {
+    for (const wchar_t* command : {L"run", L"check"}) {
+      EXPECT_EQ(RunOnDemoCopy(f.folder, std::wstring(command) + L" --now \"2010-03-07 09:05:03\""), 0u)
+          << f.shown << ": " << (command[0] == L'r' ? "run" : "check");
+    }
+  }
 }
 
 }  // namespace

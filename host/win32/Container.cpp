@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "host/JsonRead.h"
+#include "host/Utf8Path.h"
 #include "runtime/Cp1252.h"
 #include "win32/Automation.h"
 #include "win32/ServiceClasses.h"
@@ -57,17 +58,9 @@ class Single : public Interface {
   long references_ = 1;
 };
 
-// A service called by name: each method takes its arguments in their order.
-class ServiceObject final : public Single<IDispatch> {
+// An IDispatch called by name only: it has no type information to give.
+class ByName : public IDispatch {
  public:
-  using Method = std::function<void(VARIANT** arguments, UINT count, VARIANT* result)>;
-  struct Entry {
-    const wchar_t* name;
-    UINT arguments;
-    Method method;
-  };
-  explicit ServiceObject(std::vector<Entry> entries) : Single(IID_IDispatch), entries_(std::move(entries)) {}
-
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (count == nullptr) return E_POINTER;
     *count = 0;
@@ -77,6 +70,19 @@ class ServiceObject final : public Single<IDispatch> {
     if (info != nullptr) *info = nullptr;
     return DISP_E_BADINDEX;
   }
+};
+
+// A service called by name: each method takes its arguments in their order.
+class ServiceObject final : public Single<ByName> {
+ public:
+  using Method = std::function<void(VARIANT** arguments, UINT count, VARIANT* result)>;
+  struct Entry {
+    const wchar_t* name;
+    UINT arguments;
+    Method method;
+  };
+  explicit ServiceObject(std::vector<Entry> entries) : Single(IID_IDispatch), entries_(std::move(entries)) {}
+
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (names == nullptr || ids == nullptr || count == 0) return E_POINTER;
     HRESULT result = S_OK;
@@ -237,7 +243,7 @@ class Observer final : public Single<IStartScreenObserver> {
 
 // The container's own site: a client site and in-place site in the frame window, whose
 // ambient properties say the user mode.
-class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public IDispatch {
+class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public ByName {
  public:
   OwnSite(HWND window, bool userMode) : window_(window), userMode_(userMode) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -302,15 +308,6 @@ class OwnSite final : public IOleClientSite, public IOleInPlaceSite, public IDis
   HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
   // IDispatch: the ambient properties.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
     if (ids != nullptr)
       for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
@@ -436,7 +433,7 @@ bool WriteBitmap(const Capture& capture, const std::string& path) {
   file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   file.bfSize = static_cast<DWORD>(file.bfOffBits + capture.window.size());
   info.biSizeImage = static_cast<DWORD>(capture.window.size());
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(&file), sizeof(file));
   out.write(reinterpret_cast<const char*>(&info), sizeof(info));
   out.write(capture.window.data(), static_cast<std::streamsize>(capture.window.size()));
@@ -612,7 +609,7 @@ class Container {
   }
 
   bool RegisterModule(const std::string& path) {
-    module_ = LoadLibraryW(std::filesystem::path(path).wstring().c_str());
+    module_ = LoadLibraryW(PathOf(path).wstring().c_str());
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
     auto get = module_ ? reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject"))) : nullptr;
     IUnknown* factory = nullptr;

@@ -26,6 +26,8 @@ struct Utf8Step {
 Utf8Step DecodeUtf8(std::string_view text, std::size_t i);
 // True when `text` is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
+// Appends the UTF-8 form of a character (at most U+10FFFF, no surrogate).
+void AppendUtf8(std::string& out, char32_t c);
 
 // Windows-1252 text to UTF-8 and back. Characters without a Windows-1252 form, and each
 // malformed UTF-8 sequence, become "?".

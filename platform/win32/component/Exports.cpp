@@ -9,6 +9,7 @@
 
 #include "win32/component/Component.h"
 #include "win32/component/ComponentIds.h"
+#include "win32/component/Guarded.h"
 
 namespace startscreen::component {
 
@@ -81,21 +82,6 @@ void ComponentModule::Unload(bool processEnds) {
   if (!windowClass_.empty()) UnregisterClassA(windowClass_.c_str(), instance_);
   windowClass_.clear();
 }
-
-namespace {
-
-template <class Body>
-HRESULT Guarded(Body body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
-}  // namespace
 
 }  // namespace startscreen::component
 

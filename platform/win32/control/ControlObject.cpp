@@ -20,6 +20,7 @@
 #include "runtime/Cp1252.h"
 #include "win32/component/Component.h"
 #include "win32/component/ComponentIds.h"
+#include "win32/component/Guarded.h"
 #include "win32/control/Painter.h"
 #include "win32/control/Surface.h"
 #include "win32/control/TestHost.h"
@@ -33,18 +34,6 @@ using host::Json;
 constexpr const char* kWindowClass = "StartScreenControlWindow";
 // Posted to itself: look whether the window has become visible or hidden.
 constexpr UINT kCheckVisible = WM_APP + 1;
-
-// Runs a COM method's body: no exception leaves it.
-template <class Body>
-HRESULT Guarded(Body body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 Json EventName(const char* name) {
   Json f = Json::Object();
