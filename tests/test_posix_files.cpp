@@ -21,23 +21,15 @@
 #include "runtime/Failure.h"
 #include "support/FaultySystem.h"
 #include "support/PosixScratch.h"
+#include "support/Failures.h"
 
 namespace startscreen {
 namespace {
 
 using testing::ScratchFolder;
 
-// The number of the failure `call` throws, 0 when it throws none.
-int32_t FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
-
-constexpr int32_t Code(ErrorCode code) { return static_cast<int32_t>(code); }
+using startscreen::testing::Code;
+using startscreen::testing::FailureOf;
 
 class PosixFiles : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "host/Scratch.h"
 #include "runtime/Failure.h"
 #include "runtime/System.h"
+#include "support/Failures.h"
 
 #ifdef _WIN32
 #include "win32/DriveSubstitution.h"
@@ -82,17 +83,8 @@ struct PosixPlatform {
 using Platforms = ::testing::Types<PosixPlatform>;
 #endif
 
-// The number of the failure `call` throws, 0 when it throws none.
-int32_t FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
-
-constexpr int32_t Code(ErrorCode code) { return static_cast<int32_t>(code); }
+using startscreen::testing::Code;
+using startscreen::testing::FailureOf;
 
 template <typename Platform>
 class SystemContract : public ::testing::Test {

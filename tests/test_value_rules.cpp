@@ -14,21 +14,13 @@
 #include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
 #include "runtime/Variant.h"
+#include "support/Failures.h"
 
 using namespace startscreen;
 
 namespace {
 
-// The error number a call fails with, or 0 when it does not fail.
-template <class F>
-int32_t FailureOf(F&& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using startscreen::testing::FailureOf;
 
 constexpr int32_t kOverflow = static_cast<int32_t>(ErrorCode::Overflow);
 constexpr int32_t kTypeMismatch = static_cast<int32_t>(ErrorCode::TypeMismatch);

@@ -16,6 +16,7 @@
 #include "host/WindowsArguments.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
+#include "support/Failures.h"
 
 namespace startscreen {
 namespace {
@@ -27,15 +28,7 @@ std::string Bytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-template <typename Call>
-int32_t FailureOf(Call call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using startscreen::testing::FailureOf;
 
 std::vector<std::wstring> Listing(const fs::path& folder) {
   std::vector<std::wstring> names;

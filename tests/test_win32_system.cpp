@@ -15,6 +15,7 @@
 #include "win32/DriveSubstitution.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
+#include "support/Failures.h"
 
 namespace startscreen {
 namespace {
@@ -57,15 +58,7 @@ class Win32SystemTest : public ::testing::Test {
   fs::path folder_;
 };
 
-template <typename Call>
-int32_t FailureOf(Call call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using startscreen::testing::FailureOf;
 
 TEST(Win32Failure, MapsSystemErrorsToThePlatformsFailures) {
   const struct {
