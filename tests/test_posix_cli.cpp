@@ -25,6 +25,7 @@
 
 #include "host/Scratch.h"
 #include "runtime/Cp1252.h"
+#include "support/RunProgram.h"
 
 extern char** environ;
 
@@ -32,15 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = startscreen::testing::ProgramResult;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Slurp(const fs::path& path) { return startscreen::testing::SlurpFile(path); }
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -77,27 +72,7 @@ class CliTest : public ::testing::Test {
   }
 
   Result Run(const std::vector<std::string>& args) {
-    const std::string outPath = (root_ / "stdout").string(), errPath = (root_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{STARTSCREEN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawn(&pid, STARTSCREEN_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = Slurp(outPath);
-    r.err = Slurp(errPath);
-    return r;
+    return startscreen::testing::RunProgram(STARTSCREEN_BINARY, args, root_);
   }
 
   // Every file below a folder with its content.
