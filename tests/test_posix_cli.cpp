@@ -25,6 +25,7 @@
 
 #include "host/Scratch.h"
 #include "runtime/Cp1252.h"
+#include "support/ExampleCopies.h"
 #include "support/RunProgram.h"
 
 extern char** environ;
@@ -51,25 +52,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A scratch folder with copies of the demo projects; removed afterwards.
-class CliTest : public ::testing::Test {
+class CliTest : public startscreen::testing::ExampleCopies {
  protected:
-  void SetUp() override {
-    root_ = scratch_.path();
-    // The demo's stand-in programs note their starts below TMPDIR.
-    const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir) oldTmpdir_ = tmpdir;
-    setenv("TMPDIR", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldTmpdir_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-  }
-
-  fs::path Copy(const std::string& example) {
-    const fs::path to = root_ / example;
-    fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / example, to, fs::copy_options::recursive);
-    return to;
-  }
+  CliTest() : ExampleCopies("startscreen-cli-") {}
 
   Result Run(const std::vector<std::string>& args) {
     return startscreen::testing::RunProgram(STARTSCREEN_BINARY, args, root_);
@@ -83,9 +68,6 @@ class CliTest : public ::testing::Test {
     return all;
   }
 
-  startscreen::host::ScratchFolder scratch_{"startscreen-cli-"};  // removed with everything in it
-  fs::path root_;
-  std::string oldTmpdir_;
 };
 
 const std::string kNow = "2010-03-07 09:05:03";

@@ -13,6 +13,7 @@
 
 #include "host/Cli.h"
 #include "host/Scratch.h"
+#include "support/ExampleCopies.h"
 
 namespace {
 
@@ -36,32 +37,16 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return all;
 }
 
-class PreviewCommand : public ::testing::Test {
+class PreviewCommand : public startscreen::testing::ExampleCopies {
  protected:
-  // The demo's stand-in programs note their starts below TMPDIR.
-  void SetUp() override {
-    if (const char* tmpdir = std::getenv("TMPDIR")) oldTmpdir_ = tmpdir;
-    setenv("TMPDIR", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldTmpdir_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-  }
-  fs::path Copy(const std::string& example) {
-    const fs::path to = root_ / example;
-    fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / example, to, fs::copy_options::recursive);
-    return to;
-  }
+  PreviewCommand() : ExampleCopies("startscreen-preview-test-") {}
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
     return startscreen::host::RunStartscreen(args, out_, err_);
   }
 
-  startscreen::host::ScratchFolder scratch_{"startscreen-preview-test-"};
-  fs::path root_ = scratch_.path();
   std::ostringstream out_, err_;
-  std::string oldTmpdir_;
 };
 
 TEST_F(PreviewCommand, DrawsTheThreeScreensAndLeavesTheProjectAsItWas) {
