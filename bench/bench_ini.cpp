@@ -23,8 +23,8 @@
 
 #include "bench/Floors.h"
 #include "config/IniDocument.h"
-#include "host/EmbeddedHost.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/scratch/Scratch.h"
 #include "module/Module.h"
 #include "runtime/Cp1252.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "bench/Floors.h"
-#include "host/EmbeddedHost.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/scratch/Scratch.h"
 #include "pictures/Pictures.h"
 #include "posix/PosixSystem.h"
 

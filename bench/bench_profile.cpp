@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "bench/Floors.h"
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 #include "posix/PosixSystem.h"
 
 namespace startscreen {

@@ -12,9 +12,9 @@
 
 #include "bench/LargestProject.h"
 #include "bench/StartFloor.h"
-#include "host/EmbeddedHost.h"
-#include "host/StartSummary.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/summary/StartSummary.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::bench {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "host/Cli.h"
-#include "host/Scratch.h"
+#include "host/commands/Cli.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::fuzz {
 namespace {

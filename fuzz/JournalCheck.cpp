@@ -9,8 +9,8 @@
 
 #include "FuzzCheck.h"
 #include "control/StartScreen.h"
-#include "host/EmbeddedHost.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/scratch/Scratch.h"
 #include "pictures/Pictures.h"
 
 namespace startscreen::fuzz {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "host/Json.h"
+#include "hosting/Json.h"
 
 namespace startscreen::fuzz {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "host/PictureLoader.h"
+#include "host/embedded/PictureLoader.h"
 #include "runtime/Failure.h"
 
 namespace startscreen::fuzz {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "host/EmbeddedHost.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::fuzz {
 

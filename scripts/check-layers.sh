@@ -2,11 +2,10 @@
 # Checks that every include of the core points down its one order of layers:
 #   runtime <- module <- errors <- {config, geometry} <- control <- companions <- pictures <- startup
 # A folder of src/ includes its own headers and those of the layers below it, never one above
-# it nor one beside it, and nothing of platform/ or host/. platform/ takes the core's runtime
-# only; host/ stands beside both and may take anything of them. The Windows component
-# (platform/win32/component/ and platform/win32/control/, the body of StartScreen.ocx) holds
-# the control as host/ does and may take the same. Prints each include against
-# the order and exits 1 when there is one.
+# it nor one beside it, and nothing outside src/. platform/ takes the core's runtime only;
+# hosting/, what both hosts share, takes the core; ocx/ (the body of StartScreen.ocx) takes
+# the core, platform/ and hosting/; host/ (the startscreen program) stands on all of them.
+# Prints each include against the order and exits 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [TREE]   (default: the tree the script is in)
 set -euo pipefail
@@ -16,6 +15,9 @@ declare -A rank=(
   [runtime]=0 [module]=1 [errors]=2 [config]=3 [geometry]=3
   [control]=4 [companions]=5 [pictures]=6 [startup]=7
 )
+
+tops=()
+for top in src platform hosting ocx host; do [[ -d "$top" ]] && tops+=("$top"); done
 
 bad=0
 complain() {
@@ -27,7 +29,7 @@ complain() {
 # and the headers found below platform/ (common/, posix/, win32/).
 target_of() {
   case "$1" in
-    Platform.h | common/* | posix/* | win32/*) target=platform ;;
+    Platform.h | common/* | posix/* | win32/* | platform/*) target=platform ;;
     */*) target="${1%%/*}" ;;
     *) target="?" ;;
   esac
@@ -43,13 +45,20 @@ while IFS= read -r hit; do
   top="${file%%/*}"
   case "$file" in
     src/*) folder="${file#src/}" && layer="${folder%%/*}" ;;
-    platform/win32/component/* | platform/win32/control/*) layer=component ;;
     *) layer="$top" ;;
   esac
   target_of "$inc"
   where="$file:$lineno"
   case "$layer" in
-    host | component) ;;
+    host) ;;
+    hosting)
+      [[ "$target" == hosting || -n "${rank[$target]+x}" ]] ||
+        complain "$where" "$inc" "hosting/ takes only the core"
+      ;;
+    ocx)
+      [[ "$target" == ocx || "$target" == hosting || "$target" == platform || -n "${rank[$target]+x}" ]] ||
+        complain "$where" "$inc" "ocx/ takes only the core, platform/ and hosting/"
+      ;;
     platform)
       [[ "$target" == platform || "$target" == runtime ]] ||
         complain "$where" "$inc" "platform/ takes only runtime/"
@@ -64,7 +73,7 @@ while IFS= read -r hit; do
       fi
       ;;
   esac
-done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src platform host | sort)
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${tops[@]}" | sort)
 
 if ((bad)); then
   echo "FAILED: includes against the layer order"

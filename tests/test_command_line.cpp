@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Cli.h"
-#include "host/CommandLine.h"
+#include "host/commands/Cli.h"
+#include "host/commands/CommandLine.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include "companions/Companions.h"
 #include "config/IniDocument.h"
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 #include "errors/ErrorReporting.h"
-#include "host/EmbeddedHost.h"
+#include "host/embedded/EmbeddedHost.h"
 #include "control/StartRun.h"
 #include "support/TempProject.h"
 #ifdef _WIN32

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Diagnostics.h"
-#include "host/Keys.h"
+#include "host/check/Diagnostics.h"
+#include "host/commands/Keys.h"
 
 namespace {
 

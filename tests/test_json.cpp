@@ -2,7 +2,7 @@
 // person reads them.
 #include <gtest/gtest.h>
 
-#include "host/Json.h"
+#include "hosting/Json.h"
 
 namespace startscreen::host {
 namespace {

@@ -2,7 +2,7 @@
 // writer writes reads back to the same text, and what is no JSON text is refused.
 #include <gtest/gtest.h>
 
-#include "host/JsonRead.h"
+#include "hosting/JsonRead.h"
 
 namespace startscreen::host {
 namespace {

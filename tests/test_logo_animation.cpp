@@ -8,7 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "host/PictureLoader.h"
+#include "host/embedded/PictureLoader.h"
 #include "runtime/Failure.h"
 #include "support/TempProject.h"
 #include "support/TinyPictures.h"

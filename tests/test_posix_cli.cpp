@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 #include "runtime/Cp1252.h"
 #include "support/ExampleCopies.h"
 #include "support/RunProgram.h"

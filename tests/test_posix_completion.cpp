@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/InitProject.h"
-#include "host/Scratch.h"
+#include "host/commands/InitProject.h"
+#include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 
 extern char** environ;
 

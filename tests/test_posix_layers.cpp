@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
 
 namespace startscreen {
@@ -36,17 +36,25 @@ TEST(LayerCheck, NamesEveryIncludeAgainstTheOrder) {
       {"platform/posix/PosixFiles.cpp", "runtime/Failure.h", true},
       {"platform/posix/PosixFiles.cpp", "posix/PosixInternal.h", true},
       {"platform/win32/Win32System.cpp", "common/ProfileText.h", true},
-      {"host/Cli.cpp", "startup/StartSteps.h", true},
-      {"host/Cli.cpp", "Platform.h", true},
+      {"host/commands/Cli.cpp", "startup/StartSteps.h", true},
+      {"host/commands/Cli.cpp", "Platform.h", true},
+      {"host/container/Container.cpp", "ocx/control/TestHost.h", true},
+      {"hosting/ControlState.cpp", "control/StartScreen.h", true},
+      {"ocx/control/Surface.cpp", "hosting/ChildControls.h", true},
+      {"ocx/control/Surface.cpp", "win32/WindowsApi.h", true},
       {"src/config/Environment.cpp", "control/StartScreen.h", false},  // up the order
       {"src/runtime/Runtime.h", "module/Module.h", false},
       {"src/config/IniDocument.cpp", "geometry/Geometry.h", false},   // beside it
       {"src/geometry/Geometry.cpp", "config/IniDocument.h", false},
-      {"src/errors/ErrorReporting.cpp", "host/EmbeddedHost.h", false},  // outside the core
+      {"src/errors/ErrorReporting.cpp", "host/embedded/EmbeddedHost.h", false},  // outside the core
       {"src/startup/StartSequence.cpp", "Platform.h", false},
       {"src/control/Artwork.cpp", "Artwork.h", false},
       {"platform/posix/PosixFiles.cpp", "config/IniDocument.h", false},
       {"src/widgets/Widget.cpp", "runtime/Variant.h", false},  // no layer of its own
+      {"hosting/Json.cpp", "host/embedded/Trace.h", false},   // the shared floor takes no host
+      {"hosting/Json.cpp", "Platform.h", false},
+      {"ocx/control/Painter.cpp", "host/preview/PreviewRenderer.h", false},
+      {"platform/win32/Win32System.cpp", "hosting/Json.h", false},
   };
   for (const auto& c : cases) {
     host::ScratchFolder scratch("startscreen-layers-");

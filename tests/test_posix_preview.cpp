@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Cli.h"
-#include "host/Scratch.h"
+#include "host/commands/Cli.h"
+#include "host/scratch/Scratch.h"
 #include "support/ExampleCopies.h"
 
 namespace {

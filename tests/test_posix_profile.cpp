@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/EmbeddedHost.h"
+#include "host/embedded/EmbeddedHost.h"
 #include "posix/PosixSystem.h"
 #include "support/PosixScratch.h"
 #include "support/TempProject.h"

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "host/Diagnostics.h"
-#include "host/InitProject.h"
-#include "host/Keys.h"
-#include "host/Scratch.h"
+#include "host/check/Diagnostics.h"
+#include "host/commands/InitProject.h"
+#include "host/commands/Keys.h"
+#include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/PreviewRenderer.h"
+#include "host/preview/PreviewRenderer.h"
 #include "support/TempProject.h"
 #include "support/TinyPictures.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/EmbeddedHost.h"
-#include "host/StartSummary.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/summary/StartSummary.h"
 #include "support/TempProject.h"
 
 namespace startscreen {

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 #include "runtime/Failure.h"
 #include "runtime/System.h"
 #include "support/Failures.h"

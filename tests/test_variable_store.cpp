@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/VariableStore.h"
+#include "host/embedded/VariableStore.h"
 
 namespace startscreen::host {
 namespace {

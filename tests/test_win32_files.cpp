@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/WindowsArguments.h"
+#include "host/commands/WindowsArguments.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
 #include "support/Failures.h"

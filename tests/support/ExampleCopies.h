@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::testing {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/Scratch.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::testing {
 

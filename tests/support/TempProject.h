@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "host/EmbeddedHost.h"
-#include "host/Scratch.h"
+#include "host/embedded/EmbeddedHost.h"
+#include "host/scratch/Scratch.h"
 
 namespace startscreen::testing {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "win32/component/ComponentIds.h"
+#include "ocx/component/ComponentIds.h"
 
 namespace {
 

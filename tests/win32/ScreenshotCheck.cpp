@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/JsonRead.h"
+#include "hosting/JsonRead.h"
 
 namespace {
 

@@ -1,0 +1,42 @@
+#pragma once
+// Fills the start's part of a check report from the trace records as they come: each missing
+// entry once, identical problems counted, the retries, the companion programs and the
+// hand-over.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/check/CheckReport.h"
+#include "host/embedded/Trace.h"
+
+namespace startscreen::host {
+
+class CheckRecorder final : public TraceObserver {
+ public:
+  // `translate` turns the scratch copy's paths inside a text into the originals'; `name`
+  // turns a path of the copy into the name a person knows it by. `tooSmallText` opens the
+  // message of a screen that is too small.
+  CheckRecorder(CheckReport& report, std::string tooSmallText, std::function<std::string(const std::string&)> translate,
+                std::function<std::string(const std::string&)> name);
+  void OnRecord(const Json& record) override;
+  // Decides each program's status; call once, after the start.
+  void Finish();
+
+ private:
+  void OnMessageBox(const std::string& text);
+  void OnErrorReport(const Json& record);
+  void OnWindowFind(const std::string& title, bool found);
+  void OnProcessStart(const Json& record);
+  void AddProblem(const std::string& key, Problem problem);
+
+  CheckReport& report_;
+  std::string tooSmallText_;
+  std::function<std::string(const std::string&)> translate_, name_;
+  std::string handler_;
+  std::map<std::string, size_t> missing_;   // file, section and key, upper-cased, to its entry
+  std::map<std::string, size_t> problems_;  // what makes problems identical, to the problem
+  std::optional<size_t> pending_;           // a missing entry whose value the next write shows
+};
+
+}  // namespace startscreen::host

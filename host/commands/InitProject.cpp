@@ -1,0 +1,252 @@
+#include "host/commands/InitProject.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "control/Artwork.h"
+#include "hosting/Utf8Path.h"
+
+namespace startscreen::host {
+
+namespace fs = std::filesystem;
+
+const char* const kCompanionPrograms[] = {
+    "Program/Tools/Communication.exe",
+    "Program/Tools/HelpTextEditor.exe",
+    "Program/DataInterface/DataInterface.exe",
+    "Program/LineDisplay/DXHHost.exe",
+    "Program/LineDisplay/KelmarLineDisplayClient.exe",
+    "Program/LineDisplay/LineDisplay.exe",
+    nullptr,
+};
+
+namespace {
+
+std::string Num(int n) { return std::to_string(n); }
+
+// A password word nobody knows beforehand: a new project never ships a shared default.
+std::string RandomWord() {
+  static const char kLetters[] = "abcdefghjkmnpqrstuvwxyz23456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string word;
+  for (int i = 0; i < 10; ++i) word += kLetters[pick(device)];
+  return word;
+}
+
+void Apply(std::vector<ProjectEntry>& entries, const std::map<std::string, std::string>& overrides) {
+  for (const auto& [name, value] : overrides) {
+    const size_t slash = name.find('/');
+    const std::string section = name.substr(0, slash);
+    const std::string key = slash == std::string::npos ? "" : name.substr(slash + 1);
+    bool found = false;
+    size_t lastOfSection = entries.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].section != section) continue;
+      lastOfSection = i;
+      if (entries[i].key == key) {
+        entries[i].value = value;
+        found = true;
+      }
+    }
+    if (found) continue;
+    const ProjectEntry added{section, key, value};
+    if (lastOfSection == entries.size())
+      entries.push_back(added);
+    else
+      entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(lastOfSection) + 1, added);
+  }
+}
+
+// The INI text: each section once, in the order of its first entry, CR LF line ends.
+std::string IniText(const std::vector<ProjectEntry>& entries, const std::string& heading) {
+  std::string text = heading;
+  std::string section;
+  bool first = true;
+  for (const ProjectEntry& e : entries) {
+    if (first || e.section != section) {
+      if (!first) text += "\r\n";
+      text += "[" + e.section + "]\r\n";
+      section = e.section;
+      first = false;
+    }
+    text += e.key + "=" + e.value + "\r\n";
+  }
+  return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes, bool executable = false) {
+  fs::create_directories(path.parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + Utf8Of(path));
+  if (executable) {
+    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+  }
+}
+
+std::string StandIn(const std::string& program) {
+  return "#!/bin/sh\n"
+         "# Stand-in for " + program + ": replace it by the real program of the panel.\n"
+         "exit 0\n";
+}
+
+}  // namespace
+
+std::vector<ProjectEntry> ProgramEntries(const InitSettings& s) {
+  std::vector<ProjectEntry> e;
+  auto project = [&](const std::string& key, const std::string& value) { e.push_back({"Project", key, value}); };
+  project("Version", "1.0");
+  project("Resolution", Num(s.resolution));
+  project("NumberOfMachines", Num(s.machines));
+  project("RTStudio", "false");
+  project("NumberOfAlarms", "256");
+  project("ManualDowntimeTimer", "0");
+  for (int n = 1; n <= 5; ++n) project("OrderOfServiceCounter" + Num(n), Num(n));
+  project("TimeChanging", "false");
+  project("ManualDowntimeReasons", "false");
+  project("FaultWithMachineNumber", "false");
+  project("HeaderInFile", "false");
+  project("Supplier", "");
+  const char* languages[] = {"1033", "1031", "1036", "1034"};  // English, German, French, Spanish
+  for (int i = 1; i <= 4; ++i) project("Language" + Num(i), languages[i - 1]);
+  for (const char* key : {"WithDocumentation", "RTFD", "WithDataInterface", "WithSafetyInstruction", "WithLineDisplay",
+                          "RTFLD", "RTFW", "WithLineDisplayClient"})
+    project(key, "false");
+  for (const char* key : {"WithLineDisplayGroup", "AutoJumpAlarms", "AutoJumpWarnings", "WithOnlineHelp"}) project(key, "0");
+  for (const char* key : {"BrekkaSym", "BrekkaSymAlt", "HinterBDEGr", "HinterHilfeGr", "HinterHilfeGrAlt", "HinterDetailGr",
+                          "HinterDetailGrAlt"})
+    project(key, "0");
+  for (int n = 1; n <= s.machines; ++n) {
+    const std::string section = "Machine" + Num(n);
+    auto machine = [&](const std::string& key, const std::string& value) { e.push_back({section, key, value}); };
+    machine("MachineName", std::string("M").append(Num(n)));
+    machine("NumberOfCams", "0");
+    machine("NumberOfServos", "0");
+    machine("SpeedFactor", "100");
+    machine("Speed2ndMachineNr", "0");
+    machine("MaterialChangeCountdown", "0");
+    for (int j = 1; j <= 16; ++j) machine("ManometerVakuum" + Num(j), "false");
+  }
+  e.push_back({"Palletizer", "NumberOfInfeeds", "0"});
+  e.push_back({"Palletizer", "NumberOfPalletes", "0"});
+  for (int k = 1; k <= 5; ++k) {
+    const std::string section = "Password" + Num(k);
+    e.push_back({section, "Word", RandomWord()});
+    e.push_back({section, "Keyboard", "true"});
+    for (int j = 1; j <= 3; ++j) e.push_back({section, "Key" + Num(j), "false"});
+  }
+  Apply(e, s.overrides);
+  return e;
+}
+
+std::vector<ProjectEntry> PresetEntries() {
+  return {
+      {"Project", "Language", "1033"},
+      {"Project", "ActualMachine", "1"},
+      {"Project", "RepititionRateOfVoiceMessage", "3"},
+      {"Project", "VoiceMessageOnOff", "false"},
+      {"Project", "BackgroundOnOff", "false"},
+      {"Project", "FormatOfDate", "1"},
+      {"Project", "HeaderLanguage", "1033"},
+  };
+}
+
+void InitProject(const std::string& folder, const InitSettings& settings) {
+  if (settings.machines < 1 || settings.machines > 5) throw std::runtime_error("a project has 1 to 5 machines");
+  if (settings.resolution != 1280 && settings.resolution != 1024 && settings.resolution != 800)
+    throw std::runtime_error("the resolution is 1280, 1024 or 800");
+  const fs::path root = PathOf(folder);
+  std::error_code ec;
+  if (fs::exists(root, ec) && !(fs::is_directory(root, ec) && fs::is_empty(root, ec)))
+    throw std::runtime_error(folder + " exists and is not an empty folder");
+  try {
+    fs::create_directories(root);
+    // Password words are secrets: the file is for its owner only.
+    WriteFile(root / "Parameter" / "Program.ini",
+              IniText(ProgramEntries(settings), "; Program.ini of a new project: every entry the start reads.\r\n"
+                                                 "; The passwords are random words: set the panel's own.\r\n\r\n"));
+    fs::permissions(root / "Parameter" / "Program.ini", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    WriteFile(root / "Parameter" / "Info.ini", "[General]\r\n");
+    WriteFile(root / "StartScreen" / "StartScreen_Logo.bmp", LogoBitmap());
+    WriteFile(root / "StartScreen" / "StartScreen_Logo_1.bmp", LogoBitmap());
+    WriteFile(root / "Bin" / "README.txt",
+              "The control module StartScreen.ocx is loaded from this folder; the companion programs lie\r\n"
+              "below the folder above it (Program\\...).\r\n");
+    for (const char* const* program = kCompanionPrograms; *program; ++program)
+      WriteFile(root / *program, StandIn(*program), true);
+    WriteFile(root / "drive-c" / "KelmarPresets.ini", IniText(PresetEntries(), ""));
+    fs::create_directories(root / "drive-c" / "Temp" / "Halden");
+  } catch (const fs::filesystem_error& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+
+int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  static const char* kHelp =
+      "usage: startscreen init DIR [--machines N] [--resolution R]\n"
+      "\n"
+      "Makes a new project folder DIR (it must not exist or be empty): Parameter\\Program.ini\n"
+      "with every entry the start reads at a sensible default (all companion programs and\n"
+      "picture options off, random password words), the start screen's logo pictures, stand-ins\n"
+      "for the companion programs below Program/, and DIR/drive-c with the client presets.\n"
+      "`startscreen check DIR` on it finds nothing to report.\n"
+      "\n"
+      "options:\n"
+      "  --machines N     the number of machines, 1 to 5 (default 1)\n"
+      "  --resolution R   the display resolution, 1280, 1024 or 800 (default 1280)\n";
+  InitSettings settings;
+  std::string folder;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return 0;
+    }
+    if (a == "--machines" || a == "--resolution") {
+      int value = 0;
+      const std::string text = i + 1 < args.size() ? args[++i] : "";
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        err << "startscreen: " << a << " needs a number\n";
+        return 2;
+      }
+      (a == "--machines" ? settings.machines : settings.resolution) = value;
+    } else if (!a.empty() && a[0] == '-') {
+      err << "startscreen: unknown option '" << a << "' for init (try startscreen init --help)\n";
+      return 2;
+    } else if (folder.empty()) {
+      folder = a;
+    } else {
+      err << "startscreen: init takes one folder\n";
+      return 2;
+    }
+  }
+  if (folder.empty()) {
+    err << "startscreen: init needs a folder (try startscreen init --help)\n";
+    return 2;
+  }
+  if (settings.machines < 1 || settings.machines > 5 ||
+      (settings.resolution != 1280 && settings.resolution != 1024 && settings.resolution != 800)) {
+    err << "startscreen: a project has 1 to 5 machines and a resolution of 1280, 1024 or 800\n";
+    return 2;
+  }
+  try {
+    InitProject(folder, settings);
+  } catch (const std::runtime_error& e) {
+    err << "startscreen: " << e.what() << '\n';
+    return 1;
+  }
+  out << "new project in " << folder << " (" << settings.machines << " machine"
+      << (settings.machines == 1 ? "" : "s") << ", " << settings.resolution << ")\n"
+      << "  next: startscreen check " << folder << "\n";
+  return 0;
+}
+
+}  // namespace startscreen::host

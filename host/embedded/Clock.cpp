@@ -1,0 +1,63 @@
+#include "host/embedded/Clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <algorithm>
+#include <thread>
+
+#include "Platform.h"
+#include "runtime/Calendar.h"
+
+namespace startscreen::host {
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+
+HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start, std::function<bool()> interrupted)
+    : realtime_(realtime),
+      interrupted_(std::move(interrupted)),
+      start_(start ? *start : LocalNow()),
+      startSteadyMs_(SteadyMs()) {
+  if (realtime_) start_ = LocalNow();
+}
+
+int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
+
+void HostClock::AdvanceTo(int64_t ms) {
+  if (realtime_) {
+    constexpr int64_t kSliceMs = 20;
+    for (int64_t wait = ms - ElapsedMs(); wait > 0; wait = ms - ElapsedMs()) {
+      if (interrupted_ && interrupted_()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, kSliceMs)));
+    }
+    return;
+  }
+  if (ms > elapsed_) elapsed_ = ms;
+}
+
+LocalDateTime HostClock::Now() const {
+  if (realtime_) return LocalNow();
+  const int64_t startSeconds =
+      DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
+      start_.hour * 3600 + start_.minute * 60 + start_.second;
+  const int64_t seconds = startSeconds + elapsed_ / 1000;
+  int64_t days = seconds / 86400;
+  int64_t rest = seconds % 86400;
+  if (rest < 0) { rest += 86400; --days; }
+  LocalDateTime now;
+  CivilFromDays(days, now.year, now.month, now.day);
+  now.hour = static_cast<int>(rest / 3600);
+  now.minute = static_cast<int>(rest / 60 % 60);
+  now.second = static_cast<int>(rest % 60);
+  return now;
+}
+
+}  // namespace startscreen::host

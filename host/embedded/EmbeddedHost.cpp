@@ -1,0 +1,220 @@
+#include "host/embedded/EmbeddedHost.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Platform.h"
+#include "hosting/ControlState.h"
+#include "hosting/Utf8Path.h"
+#include "runtime/Cp1252.h"
+
+namespace startscreen::host {
+
+namespace {
+
+// The click handlers, by the object a click reaches.
+struct ClickHandler {
+  const char* target;
+  const char* handler;
+  void (*call)(StartScreen&);
+};
+const ClickHandler kClickHandlers[] = {
+    {"CopyRightInd", "CopyRightInd_Click", [](StartScreen& c) { c.CopyRightInd_Click(); }},
+    {"Kelmar", "Kelmar_Click", [](StartScreen& c) { c.Kelmar_Click(); }},
+    {"Logo", "Logo_Click", [](StartScreen& c) { c.Logo_Click(0); }},
+    {"DesignImage", "DesignImage_Click", [](StartScreen& c) { c.DesignImage_Click(); }},
+    {"DesignLabel", "DesignLabel_Click", [](StartScreen& c) { c.DesignLabel_Click(); }},
+    {"UserControl", "UserControl_Click", [](StartScreen& c) { c.UserControl_Click(); }},
+};
+
+const char* const kTimerLogo = "TimerLogo";
+
+}  // namespace
+
+EmbeddedHost::EmbeddedHost(HostOptions options)
+    : options_(std::move(options)),
+      clock_(options_.realtime, options_.now, options_.stopRequested),
+      trace_(clock_, options_.retainRecords) {
+  if (options_.modulePath.empty())
+    options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
+  std::string root = options_.project;
+  if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
+  platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives);
+  SimulatedDesktop::ProgramCheck programCheck;
+  if (!options_.startPrograms)
+    programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };
+  desktop_ = std::make_unique<SimulatedDesktop>(*platform_, clock_, options_.windows, options_.environment,
+                                                std::move(programCheck));
+  system_ = std::make_unique<RecordingSystem>(*desktop_, trace_);
+  runtime_ = std::make_unique<HostRuntime>(options_, trace_, *platform_, *system_, Utf8ToCp1252(root));
+  module_ = std::make_unique<Module>(*runtime_);
+  site_ = std::make_unique<HostSite>(clock_, trace_, options_.userMode, options_.texts, [this] { RaiseResize(); });
+}
+
+EmbeddedHost::~EmbeddedHost() {
+  control_.reset();
+  site_.reset();
+}
+
+const std::vector<std::string>& EmbeddedHost::ClickTargets() {
+  static const std::vector<std::string> targets = [] {
+    std::vector<std::string> names;
+    for (const ClickHandler& h : kClickHandlers) names.emplace_back(h.target);
+    return names;
+  }();
+  return targets;
+}
+
+const std::vector<std::string>& EmbeddedHost::TimerNames() {
+  static const std::vector<std::string> names{kTimerLogo, Cp1252ToUtf8(kTimerNächstesBild)};
+  return names;
+}
+
+System& EmbeddedHost::system() { return *system_; }
+
+Json EmbeddedHost::TraceValue(const std::string& name, const Variant& value) const {
+  return host::TraceValue(name, value, options_.showSecrets);
+}
+
+Json EmbeddedHost::VariablesJson() const {
+  // By name, in byte order; each name once, and each UTF-8 name stands for one name.
+  std::vector<std::pair<std::string, Variant>> sorted;
+  sorted.reserve(variables().size());
+  variables().ForEach([&](const std::string& name, Variant value) { sorted.emplace_back(name, std::move(value)); });
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Json all = Json::Object();
+  all.Reserve(sorted.size());
+  for (const auto& [name, value] : sorted) {
+    Json v = Json::Object();
+    v.Set("vt", static_cast<int>(value.vt()));
+    v.Set("value", TraceValue(name, value));
+    all.Append(Cp1252ToUtf8(name), std::move(v));
+  }
+  return all;
+}
+
+void EmbeddedHost::Handle(const std::string& handler, const std::function<void(StartScreen&)>& call) {
+  Json f = Json::Object();
+  f.Set("name", handler);
+  trace_.Add("event", std::move(f));
+  call(*control_);
+}
+
+void EmbeddedHost::Create() {
+  if (control_ || terminated_) return;
+  control_ = std::make_unique<StartScreen>(*module_, *site_);
+  Handle("UserControl_Initialize", [](StartScreen& c) { c.UserControl_Initialize(); });
+  RecordState();
+}
+
+void EmbeddedHost::Show() {
+  if (!control_ || terminated_) return;
+  Handle("UserControl_Show", [](StartScreen& c) { c.UserControl_Show(); });
+  RecordState();
+}
+
+bool EmbeddedHost::Click(const std::string& name) {
+  if (!control_ || terminated_) return false;
+  for (const ClickHandler& h : kClickHandlers) {
+    if (name != h.target) continue;
+    Handle(h.handler, h.call);
+    return true;
+  }
+  return false;
+}
+
+void EmbeddedHost::DeliverTick(HostTimer& timer) {
+  if (!control_ || terminated_) return;
+  if (timer.name() == kTimerLogo)
+    Handle("TimerLogo_Timer", [](StartScreen& c) { c.TimerLogo_Timer(); });
+  else
+    Handle(Cp1252ToUtf8(kTimerNächstesBild) + "_Timer", [](StartScreen& c) { c.TimerNächstesBild_Timer(); });
+}
+
+bool EmbeddedHost::Tick(const std::string& timerName, int count) {
+  if (!control_ || terminated_) return false;
+  const std::string name = Utf8ToCp1252(timerName);
+  for (int i = 0; i < count && !Stopping(); ++i) {
+    HostTimer* timer = nullptr;
+    for (HostTimer* t : site_->timers())
+      if (t->name() == name) timer = t;
+    if (!timer) return false;
+    DeliverTick(*timer);
+  }
+  return true;
+}
+
+void EmbeddedHost::PassTime(int64_t ms, bool untilMainPicture) {
+  const int64_t end = clock_.ElapsedMs() + ms;
+  auto done = [&] { return untilMainPicture && mainPictureRequested(); };
+  while (!done() && control_ && !terminated_ && !Stopping()) {
+    HostTimer* next = nullptr;
+    for (HostTimer* t : site_->timers()) {
+      if (!t->Enabled() || t->due() > end) continue;
+      if (!next || t->due() < next->due()) next = t;
+    }
+    if (!next) break;
+    clock_.AdvanceTo(next->due());
+    next->Rearm(std::max(next->due(), clock_.ElapsedMs()));
+    DeliverTick(*next);
+  }
+  if (!done() && !Stopping()) clock_.AdvanceTo(end);
+}
+
+void EmbeddedHost::Wait(int64_t ms) { PassTime(ms, false); }
+
+bool EmbeddedHost::Stopping() const { return options_.stopRequested && options_.stopRequested(); }
+
+bool EmbeddedHost::WaitForMainPicture(int64_t maxMs) {
+  PassTime(maxMs, true);
+  return mainPictureRequested();
+}
+
+void EmbeddedHost::RaiseResize() {
+  if (!control_ || terminated_ || resizeDepth_ > 8) return;
+  ++resizeDepth_;
+  Handle("UserControl_Resize", [](StartScreen& c) { c.UserControl_Resize(); });
+  --resizeDepth_;
+}
+
+void EmbeddedHost::Resize(float widthTwips, float heightTwips) {
+  if (!control_ || terminated_) return;
+  site_->SetExtent(widthTwips, heightTwips);
+  RaiseResize();
+}
+
+void EmbeddedHost::RecordState() {
+  if (!control_) return;
+  trace_.Add("state", ControlStateJson(*control_, module_->geometry, site_->width(), site_->height()));
+}
+
+void EmbeddedHost::Terminate() {
+  if (!control_ || terminated_) return;
+  RecordState();
+  Handle("UserControl_Terminate", [](StartScreen& c) { c.UserControl_Terminate(); });
+  terminated_ = true;
+}
+
+void EmbeddedHost::Run(const std::vector<HostEvent>* events, int64_t maxMs) {
+  Create();
+  if (!events) {
+    Show();
+    WaitForMainPicture(maxMs);
+  } else {
+    for (const HostEvent& e : *events) {
+      if (Stopping()) break;
+      switch (e.kind) {
+        case HostEvent::Kind::Show: Show(); break;
+        case HostEvent::Kind::Click: Click(e.name); break;
+        case HostEvent::Kind::Tick: Tick(e.name, static_cast<int>(e.number)); break;
+        case HostEvent::Kind::Wait: Wait(e.number); break;
+        case HostEvent::Kind::Resize: Resize(e.width, e.height); break;
+        case HostEvent::Kind::State: RecordState(); break;
+        case HostEvent::Kind::Terminate: Terminate(); break;
+      }
+    }
+  }
+  Terminate();
+}
+
+}  // namespace startscreen::host

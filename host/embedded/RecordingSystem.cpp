@@ -1,0 +1,130 @@
+#include "host/embedded/RecordingSystem.h"
+
+#include "errors/ErrorReporting.h"
+#include "runtime/Cp1252.h"
+
+namespace startscreen::host {
+
+namespace {
+
+std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+
+FileWrite Note(FileWrite::Kind kind, const std::string& path, const std::string& section = "",
+               const std::string& key = "") {
+  FileWrite w;
+  w.kind = kind;
+  w.path = path;
+  w.section = section;
+  w.key = key;
+  return w;
+}
+
+// Runs a write and notes it with its outcome; a failure goes on to the caller.
+template <class Write>
+void Noted(std::vector<FileWrite>& writes, FileWrite note, Write&& write) {
+  try {
+    write();
+    note.ok = true;
+    writes.push_back(std::move(note));
+  } catch (...) {
+    const Failure failure = CurrentFailure(std::current_exception());
+    note.failure = failure.description;
+    if (!failure.detail.systemMessage.empty() && !EqualIgnoringCase(failure.detail.systemMessage, failure.description))
+      note.failure += " (" + Cp1252ToUtf8(failure.detail.systemMessage) + ")";
+    // What was to be copied or deleted is not there: nothing was lost by it.
+    note.absent = failure.number == static_cast<int32_t>(ErrorCode::FileNotFound) ||
+                  failure.number == static_cast<int32_t>(ErrorCode::PathNotFound);
+    writes.push_back(std::move(note));
+    throw;
+  }
+}
+
+}  // namespace
+
+void RecordingSystem::StartProcess(const std::string& commandLine, int showState) {
+  Json f = Json::Object();
+  f.Set("command", U8(commandLine));
+  f.Set("show", showState);
+  trace_.Attempt("process_start", std::move(f), [&] { target().StartProcess(commandLine, showState); });
+}
+
+WindowHandle RecordingSystem::FindWindow(const std::string& title) {
+  const WindowHandle handle = target().FindWindow(title);
+  Json f = Json::Object();
+  f.Set("title", U8(title));
+  f.Set("found", handle != 0);
+  trace_.Add("window_find", std::move(f));
+  return handle;
+}
+
+void RecordingSystem::ShowWindow(WindowHandle window, int command) {
+  const auto title = desktop_.TitleOf(window);
+  if (!title) return;
+  target().ShowWindow(window, command);
+  Json f = Json::Object();
+  f.Set("title", *title);
+  f.Set("command", command);
+  trace_.Add("window_show", std::move(f));
+}
+
+void RecordingSystem::SetActiveWindow(WindowHandle window) {
+  const auto title = desktop_.TitleOf(window);
+  if (!title) return;
+  target().SetActiveWindow(window);
+  Json f = Json::Object();
+  f.Set("title", *title);
+  trace_.Add("window_activate", std::move(f));
+}
+
+void RecordingSystem::CopyFile(const std::string& from, const std::string& to) {
+  Json f = Json::Object();
+  f.Set("from", U8(from));
+  f.Set("to", U8(to));
+  Noted(writes_, Note(FileWrite::Kind::Copy, to),
+        [&] { trace_.Attempt("file_copy", std::move(f), [&] { target().CopyFile(from, to); }); });
+}
+
+void RecordingSystem::DeleteFile(const std::string& path) {
+  Json f = Json::Object();
+  f.Set("path", U8(path));
+  Noted(writes_, Note(FileWrite::Kind::Delete, path),
+        [&] { trace_.Attempt("file_delete", std::move(f), [&] { target().DeleteFile(path); }); });
+}
+
+bool RecordingSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
+                                                const std::string& value, const std::string& path) {
+  FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+  bool written = false;
+  Noted(writes_, note, [&] { written = target().WritePrivateProfileString(section, key, value, path); });
+  if (!written) {
+    writes_.back().ok = false;
+    writes_.back().failure = "the entry could not be written";
+  }
+  return written;
+}
+
+bool RecordingSystem::WritePrivateProfileEntries(const std::string& section,
+                                                 const std::vector<std::pair<std::string, std::string>>& entries,
+                                                 const std::string& path) {
+  const bool written = target().WritePrivateProfileEntries(section, entries, path);
+  for (const auto& [key, value] : entries) {
+    FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+    note.ok = written;
+    if (!written) note.failure = "the entry could not be written";
+    writes_.push_back(std::move(note));
+  }
+  return written;
+}
+
+void RecordingSystem::ReplaceFile(const std::string& path, const std::string& content) {
+  Noted(writes_, Note(FileWrite::Kind::Replace, path), [&] { target().ReplaceFile(path, content); });
+}
+
+void RecordingSystem::Sleep(uint32_t ms) {
+  Json f = Json::Object();
+  f.Set("ms", static_cast<int64_t>(ms));
+  trace_.Add("sleep", std::move(f));
+  target().Sleep(ms);
+}
+
+}  // namespace startscreen::host

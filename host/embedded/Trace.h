@@ -1,0 +1,109 @@
+#pragma once
+// The trace: one JSON object per observable effect, in order, with password values masked.
+#include <cstdint>
+#include <exception>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/embedded/Clock.h"
+#include "hosting/Json.h"
+#include "runtime/Variant.h"
+
+namespace startscreen::host {
+
+// A variable write as the variable service took it (the name and a text value in
+// Windows-1252), for an observer that takes writes without their record.
+struct WriteEvent {
+  const std::string& name;
+  const Variant& value;
+  bool byRef;
+  int32_t result;  // the service's result code
+};
+
+// Sees each trace record once, as it is added.
+class TraceObserver {
+ public:
+  virtual ~TraceObserver() = default;
+  virtual void OnRecord(const Json& record) = 0;
+  // An observer that takes the variable writes through OnWrite, at their time since
+  // creation, and never as records: a trace that only such observers listen to builds no
+  // record of a write.
+  virtual bool TakesWrites() const { return false; }
+  virtual void OnWrite(int64_t /*t*/, const WriteEvent& /*write*/) {}
+};
+
+// Each record goes to the sink (one JSON line) and to the observers as it is added; it is kept
+// in memory only when retention is on.
+class Trace {
+ public:
+  Trace(const HostClock& clock, bool retain) : clock_(clock), retain_(retain) {}
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+  void SetSink(std::ostream* sink) { sink_ = sink; }
+  // The observer must outlive the trace's use; it is never owned.
+  void AddObserver(TraceObserver* observer) {
+    observers_.push_back(observer);
+    recordObservers_ = recordObservers_ || !observer->TakesWrites();
+  }
+  // Adds a record with "event" and "t"; fields follow.
+  void Add(const std::string& event, Json fields = Json::Object()) { Emit(event, std::move(fields), nullptr); }
+  // Adds the "write" record of a variable write (its value masked unless `showSecrets`),
+  // built only for the sink, the kept records or an observer that takes records; an observer
+  // that takes writes gets the write itself.
+  void AddWrite(const WriteEvent& write, bool showSecrets);
+  // Runs `call` and adds a record of `event` with `fields` and "ok": whether the call
+  // returned. A call that throws is recorded too, and its failure goes on to the caller.
+  template <class Call>
+  auto Attempt(const std::string& event, Json fields, Call&& call) -> decltype(call()) {
+    try {
+      if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        fields.Set("ok", true);
+        Add(event, std::move(fields));
+      } else {
+        auto result = call();
+        fields.Set("ok", true);
+        Add(event, std::move(fields));
+        return result;
+      }
+    } catch (...) {
+      fields.Set("ok", false);
+      Add(event, std::move(fields));
+      throw;
+    }
+  }
+  // The records kept so far: all of them with retention on, none without.
+  const std::vector<Json>& records() const { return records_; }
+  std::vector<Json> Of(const std::string& event) const;
+  bool retains() const { return retain_; }
+  // True when a record would reach anyone: a sink, an observer or the kept records. Callers
+  // on hot paths build their fields only then.
+  bool Listening() const { return sink_ || retain_ || !observers_.empty(); }
+  // The number of records added, kept or not.
+  uint64_t count() const { return count_; }
+
+ private:
+  // Builds the record once and hands it on; `write`, when given, goes to the observers that
+  // take writes instead of the record.
+  void Emit(const std::string& event, Json fields, const WriteEvent* write);
+
+  const HostClock& clock_;
+  bool retain_;
+  std::ostream* sink_ = nullptr;
+  std::vector<TraceObserver*> observers_;
+  bool recordObservers_ = false;  // an observer takes the writes as records
+  std::vector<Json> records_;
+  uint64_t count_ = 0;
+};
+
+// True for the variables that hold a password: "parameter<.pass_N>".
+bool IsPasswordVariable(const std::string& name);
+
+// A process variable's value as the trace and the variables file show it: a password as "***"
+// unless secrets are shown, texts as UTF-8.
+Json TraceValue(const std::string& name, const Variant& value, bool showSecrets);
+
+}  // namespace startscreen::host

@@ -1,0 +1,170 @@
+#include "host/embedded/VariableStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace startscreen::host {
+
+uint32_t VariableStore::Hash(std::string_view name) {
+  // Eight bytes at a time, each word mixed in by a multiplication.
+  uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  }
+  if (at < name.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  }
+  h *= 0xC4CEB9FE1A85EC53u;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash) const {
+  if (index_.empty()) return kNone;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t slot = index_[i];
+    if (slot == 0) return kNone;
+    const Record& r = records_[slot - 1];
+    if (r.hash != hash) continue;
+    const std::string& prefix = prefixes_[r.prefix];
+    const std::size_t suffixLength = SuffixLength(slot - 1);
+    if (prefix.size() + suffixLength == name.size() && name.starts_with(prefix) &&
+        std::memcmp(names_.data() + r.suffix, name.data() + prefix.size(), suffixLength) == 0)
+      return slot - 1;
+  }
+}
+
+void VariableStore::KeepName(Record& r, std::string_view name) {
+  // A name that does not go on with the last one's prefix may share a new one with the last name.
+  if (currentPrefix_ == 0 || !name.starts_with(prefixes_[currentPrefix_])) {
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(name.begin(), name.end(), lastName_.begin(), lastName_.end()).first - name.begin());
+    currentPrefix_ = 0;
+    if (common >= kShortestPrefix && prefixes_.size() <= UINT16_MAX) {
+      prefixes_.emplace_back(name.substr(0, common));
+      currentPrefix_ = static_cast<uint16_t>(prefixes_.size() - 1);
+    }
+  }
+  lastName_.assign(name);
+  const std::size_t shared = prefixes_[currentPrefix_].size();
+  r.prefix = currentPrefix_;
+  r.suffix = static_cast<uint32_t>(names_.size());
+  names_.append(name.substr(shared));
+}
+
+void VariableStore::Grow() {
+  // At most three quarters of the places are taken.
+  if ((records_.size() + 1) * 4 <= index_.size() * 3) return;
+  std::vector<uint32_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
+  const std::size_t mask = grown.size() - 1;
+  for (uint32_t n = 0; n < records_.size(); ++n) {
+    std::size_t i = records_[n].hash & mask;
+    while (grown[i] != 0) i = (i + 1) & mask;
+    grown[i] = n + 1;
+  }
+  index_.swap(grown);
+}
+
+namespace {
+
+bool IsReal(VarType type) { return type == VarType::R4 || type == VarType::R8 || type == VarType::Date; }
+
+// A free place in `list`, or a new one at its end.
+template <class List>
+uint32_t PlaceIn(List& list, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    list.emplace_back();
+    return static_cast<uint32_t>(list.size() - 1);
+  }
+  const uint32_t place = free.back();
+  free.pop_back();
+  return place;
+}
+
+}  // namespace
+
+void VariableStore::DropOutOfLine(Record& r) {
+  if (r.type == VarType::String) {
+    std::string().swap(texts_[r.text]);
+    freeTexts_.push_back(r.text);
+  } else if (IsReal(r.type)) {
+    freeReals_.push_back(r.real);
+  }
+}
+
+void VariableStore::Store(Record& r, const Variant& value) {
+  switch (value.type()) {
+    case VarType::I2: case VarType::I4: case VarType::Bool: case VarType::UI1:
+      DropOutOfLine(r);
+      r.integer = value.integer();
+      break;
+    case VarType::R4: case VarType::R8: case VarType::Date:
+      if (!IsReal(r.type)) {
+        DropOutOfLine(r);
+        r.real = PlaceIn(reals_, freeReals_);
+      }
+      reals_[r.real] = value.real();
+      break;
+    case VarType::String:
+      if (r.type != VarType::String) {
+        DropOutOfLine(r);
+        r.text = PlaceIn(texts_, freeTexts_);
+      }
+      texts_[r.text] = value.text();
+      break;
+    default:  // Empty, Null: the kind alone
+      DropOutOfLine(r);
+      r.integer = 0;
+      break;
+  }
+  r.type = value.type();
+}
+
+void VariableStore::Assign(std::string_view name, const Variant& value) {
+  const uint32_t hash = Hash(name);
+  if (const uint32_t n = Lookup(name, hash); n != kNone) {
+    Store(records_[n], value);
+    return;
+  }
+  Grow();
+  Record r{};
+  r.hash = hash;
+  r.type = VarType::Empty;
+  KeepName(r, name);
+  Store(r, value);
+  records_.push_back(r);
+  const std::size_t mask = index_.size() - 1;
+  std::size_t i = hash & mask;
+  while (index_[i] != 0) i = (i + 1) & mask;
+  index_[i] = static_cast<uint32_t>(records_.size());
+}
+
+Variant VariableStore::ValueOf(const Record& r) const {
+  switch (r.type) {
+    case VarType::Null: return Variant::Null();
+    case VarType::I2: return Variant::I2(static_cast<int16_t>(r.integer));
+    case VarType::I4: return Variant::I4(r.integer);
+    case VarType::Bool: return Variant::Bool(r.integer != 0);
+    case VarType::UI1: return Variant::UI1(static_cast<uint8_t>(r.integer));
+    case VarType::R4: return Variant::R4(static_cast<float>(reals_[r.real]));
+    case VarType::R8: return Variant::R8(reals_[r.real]);
+    case VarType::Date: return Variant::Date(reals_[r.real]);
+    case VarType::String: return Variant::String(texts_[r.text]);
+    default: return Variant();
+  }
+}
+
+std::optional<Variant> VariableStore::Find(std::string_view name) const {
+  const uint32_t n = Lookup(name, Hash(name));
+  if (n == kNone) return std::nullopt;
+  return ValueOf(records_[n]);
+}
+
+}  // namespace startscreen::host

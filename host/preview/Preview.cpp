@@ -1,0 +1,196 @@
+#include "host/preview/Preview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Platform.h"
+#include "host/embedded/PathTranslator.h"
+#include "host/preview/PreviewRenderer.h"
+#include "host/scratch/ScratchStart.h"
+#include "host/summary/StartSummary.h"
+#include "hosting/Utf8Path.h"
+#include "runtime/Cp1252.h"
+
+namespace startscreen::host {
+
+namespace {
+
+constexpr int kGap = 24;            // pixels between two screens
+constexpr int kCaptionHeight = 40;  // pixels below the screens for one line of caption
+constexpr int kCaptionLine = 20;    // pixels of each further line
+
+std::string Pixels(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", v);
+  return buffer;
+}
+
+// Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
+// engineer would before the start.
+void SetResolution(const HostOptions& o, int resolution) {
+  const std::unique_ptr<System> system = CreatePlatformSystem(o.drives);
+  std::string root = Utf8ToCp1252(o.project);
+  if (root.empty() || root.back() != '/') root += '/';
+  if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
+                                         root + "Parameter\\Program.ini"))
+    throw std::runtime_error("cannot set the resolution in the copy of Parameter/Program.ini");
+}
+
+}  // namespace
+
+PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
+  HostOptions start = request.start;
+  if (resolution != 0 && !request.screenGiven) {
+    for (const ResolutionClass& r : kResolutionClasses) {
+      if (r.width != resolution) continue;
+      start.screenWidth = r.width;
+      start.screenHeight = r.height;
+    }
+  }
+  ScratchStart scratch(start, "startscreen-preview-");
+  HostOptions o = scratch.options();
+  o.retainRecords = false;
+  o.realtime = false;
+  if (resolution != 0) SetResolution(o, resolution);
+
+  EmbeddedHost host(o);
+  StartSummary summary;
+  host.trace().AddObserver(&summary);
+  host.Create();
+  host.Show();
+  if (request.atMs > 0) host.Wait(request.atMs);
+
+  const float tpp = o.twipsPerPixel;
+  ControlRenderer renderer(
+      tpp, tpp,
+      [&host](const Picture& p) {
+        try {
+          return host.system().ReadFile(p.name);
+        } catch (...) {
+          return std::string();
+        }
+      },
+      std::string("r").append(std::to_string(resolution)).append("-"));
+  for (const auto& [name, offset] : request.shifts) renderer.Shift(name, offset.first, offset.second);
+
+  PreviewScreen screen;
+  screen.screenWidth = o.screenWidth;
+  screen.screenHeight = o.screenHeight;
+  const double controlWidth = host.SiteWidth() / tpp, controlHeight = host.SiteHeight() / tpp;
+  // The control sits at the top left of the start picture; the screen cuts off what does not fit.
+  screen.elements = "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(o.screenWidth) + "\" height=\"" +
+                    std::to_string(o.screenHeight) + "\" fill=\"" + kScreenBackground + "\"/>\n";
+  screen.elements += "<svg x=\"0\" y=\"0\" width=\"" + std::to_string(o.screenWidth) + "\" height=\"" +
+                     std::to_string(o.screenHeight) + "\" overflow=\"hidden\">\n";
+  screen.elements += renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  screen.elements += "</svg>\n";
+
+  std::ostringstream caption;
+  caption << Pixels(controlWidth) << " x " << Pixels(controlHeight)
+          << (resolution == 0 ? " (the configured resolution)" : "") << " on a screen of " << o.screenWidth << " x "
+          << o.screenHeight;
+  if (request.atMs > 0) caption << ", " << request.atMs << " ms after the start";
+  screen.tooSmall = !host.control().ResolutionOk;
+  if (screen.tooSmall) {
+    caption << ": display too small";
+    for (const StartSummary::Problem& p : summary.problems) {
+      if (!p.messageBox) continue;
+      caption << "\n" << p.text;  // the message the user was shown
+      break;
+    }
+  }
+  screen.caption = caption.str();
+  host.Terminate();
+  return screen;
+}
+
+std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::string& id) {
+  int width = 0, height = 0;
+  for (const PreviewScreen& s : screens) {
+    width += (width ? kGap : 0) + s.screenWidth;
+    height = std::max(height, s.screenHeight);
+  }
+  size_t lines = 1;
+  for (const PreviewScreen& s : screens) lines = std::max<size_t>(lines, 1 + std::count(s.caption.begin(), s.caption.end(), '\n'));
+  height += kCaptionHeight + static_cast<int>(lines - 1) * kCaptionLine;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"" +
+                    XmlText(id) + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                    "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  int x = 0;
+  for (const PreviewScreen& s : screens) {
+    svg += "<g class=\"screen\" data-left=\"" + std::to_string(x) + "\" data-top=\"0\" data-width=\"" +
+           std::to_string(s.screenWidth) + "\" data-height=\"" + std::to_string(s.screenHeight) + "\"" +
+           (s.tooSmall ? " data-too-small=\"true\"" : "") + " transform=\"translate(" + std::to_string(x) + ",0)\">\n";
+    svg += s.elements;
+    // One line of the caption under the other.
+    std::string text;
+    size_t from = 0;
+    for (size_t line = 0;; ++line) {
+      const size_t end = s.caption.find('\n', from);
+      text += "<tspan x=\"0\" dy=\"" + std::to_string(line == 0 ? 0 : kCaptionLine) + "\">" +
+               XmlText(s.caption.substr(from, end == std::string::npos ? std::string::npos : end - from)) + "</tspan>";
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    svg += "<text class=\"caption\" x=\"0\" y=\"" + std::to_string(s.screenHeight + 26) +
+           "\" font-family=\"'DejaVu Sans', Arial, sans-serif\" font-size=\"15\" fill=\"" +
+           (s.tooSmall ? "#a00000" : "#202020") + "\" xml:space=\"preserve\">" + text + "</text>\n";
+    svg += "</g>\n";
+    x += s.screenWidth + kGap;
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+int WritePreview(const PreviewRequest& request, const std::vector<int>& resolutions, const std::string& path,
+                 std::ostream& out, std::ostream& err) {
+  // The file is opened first, so that a path that cannot be written costs no start.
+  std::ofstream file;
+  if (path != "-") {
+    file.open(PathOf(path), std::ios::binary | std::ios::trunc);
+    if (!file) {
+      err << "startscreen: cannot write the picture '" << path << "'\n";
+      return 2;
+    }
+  }
+  std::vector<PreviewScreen> screens;
+  try {
+    for (const int r : resolutions) screens.push_back(DrawPreviewScreen(request, r));
+  } catch (const std::exception& e) {
+    err << "startscreen: cannot draw the start screen: " << e.what() << '\n';
+    return 2;
+  }
+  std::ostream& sink = path == "-" ? out : file;
+  sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << PreviewSvg(screens);
+  sink.flush();
+  if (!sink) {
+    err << "startscreen: cannot write the picture " << (path == "-" ? std::string("to standard output") : "'" + path + "'")
+        << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+std::map<std::string, std::pair<double, double>> PreviewShiftsFromEnvironment() {
+  std::map<std::string, std::pair<double, double>> shifts;
+  const char* value = std::getenv("STARTSCREEN_PREVIEW_SHIFT");
+  if (!value) return shifts;
+  std::istringstream in(value);
+  std::string entry;
+  while (std::getline(in, entry, ';')) {
+    const size_t colon = entry.rfind(':');
+    if (colon == std::string::npos) continue;
+    double dx = 0, dy = 0;
+    char tail = 0;
+    if (std::sscanf(entry.c_str() + colon + 1, "%lf,%lf%c", &dx, &dy, &tail) != 2) continue;
+    shifts[entry.substr(0, colon)] = {dx, dy};
+  }
+  return shifts;
+}
+
+}  // namespace startscreen::host

@@ -1,0 +1,93 @@
+#include "host/scratch/Scratch.h"
+#include "hosting/Utf8Path.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace startscreen::host {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder(const std::string& prefix) {
+  const fs::path base = fs::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / PathOf(prefix + std::to_string(random()) + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = Utf8Of(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a scratch folder in " + Utf8Of(base));
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(PathOf(path_), ec);
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+  if (path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
+}
+
+void CopyWritable(const std::string& from, const std::string& to) {
+  const fs::path source = PathOf(from), target = PathOf(to);
+  const fs::file_status status = fs::symlink_status(source);
+  if (fs::is_symlink(status)) {
+    fs::copy_symlink(source, target);
+  } else if (fs::is_directory(status)) {
+    fs::create_directory(target);
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& entry : fs::directory_iterator(source))
+      CopyWritable(Utf8Of(entry.path()), Utf8Of(target / entry.path().filename()));
+  } else if (fs::is_regular_file(status)) {
+    fs::copy_file(source, target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  }
+  // Anything else (a pipe, a device) is no part of a project.
+}
+
+ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
+  // A folder that holds the scratch folder would be copied into itself, deeper and deeper.
+  std::error_code canonicalEc;
+  const std::string real = Utf8Of(fs::weakly_canonical(PathOf(scratch), canonicalEc));
+  for (const std::string& folder : originals)
+    if (IsInside(real, Utf8Of(fs::weakly_canonical(PathOf(folder), canonicalEc))))
+      throw std::runtime_error("the folder " + folder + " holds the scratch folder " + scratch);
+  std::vector<std::string> folders = originals;
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  std::vector<std::pair<std::string, std::string>> copies;  // original to scratch
+  int n = 0;
+  for (const std::string& folder : folders) {
+    if (originals_.count(folder)) continue;
+    const auto outer = std::find_if(copies.begin(), copies.end(),
+                                    [&](const auto& c) { return IsInside(folder, c.first); });
+    if (outer != copies.end()) {
+      originals_[folder] = outer->second + folder.substr(outer->first.size());
+      continue;
+    }
+    const std::string target = Utf8Of(PathOf(scratch) / PathOf(std::to_string(++n) + "-" + Utf8Of(PathOf(folder).filename())));
+    std::error_code ec;
+    if (fs::is_directory(PathOf(folder), ec)) {
+      CopyWritable(folder, target);
+      roots_[target] = folder;
+    }
+    copies.emplace_back(folder, target);
+    originals_[folder] = target;
+  }
+}
+
+std::string ScratchCopies::Map(const std::string& original) const {
+  const std::pair<const std::string, std::string>* best = nullptr;
+  for (const auto& entry : originals_)
+    if (IsInside(original, entry.first) && (!best || entry.first.size() > best->first.size())) best = &entry;
+  if (!best) return original;
+  return best->second + original.substr(best->first.size());
+}
+
+}  // namespace startscreen::host

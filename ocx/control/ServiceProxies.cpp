@@ -1,0 +1,197 @@
+#include "ocx/control/ServiceProxies.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+
+#include "win32/Automation.h"
+#include "win32/ServiceClasses.h"
+
+namespace startscreen::component {
+
+namespace {
+
+// A new object of the service's configured class, through its dispatch interface.
+std::unique_ptr<LateBound> CreateConfigured(const char* service) {
+  const Failure cannotCreate{429, "ActiveX component can't create object", service};
+  const std::optional<CLSID> id = ConfiguredServiceClass(service);
+  if (!id) throw RuntimeError(cannotCreate);
+  IDispatch* object = nullptr;
+  if (FAILED(CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IDispatch, reinterpret_cast<void**>(&object))) ||
+      object == nullptr) {
+    throw RuntimeError(cannotCreate);
+  }
+  auto bound = std::make_unique<LateBound>(object, service);
+  object->Release();
+  return bound;
+}
+
+VARIANT Long(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// A text argument; the VARIANT owns the BSTR.
+struct TextArgument {
+  explicit TextArgument(const std::string& text) { ToVariant(Variant::String(text), value.v); }
+  OwnedVariant value;
+};
+
+// A call's result code: a number (the services answer with 32-bit integers); anything else
+// is a failure of the call.
+int32_t ResultCode(VARIANT& result) {
+  if (result.vt == VT_EMPTY) return 0;
+  if (FAILED(VariantChangeType(&result, &result, 0, VT_I4))) Raise(ErrorCode::TypeMismatch);
+  return result.lVal;
+}
+
+class VariableProxy final : public VariableService {
+ public:
+  explicit VariableProxy(std::unique_ptr<LateBound> object) : object_(std::move(object)) {}
+
+  int32_t WriteVariable(const std::string& name, const Variant& value, bool byRef) override {
+    TextArgument nameArgument(name);
+    // The value goes by reference; with byRef it refers to storage of the caller's kind.
+    OwnedVariant held;
+    ToVariant(value, held.v);
+    VARIANT inner = held.v;
+    if (byRef && held.v.vt != VT_EMPTY && held.v.vt != VT_NULL) {
+      inner.vt = static_cast<VARTYPE>(held.v.vt | VT_BYREF);
+      inner.byref = &held.v.iVal;  // every scalar and the BSTR start at the same place
+    }
+    VARIANT valueArgument;
+    VariantInit(&valueArgument);
+    valueArgument.vt = VT_VARIANT | VT_BYREF;
+    valueArgument.pvarVal = &inner;
+    LONG slot = 0;
+    VARIANT slotArgument;
+    VariantInit(&slotArgument);
+    slotArgument.vt = VT_I4 | VT_BYREF;
+    slotArgument.plVal = &slot;
+    OwnedVariant result;
+    object_->Call(L"WriteVariable", {nameArgument.value.v, valueArgument, slotArgument}, &result.v);
+    return ResultCode(result.v);
+  }
+
+  int32_t ReadVariable(const std::string& name, Variant& value) override {
+    TextArgument nameArgument(name);
+    OwnedVariant read;
+    VARIANT readArgument;
+    VariantInit(&readArgument);
+    readArgument.vt = VT_VARIANT | VT_BYREF;
+    readArgument.pvarVal = &read.v;
+    OwnedVariant result;
+    object_->Call(L"ReadVariable", {nameArgument.value.v, readArgument}, &result.v);
+    const int32_t code = ResultCode(result.v);
+    if (code >= 0) value = FromVariant(read.v);
+    return code;
+  }
+
+ private:
+  std::unique_ptr<LateBound> object_;
+};
+
+class HostProxy final : public HostService {
+ public:
+  explicit HostProxy(std::unique_ptr<LateBound> object) : object_(std::move(object)) {}
+
+  int32_t ShowPicture(int32_t number) override {
+    OwnedVariant result;
+    object_->Call(L"ShowPicture", {Long(number)}, &result.v);
+    return ResultCode(result.v);
+  }
+  int32_t ResolvePath(const std::string& name, std::string& path) override {
+    TextArgument nameArgument(name);
+    BSTR resolved = nullptr;
+    VARIANT pathArgument;
+    VariantInit(&pathArgument);
+    pathArgument.vt = VT_BSTR | VT_BYREF;
+    pathArgument.pbstrVal = &resolved;
+    OwnedVariant result;
+    try {
+      object_->Call(L"ResolvePath", {nameArgument.value.v, pathArgument}, &result.v);
+    } catch (...) {
+      SysFreeString(resolved);
+      throw;
+    }
+    const std::string text = FromBstr(resolved);
+    SysFreeString(resolved);
+    const int32_t code = ResultCode(result.v);
+    if (code >= 0) path = text;
+    return code;
+  }
+  int32_t ReportDisplayTooSmall() override {
+    OwnedVariant result;
+    object_->Call(L"ReportDisplayTooSmall", {}, &result.v);
+    return ResultCode(result.v);
+  }
+
+ private:
+  std::unique_ptr<LateBound> object_;
+};
+
+class ErrorWindowProxy final : public ErrorWindow {
+ public:
+  explicit ErrorWindowProxy(std::unique_ptr<LateBound> object) : object_(std::move(object)) {}
+
+  void ErrMessage(double& number, std::string& description, std::string& source,
+                  const std::string& report, bool firstReport) override {
+    BSTR descriptionText = MakeBstr(description);
+    BSTR sourceText = nullptr;
+    try {
+      sourceText = MakeBstr(source);
+    } catch (...) {
+      SysFreeString(descriptionText);
+      throw;
+    }
+    VARIANT numberArgument, descriptionArgument, sourceArgument, firstArgument;
+    VariantInit(&numberArgument);
+    numberArgument.vt = VT_R8 | VT_BYREF;
+    numberArgument.pdblVal = &number;
+    VariantInit(&descriptionArgument);
+    descriptionArgument.vt = VT_BSTR | VT_BYREF;
+    descriptionArgument.pbstrVal = &descriptionText;
+    VariantInit(&sourceArgument);
+    sourceArgument.vt = VT_BSTR | VT_BYREF;
+    sourceArgument.pbstrVal = &sourceText;
+    VariantInit(&firstArgument);
+    firstArgument.vt = VT_BOOL;
+    firstArgument.boolVal = firstReport ? VARIANT_TRUE : VARIANT_FALSE;
+    auto free = [&] {
+      SysFreeString(descriptionText);
+      SysFreeString(sourceText);
+    };
+    try {
+      TextArgument reportArgument(report);
+      object_->Call(L"ErrMessage", {numberArgument, descriptionArgument, sourceArgument,
+                                    reportArgument.value.v, firstArgument});
+    } catch (...) {
+      free();
+      throw;
+    }
+    free();
+  }
+  void CloseMe() override { object_->Call(L"CloseMe", {}); }
+
+ private:
+  std::unique_ptr<LateBound> object_;
+};
+
+}  // namespace
+
+std::unique_ptr<VariableService> CreateVariableServiceObject() {
+  return std::make_unique<VariableProxy>(CreateConfigured(kVariableServiceValue));
+}
+
+std::unique_ptr<HostService> CreateHostServiceObject() {
+  return std::make_unique<HostProxy>(CreateConfigured(kHostServiceValue));
+}
+
+std::unique_ptr<ErrorWindow> CreateErrorWindowObject() {
+  return std::make_unique<ErrorWindowProxy>(CreateConfigured(kErrorWindowValue));
+}
+
+}  // namespace startscreen::component
