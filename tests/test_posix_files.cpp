@@ -432,7 +432,7 @@ TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFi
 
 class FaultyPosix : public PosixFiles {
  protected:
-  FaultySystem faulty_{system_};
+  FaultySystem faulty_{&system_};
 };
 
 TEST_F(FaultyPosix, FailsTheNthCallOnceOrFromThenOn) {
