@@ -172,7 +172,7 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
   if (observer_ != nullptr) {
     system_ = std::make_unique<ObservedSystem>(*this, *platform_);
   } else {
-    system_ = std::make_unique<SystemWrapper>(*platform_);
+    system_ = std::make_unique<SystemWrapper>(platform_.get());
   }
 }
 
