@@ -60,6 +60,15 @@ ParsedLine Parse(std::string_view content) {
   return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), value};
 }
 
+// True unless the line is plainly no section header: its first character that is no blank
+// or tab is "[".
+bool MayBeHeader(std::string_view line) {
+  for (const char c : line) {
+    if (!IsBlankOrTab(c)) return c == '[';
+  }
+  return false;
+}
+
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
@@ -82,7 +91,10 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   std::size_t pos = 0;
   LineSpan line;
   while (NextLine(text, kProfileLineEnds, pos, line)) {
-    const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
+    const std::string_view content = text.substr(line.begin, line.end - line.begin);
+    // Outside the section a read looks for headers only.
+    if (stopAtEntry && !inSection && !MayBeHeader(content)) continue;
+    const ParsedLine parsed = Parse(content);
     place.textEndsBlank = parsed.kind == LineKind::Blank;
     if (parsed.kind == LineKind::Section) {
       if (inSection) {

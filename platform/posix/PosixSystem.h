@@ -97,11 +97,15 @@ class PosixSystem : public System {
                       std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
   // Flushes the folder whose copies wait for their flush, if any.
   void FlushCopiedFolder();
-  // The parsed profile of the file at `localPath`, read again unless the one kept from an
-  // earlier read is of the same file (device and inode), size and change times, and was read
-  // at least a second after its last change, so that a change within the same tick of the
-  // file system's clock cannot go unseen. Null when the file cannot be read.
-  const profile::ProfileIndex* Profile(const std::string& localPath);
+  // The value of the entry in the file at `localPath`; none when the entry is missing or the
+  // file cannot be read. A file's bytes read for the first time are scanned for the entry and
+  // kept; read again and found the same, they are indexed. The index answers without a read
+  // while the file is the same file (device and inode) of the same size and change times,
+  // and was read at least a second after its last change, so that a change within the same
+  // tick of the file system's clock cannot go unseen; otherwise the file is read again and
+  // its bytes compared.
+  std::optional<std::string> ProfileValue(const std::string& localPath, const std::string& section,
+                                          const std::string& key);
   // Forgets what was kept of the file, after this System's own write of it.
   void Forget(const std::string& localPath) { profiles_.erase(localPath); }
   // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
@@ -125,7 +129,8 @@ class PosixSystem : public System {
     off_t size = 0;
     struct timespec modified {}, changed {};
     bool trusted = false;  // read a second or more after its last change
-    std::unique_ptr<profile::ProfileIndex> index;
+    std::optional<std::string> text;                // the bytes read once, until indexed
+    std::unique_ptr<profile::ProfileIndex> index;  // the bytes read twice, with their index
   };
   std::unordered_map<std::string, KeptProfile> profiles_;  // by path of this machine
   // Each listed folder's names by their folded form (FoldedName), the first in byte order of
