@@ -509,7 +509,7 @@ TEST_F(IniDocumentTest, TablesStopAtTheirLimitsAndStayConsistent) {
   ASSERT_TRUE(Open());
   OutputIni(m(), Variant::I2(1), "S1000", "k");  // into an existing section: fine
   OutputIni(m(), Variant::I2(1), "S1001", "k");  // a new section: no slot left
-  EXPECT_EQ(Reports().size(), 3u);
+  ASSERT_EQ(Reports().size(), 3u);
   EXPECT_EQ(Reports().back(), (Report{9, "OutputIni"}));
   EXPECT_EQ(Find("S1000", "k"), "1");
   EXPECT_EQ(doc().IniSectionCount, 1000);
