@@ -87,8 +87,8 @@ class PosixSystem : public System {
   // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
   // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or
   // the usual mode when none is given; an existing one keeps its own. The first replacement
-  // of a file also removes the temporary files that a start killed while it replaced that
-  // file left beside it (older than this System, of a process that no longer runs).
+  // in a folder also removes the temporary files that a start killed while it replaced a
+  // file left in that folder (older than this System, of a process that no longer runs).
   // The rename is made durable by flushing the folder, at once for a replacement and for a
   // copy once after the copies into one folder: before the next write of another kind or
   // into another folder, or when this System ends.
@@ -109,11 +109,13 @@ class PosixSystem : public System {
   // Forgets what was kept of the file, after this System's own write of it.
   void Forget(const std::string& localPath) { profiles_.erase(localPath); }
   // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
-  // (ListingKey: without a trailing "/"), each folder's dropped when a file in it is written
-  // or deleted (ForgetListingOf the file).
+  // (ListingKey: without a trailing "/"): a file this System writes is added to its folder's
+  // listing (ListingGains), and a folder's listing is dropped when a file in it is deleted
+  // (ForgetListingOf the file).
   std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) const;
   static std::string ListingKey(std::string folder);
   void ForgetListingOf(const std::string& localPath);
+  void ListingGains(const std::string& localPath);
   // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
@@ -122,7 +124,7 @@ class PosixSystem : public System {
   uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
   struct timespec started_ {};                 // when this System was made: the start
   std::string copiedFolder_;                   // the folder of copies not yet flushed
-  std::set<std::string> swept_;                // files whose leftovers were looked for
+  std::set<std::string> swept_;                // folders whose leftovers were looked for
   struct KeptProfile {
     dev_t device = 0;
     ino_t inode = 0;
