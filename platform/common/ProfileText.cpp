@@ -69,6 +69,14 @@ bool MayBeHeader(std::string_view line) {
   return false;
 }
 
+// False when the line is plainly no entry of a key of `length` characters: it has no "=", or
+// the name before it, without blanks and tabs, is of another length.
+bool MayBeKey(std::string_view line, std::size_t length) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  return TrimBlanksAndTabs(line.substr(0, equals)).size() == length;
+}
+
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
@@ -92,8 +100,9 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   LineSpan line;
   while (NextLine(text, kProfileLineEnds, pos, line)) {
     const std::string_view content = text.substr(line.begin, line.end - line.begin);
-    // Outside the section a read looks for headers only.
-    if (stopAtEntry && !inSection && !MayBeHeader(content)) continue;
+    // A read looks outside the section for headers only, and inside it passes over the lines
+    // that are no header and whose name cannot be the key by its length.
+    if (stopAtEntry && !MayBeHeader(content) && (!inSection || !MayBeKey(content, key.size()))) continue;
     const ParsedLine parsed = Parse(content);
     place.textEndsBlank = parsed.kind == LineKind::Blank;
     if (parsed.kind == LineKind::Section) {
