@@ -17,10 +17,10 @@ namespace {
 constexpr const char* kSection = "Project";
 
 // A boolean key counts as set when its text is "TRUE" in any letter case.
-bool BooleanKeySet(Module& m, const char* key) { return InputIniBoolean(m, kSection, key, false); }
+bool BooleanKeySet(Module& m, const char* key) { return InputIniBoolean(m, kSection, key, IfMissing::Pass); }
 
 // An integer key counts as set only when it reads exactly 1.
-bool IntegerKeySet(Module& m, const char* key) { return InputIniInteger(m, kSection, key, false) == 1; }
+bool IntegerKeySet(Module& m, const char* key) { return InputIniInteger(m, kSection, key, IfMissing::Pass) == 1; }
 
 Variant Flag(bool set) { return Variant::I2(set ? 1 : 0); }
 

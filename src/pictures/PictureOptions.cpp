@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kProject = "Project";
 
-int16_t ReadProjectInteger(Module& m, const char* key) { return InputIniInteger(m, kProject, key, false); }
+int16_t ReadProjectInteger(Module& m, const char* key) { return InputIniInteger(m, kProject, key, IfMissing::Pass); }
 
 // 1 when the choice reads as 1, else 0: the selector and the value of its process variable.
 int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }

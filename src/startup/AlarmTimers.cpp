@@ -97,7 +97,7 @@ void AlarmPass(StartRun& run, int16_t words, int16_t firstValue, int16_t wordVal
 // The number of alarm words: NumberOfAlarms / 16, at least 16.
 int16_t AlarmWords(StartRun& run) {
   int16_t alarms = -1;
-  run.proc.Step([&] { alarms = InputIniInteger(run.module, "Project", "NumberOfAlarms", false); });
+  run.proc.Step([&] { alarms = InputIniInteger(run.module, "Project", "NumberOfAlarms", IfMissing::Pass); });
   run.proc.Step([&] { if (alarms < 256) alarms = 256; });
   return static_cast<int16_t>(alarms / 16);
 }
@@ -107,7 +107,7 @@ int16_t AlarmWords(StartRun& run) {
 void WriteDowntimeTimers(StartRun& run) {
   Module& m = run.module;
   int16_t setting = 0;
-  run.proc.Step([&] { setting = InputIniInteger(m, "Project", "ManualDowntimeTimer", false); });
+  run.proc.Step([&] { setting = InputIniInteger(m, "Project", "ManualDowntimeTimer", IfMissing::Pass); });
   const int machines = run.control.MachineCount;
   for (int n = 1; n <= machines; ++n)
     run.proc.Step([&] { m.WriteVariable(Prefix(run, n) + "_md_timer>", Variant::I2(setting), true); });
@@ -137,7 +137,7 @@ void WriteStartRecord(StartRun& run) {
     SaveIniEntries(m, "General",
                    {{"StartTime", Variant::String(time)}, {"StartDate", Variant::String(date)},
                     {"VisuFault", Variant::String("false")}},
-                   info, true);
+                   info, IniPath::InProject);
   });
 }
 
