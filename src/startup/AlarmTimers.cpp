@@ -53,14 +53,17 @@ class AlarmNames final {
     return first_;
   }
   const std::string& Word(int w) {
-    // The number with at least two digits, then ">".
+    // The number with at least two digits, then ">". Words come in ascending order, so the
+    // name keeps its length from word to word and only its digits are written over, until
+    // the number needs one digit more.
     char digits[16];
     char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, w).ptr;
     char* begin = digits + 1;
     if (end - begin < 2) *--begin = '0';
     *end++ = '>';
-    name_.resize(word_);
-    name_.append(begin, end);
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (name_.size() != word_ + length) name_.resize(word_ + length);
+    for (std::size_t k = 0; k < length; ++k) name_[word_ + k] = begin[k];
     return name_;
   }
 
