@@ -146,6 +146,12 @@ TEST(PreviewRenderer, TextsAreSafeAsXml) {
       {"\xC2\xA9 1996 \xE2\x80\x93", "\xC2\xA9 1996 \xE2\x80\x93"},
       {std::string("a\x01" "b\x1F" "c\td\r\ne", 10), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\td\r\ne"},
       {"]]><!--", "]]&gt;&lt;!--"},
+      // What may not stand in a page or a picture: bytes that are not UTF-8, DEL, the C1
+      // controls and the non-characters, each replaced.
+      {"Gr\xFC\xDF", "Gr\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a\x7F" "b\xC2\x85" "c\xC2\x9F", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD"},
+      {"\xEF\xBF\xBE\xEF\xB7\x90\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC2\xA0\xEF\xB7\xB0\xEF\xBF\xBD", "\xC2\xA0\xEF\xB7\xB0\xEF\xBF\xBD"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(host::XmlText(text), escaped);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "control/Artwork.h"
+#include "hosting/SafeText.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -85,18 +86,20 @@ std::string PictureDataUri(const std::string& bytes) {
 std::string XmlText(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (const char ch : utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char ch = utf8[i];
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default:
-        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
-          out += "\xEF\xBF\xBD";
-        else
-          out += ch;
+      default: {
+        const TextStep step = NextTextStep(utf8, i);
+        if (step.kind == TextStep::Kind::Plain) out.append(utf8, i, step.length);
+        else out += kReplacementCharacter;
+        i += step.length - 1;
+      }
     }
   }
   return out;

@@ -53,9 +53,9 @@ class ControlRenderer final {
 // that are no BMP, GIF, PNG or JPEG file.
 std::string PictureDataUri(const std::string& bytes);
 
-// A UTF-8 text made safe as XML character data and attribute value: markup characters
-// escaped, characters XML cannot carry (C0 controls but tab, line feed and carriage return)
-// replaced by U+FFFD.
+// A UTF-8 text made safe as XML and HTML character data and attribute value: markup
+// characters escaped, every character that may not stand as it is (hosting/SafeText.h) and
+// every byte that is not UTF-8 replaced by U+FFFD.
 std::string XmlText(const std::string& utf8);
 
 // The pixel font size of a label: the number at the end of its font class ("LSU28" is 28 pt),
