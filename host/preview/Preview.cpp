@@ -72,10 +72,9 @@ std::string PictureInside(System& system, const HostOptions& o, const Picture& p
 PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, PictureSheet& sheet) {
   HostOptions start = request.start;
   if (resolution != 0 && !request.screenGiven) {
-    for (const ResolutionClass& r : kResolutionClasses) {
-      if (r.width != resolution) continue;
-      start.screenWidth = r.width;
-      start.screenHeight = r.height;
+    if (const ResolutionClass* r = FindResolutionClass(resolution)) {
+      start.screenWidth = r->width;
+      start.screenHeight = r->height;
     }
   }
   ScratchStart scratch(start, "startscreen-preview-");

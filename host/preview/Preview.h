@@ -10,14 +10,9 @@
 
 #include "host/embedded/EmbeddedHost.h"
 #include "host/preview/PictureSheet.h"
+#include "module/ResolutionClasses.h"
 
 namespace startscreen::host {
-
-// The resolution classes a project runs at, in pixels.
-struct ResolutionClass {
-  int width, height;
-};
-inline constexpr ResolutionClass kResolutionClasses[] = {{1280, 1024}, {1024, 768}, {800, 600}};
 
 struct PreviewRequest {
   HostOptions start;           // the start as `run` makes it, on the original folders
