@@ -320,29 +320,33 @@ TEST(CommandLine, CheckAndPreviewRefuseAnOutputInsideTheProjectOrADriveFolder) {
   const fs::path root = scratch.path(), project = root / "P", drive = root / "panel-c";
   fs::create_directories(project / "Parameter");
   fs::create_directories(drive);
-  fs::create_directory_symlink(project, root / "link-to-P");
   std::ofstream(project / "Parameter" / "Info.ini") << "[General]\n";
-  fs::create_symlink(project / "Parameter" / "Info.ini", root / "info-link.ini");
   const std::string p = project.string(), d = "C=" + drive.string();
   struct Case {
     std::vector<std::string> args;
     const char* refused;  // the option named in the message; nullptr: accepted
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{"check", p, "--json", (project / "PicChange.Log").string()}, "--json"},
       {{"check", p, "--report", (project / "Parameter" / "Info.ini").string()}, "--report"},
       {{"check", p, "--trace", (root / "P" / ".." / "P" / "trace.jsonl").string()}, "--trace"},
-      {{"check", p, "--vars", (root / "link-to-P" / "vars.json").string()}, "--vars"},
-      {{"check", p, "--json", (root / "info-link.ini").string()}, "--json"},
       {{"check", p, "--drive", d, "--json", (drive / "KelmarPresets.ini").string()}, "--json"},
       {{"check", p, "--json", (project / "drive-c" / "new" / "x.json").string()}, "--json"},
       {{"preview", p, "-o", (project / "Parameter" / "Program.ini").string()}, "-o"},
-      {{"preview", p, "--output", (root / "link-to-P" / "p.svg").string()}, "-o"},
       {{"check", p, "--json", (root / "report.json").string(), "--trace", "-"}, nullptr},
       {{"check", p, "--json", (root / "Pother" / "report.json").string()}, nullptr},
       {{"preview", p, "-o", (root / "p.svg").string()}, nullptr},
       {{"run", p, "--trace", (project / "trace.jsonl").string()}, nullptr},
   };
+  // Through links, where the file system has them.
+  std::error_code folderLink, fileLink;
+  fs::create_directory_symlink(project, root / "link-to-P", folderLink);
+  fs::create_symlink(project / "Parameter" / "Info.ini", root / "info-link.ini", fileLink);
+  if (!folderLink) {
+    cases.push_back({{"check", p, "--vars", (root / "link-to-P" / "vars.json").string()}, "--vars"});
+    cases.push_back({{"preview", p, "--output", (root / "link-to-P" / "p.svg").string()}, "-o"});
+  }
+  if (!fileLink) cases.push_back({{"check", p, "--json", (root / "info-link.ini").string()}, "--json"});
   for (const Case& c : cases) {
     const std::vector<std::string> rest(c.args.begin() + 1, c.args.end());
     // Parsing alone: the accepted ones would run the start.

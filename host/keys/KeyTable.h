@@ -11,6 +11,10 @@
 
 #include "host/commands/Command.h"
 
+namespace startscreen {
+struct KeyFacts;
+}
+
 namespace startscreen::host {
 
 struct EntryRow {
@@ -24,6 +28,7 @@ struct EntryRow {
   bool write = false;
   std::string reader;               // the INI routine
   std::vector<std::string> callers; // the procedures that called it, in the order seen
+  const KeyFacts* facts = nullptr;  // what the core's reference says of it; null: nothing
 };
 
 struct FileRow {
