@@ -23,19 +23,22 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string DidYouMean(const std::string& written, const std::vector<std::string>& names) {
-  std::string best;
-  size_t bestDistance = std::string::npos;
-  for (const std::string& name : names) {
-    const size_t d = EditDistance(written, name);
+size_t NearestName(const std::string& written, const std::vector<std::string>& names) {
+  size_t best = std::string::npos, bestDistance = std::string::npos;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t d = EditDistance(written, names[i]);
     if (d < bestDistance) {
       bestDistance = d;
-      best = name;
+      best = i;
     }
   }
-  // A slip changes a letter or two, or a quarter of a long name.
   const size_t allowed = std::max<size_t>(2, written.size() / 4);
-  return bestDistance <= allowed ? " (did you mean " + best + "?)" : "";
+  return bestDistance <= allowed ? best : std::string::npos;
+}
+
+std::string DidYouMean(const std::string& written, const std::vector<std::string>& names) {
+  const size_t nearest = NearestName(written, names);
+  return nearest == std::string::npos ? "" : " (did you mean " + names[nearest] + "?)";
 }
 
 }  // namespace startscreen::host

@@ -25,6 +25,10 @@ struct Option {
 template <class T>
 using OptionTable = std::vector<Option<T>>;
 
+// The place in `names` of the one nearest to `written`, when it is near enough to be a slip
+// (a letter or two, or a quarter of a long name, inserted, deleted or changed); npos for none.
+size_t NearestName(const std::string& written, const std::vector<std::string>& names);
+
 // " (did you mean X?)" when one of `names` is near enough to `written` to be a slip, else "".
 std::string DidYouMean(const std::string& written, const std::vector<std::string>& names);
 
