@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "config/KeyFacts.h"
 #include "host/check/CheckCommand.h"
 
 namespace startscreen::host {
@@ -35,8 +36,8 @@ OptionTable<CheckOptions> CheckOptionRows() {
          o.jsonFile = v;
        }},
       {"--report", nullptr, "FILE.html",
-       "also write the findings as one self-contained HTML page,\nwith pictures of the start screen at 1280, 1024 "
-       "and 800",
+       "also write the findings as one self-contained HTML page,\nwith pictures of the start screen at " +
+           ResolutionWidths("and"),
        [](CheckOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--report wants the path of the HTML file"};
          o.reportFile = v;
