@@ -1,69 +1,31 @@
-#include <ole2.h>
+// The class factory of the control class.
 #include "win32/WindowsApi.h"
 
-#include <initializer_list>
+#include <ole2.h>
+
 #include <new>
 
 #include "ocx/component/Component.h"
-#include "ocx/component/ComponentIds.h"
-#include "ocx/control/ControlObject.h"
+#include "win32/com/ComObject.h"
 
 namespace startscreen::component {
 
 namespace {
 
-// An object of the component: counted references, and the interfaces it answers to. Every
-// living object keeps the module loaded.
-template <class Interface>
-class ComponentObject : public Interface {
- public:
-  ComponentObject() { ComponentModule::Instance().Lock(); }
-  ComponentObject(const ComponentObject&) = delete;
-  ComponentObject& operator=(const ComponentObject&) = delete;
-
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
- protected:
-  virtual ~ComponentObject() { ComponentModule::Instance().Unlock(); }
-
-  // Hands out this object for IUnknown and each of `offered`, E_NOINTERFACE for the rest.
-  HRESULT Offer(REFIID riid, void** object, std::initializer_list<const IID*> offered) {
-    if (object == nullptr) return E_POINTER;
-    bool known = IsEqualIID(riid, IID_IUnknown);
-    for (const IID* iid : offered) known = known || IsEqualIID(riid, *iid);
-    if (!known) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-
- private:
-  volatile LONG references_ = 1;
-};
-
 // Makes control objects; a living factory and each server lock keep the module loaded.
-class ControlFactory final : public ComponentObject<IClassFactory> {
+class ControlFactory final : public com::ComObject<ControlFactory, IClassFactory> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    return Offer(riid, object, {&IID_IClassFactory});
+  static com::InterfaceMap<ControlFactory> Interfaces() {
+    static const com::InterfaceRow<ControlFactory> rows[] = {
+        com::Row<ControlFactory, IClassFactory>(IID_IUnknown), com::Row<ControlFactory, IClassFactory>()};
+    return rows;
   }
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid,
-                                           void** object) override {
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    return CreateControlObject(riid, object);
+    return CreateControlObject(ComponentModule::Instance(), riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock != FALSE) {
@@ -73,6 +35,9 @@ class ControlFactory final : public ComponentObject<IClassFactory> {
     }
     return S_OK;
   }
+
+ private:
+  ModuleLock lock_;
 };
 
 }  // namespace
