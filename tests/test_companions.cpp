@@ -461,6 +461,7 @@ TEST_P(MissingPrograms, AreReportedOrPassedOverAndTheRestStillRuns) {
     if (!missing) AwaitRuns(PathOf(kPrograms[i]), 1);
   }
   // The client's window is looked up after its start, whether or not it started.
+  ASSERT_FALSE(FoundTitles(*host).empty());
   EXPECT_EQ(FoundTitles(*host).back(), "LineDisplayClient");
   // The line display flags follow the starts.
   EXPECT_EQ(I2Value(*host, kJumpReset), 0);

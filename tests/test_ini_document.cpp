@@ -32,8 +32,7 @@ class IniDocumentTest : public ::testing::Test {
  protected:
   IniDocumentTest() {
     host::HostOptions options = project.Options();
-    // Through System&: a SystemWrapper argument would pick the copy constructor and slice.
-    options.makeSystem = [this] { return std::make_unique<SystemWrapper>(static_cast<System&>(faulty)); };
+    options.makeSystem = [this] { return std::make_unique<SystemWrapper>(&faulty); };
     host = std::make_unique<EmbeddedHost>(options);
   }
 
@@ -67,7 +66,7 @@ class IniDocumentTest : public ::testing::Test {
 
   TempProject project;
   std::unique_ptr<System> platform = CreatePlatformSystem({});
-  FaultySystem faulty{*platform};
+  FaultySystem faulty{platform.get()};
   std::unique_ptr<EmbeddedHost> host;
 };
 
@@ -510,7 +509,7 @@ TEST_F(IniDocumentTest, TablesStopAtTheirLimitsAndStayConsistent) {
   ASSERT_TRUE(Open());
   OutputIni(m(), Variant::I2(1), "S1000", "k");  // into an existing section: fine
   OutputIni(m(), Variant::I2(1), "S1001", "k");  // a new section: no slot left
-  EXPECT_EQ(Reports().size(), 3u);
+  ASSERT_EQ(Reports().size(), 3u);
   EXPECT_EQ(Reports().back(), (Report{9, "OutputIni"}));
   EXPECT_EQ(Find("S1000", "k"), "1");
   EXPECT_EQ(doc().IniSectionCount, 1000);

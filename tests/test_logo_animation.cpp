@@ -264,6 +264,7 @@ TEST(HoleBild, LoadsEveryKindOfPictureByItsContentsAndRefusesAnythingElse) {
   }
   const std::string missing = "Pics\\none.bmp";
   EXPECT_EQ(host.control().HoleBild(missing), nullptr);
+  ASSERT_FALSE(host.messageBoxes().empty());
   EXPECT_EQ(host.messageBoxes().back(), "Picture '" + host.projectRoot() + missing + "' can not be loaded !");
   EXPECT_TRUE(host.trace().Of("error_report").empty());
 }

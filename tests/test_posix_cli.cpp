@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <grp.h>
-
 #include <cerrno>
 #include <csignal>
 
@@ -26,6 +24,7 @@
 #include "host/scratch/Scratch.h"
 #include "runtime/Cp1252.h"
 #include "support/ExampleCopies.h"
+#include "support/ReaderWorld.h"
 #include "support/RunProgram.h"
 
 extern char** environ;
@@ -49,6 +48,13 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The last line of a text; empty for a text without lines, so that a check of it fails
+// rather than reads past the end.
+std::string LastLine(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  return lines.empty() ? std::string() : lines.back();
 }
 
 // A scratch folder with copies of the demo projects; removed afterwards.
@@ -162,7 +168,7 @@ TEST_F(CliTest, RunOfTheDemoHandsOverWithoutAMessageBoxAndTellsEachStage) {
   for (const std::string& line : Lines(t)) {
     EXPECT_EQ(line.rfind("{\"event\":\"", 0), 0u) << line;
     EXPECT_NE(line.find(",\"t\":"), std::string::npos) << line;
-    EXPECT_EQ(line.back(), '}') << line;
+    EXPECT_TRUE(line.ends_with('}')) << line;
   }
   // The companion programs really ran.
   EXPECT_EQ(Count(Slurp(root_ / "startscreen-demo-companions.log"), "\n"), 6u);
@@ -394,7 +400,7 @@ TEST_F(CliTest, CheckOfTheDemoPassesStartsNoProgramAndLeavesTheOriginalsAlone) {
             "/Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange (hidden);"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_FALSE(fs::exists(root_ / "startscreen-demo-companions.log"));
-  EXPECT_EQ(Lines(r.out).back().rfind("Summary: 0 message boxes, 0 error reports, 6 companion programs to start", 0), 0u)
+  EXPECT_EQ(LastLine(r.out).rfind("Summary: 0 message boxes, 0 error reports, 6 companion programs to start", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("hand-over to picture 2101 after 11 s. Passed."), std::string::npos) << r.out;
 }
@@ -454,7 +460,7 @@ TEST_F(CliTest, CheckFailsForEachThingThatWouldGoWrongOnThePanel) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Result r = Run(args);
     EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
-    EXPECT_NE(Lines(r.out).back().find(c.failure), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(LastLine(r.out).find(c.failure), std::string::npos) << c.name << "\n" << r.out;
   }
 }
 
@@ -521,7 +527,7 @@ TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
   EXPECT_NE(o.find("  remote control host: CANNOT START \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\" "
                    "(minimized): the program is missing or cannot be run"),
             std::string::npos) << o;
-  EXPECT_NE(Lines(o).back().find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable."),
+  EXPECT_NE(LastLine(o).find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable."),
             std::string::npos) << o;
   EXPECT_EQ(o.find("startscreen-check-"), std::string::npos) << "a scratch path leaked into the report";
   EXPECT_LE(Lines(o).size(), 50u) << o;
@@ -558,66 +564,33 @@ void MakeReadOnly(const fs::path& folder) {
   fs::permissions(folder, write, fs::perm_options::remove);
 }
 
-// Gives the owner the write rights back, so that the test's folder can be removed.
-void MakeWritable(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
-}
-
-// Runs the program as a user that the read-only rights hold back: root passes over them, so
-// as root the program runs as "nobody", with a temporary folder of its own.
-Result RunAsReader(const std::vector<std::string>& args, const fs::path& root) {
-  const fs::path temp = root / "reader-tmp";
-  fs::create_directories(temp);
-  fs::permissions(temp, fs::perms::all);
-  const std::string outPath = (root / "reader-stdout").string(), errPath = (root / "reader-stderr").string();
-  std::vector<std::string> all{STARTSCREEN_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string tmpdir = "TMPDIR=" + temp.string();
-  // The reader passes through the test's own folder to the project.
-  fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(120);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(121);
-    putenv(const_cast<char*>(tmpdir.c_str()));
-    execv(STARTSCREEN_BINARY, argv.data());
-    _exit(122);
-  }
-  ::close(out);
-  ::close(err);
-  Result r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  r.out = Slurp(outPath);
-  r.err = Slurp(errPath);
-  return r;
+// A copy of the demo that only its owner may change, in a folder another user can read: the
+// program runs there as a user that the read-only rights hold back.
+fs::path ReadOnlyDemo(const startscreen::testing::ReaderWorld& world) {
+  const fs::path project = world.root() / "demo";
+  fs::copy(fs::path(STARTSCREEN_SOURCE_DIR) / "examples" / "demo", project, fs::copy_options::recursive);
+  MakeReadOnly(project);
+  return project;
 }
 
 TEST_F(CliTest, CheckWorksOnAProjectItCanOnlyRead) {
-  const fs::path project = Copy("demo");
-  MakeReadOnly(project);
+  const startscreen::testing::ReaderWorld world;
+  ASSERT_TRUE(world.ready());
+  const fs::path project = ReadOnlyDemo(world);
   const auto before = Contents(project);
-  const Result r = RunAsReader({"check", project.string(), "--now", kNow}, root_);
+  const Result r = world.Run({"check", project.string(), "--now", kNow});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(Lines(r.out).back().find("Passed."), std::string::npos) << r.out;
+  EXPECT_NE(LastLine(r.out).find("Passed."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  changed (5): "), std::string::npos) << r.out;
   EXPECT_EQ(Contents(project), before);
-  MakeWritable(project);
 }
 
 // A start on a project it cannot write says so, and claims nothing it did not write.
 TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
-  const fs::path project = Copy("demo");
-  MakeReadOnly(project);
-  const Result r = RunAsReader({"run", project.string(), "--now", kNow}, root_);
+  const startscreen::testing::ReaderWorld world;
+  ASSERT_TRUE(world.ready());
+  const fs::path project = ReadOnlyDemo(world);
+  const Result r = world.Run({"run", project.string(), "--now", kNow});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   for (const char* line : {"pictures: 0 variants put in place, 5 variants not present, 17 variants could not be put "
                            "in place, 0 temporary copies removed\n",
@@ -632,7 +605,6 @@ TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("start recorded"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("picture changes folded"), std::string::npos) << r.out;
-  MakeWritable(project);
 }
 
 // A folder where the journal's totals belong: the start cannot write them, run says so, and
@@ -747,7 +719,7 @@ TEST_F(CliTest, ASignalEndsTheStartWithItsStatusAWholeTraceAndNoScratchFolder) {
     EXPECT_EQ(t.back(), '\n');
     for (const std::string& line : Lines(t)) {
       EXPECT_EQ(line.rfind("{\"event\":\"", 0), 0u) << line;
-      EXPECT_EQ(line.back(), '}') << line;
+      EXPECT_TRUE(line.ends_with('}')) << line;
     }
     // The control was still destroyed, as at every end.
     EXPECT_NE(t.find("\"name\":\"UserControl_Terminate\""), std::string::npos) << c.command;

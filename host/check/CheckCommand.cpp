@@ -12,7 +12,7 @@
 #include "host/check/CheckText.h"
 #include "host/check/Diagnostics.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 #include "host/commands/Outputs.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
@@ -37,14 +37,14 @@ namespace fs = std::filesystem;
 // instead and the procedures that ask for it.
 void AddKeyFacts(CheckReport& result) {
   if (result.missing.empty()) return;
-  ProjectKeys keys;
+  const ProjectKeys* keys = nullptr;
   try {
-    keys = CollectProjectKeys();
+    keys = &CollectProjectKeys();
   } catch (const std::exception&) {
     return;  // the report stands without them
   }
   for (MissingEntry& entry : result.missing) {
-    const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
+    const EntryRow* row = FindEntryRow(*keys, entry.file, entry.section, entry.key);
     if (!row) continue;
     entry.reader = row->reader;
     entry.type = row->type;

@@ -45,10 +45,9 @@ void SetResolution(const HostOptions& o, int resolution) {
 PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
   HostOptions start = request.start;
   if (resolution != 0 && !request.screenGiven) {
-    for (const ResolutionClass& r : kResolutionClasses) {
-      if (r.width != resolution) continue;
-      start.screenWidth = r.width;
-      start.screenHeight = r.height;
+    if (const ResolutionClass* r = FindResolutionClass(resolution)) {
+      start.screenWidth = r->width;
+      start.screenHeight = r->height;
     }
   }
   ScratchStart scratch(start, "startscreen-preview-");

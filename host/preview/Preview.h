@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "host/embedded/EmbeddedHost.h"
+#include "module/ResolutionClasses.h"
 
 namespace startscreen::host {
-
-// The resolution classes a project runs at, in pixels.
-struct ResolutionClass {
-  int width, height;
-};
-inline constexpr ResolutionClass kResolutionClasses[] = {{1280, 1024}, {1024, 768}, {800, 600}};
 
 struct PreviewRequest {
   HostOptions start;           // the start as `run` makes it, on the original folders
