@@ -63,15 +63,16 @@ std::vector<std::string> Lines(const std::string& text) {
 // The findings as the HTML page of --report shows them, with pictures of the start screen.
 bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
   std::vector<PreviewScreen> previews;
+  PictureSheet sheet;
   try {
     PreviewRequest request = PreviewRequestOf(c);
     request.screenGiven = false;
-    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width));
+    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width, sheet));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
-  return WriteCheckReport(result, summaryLine, previews, c.reportFile, err);
+  return WriteCheckReport(result, summaryLine, previews, sheet, c.reportFile, err);
 }
 
 }  // namespace
