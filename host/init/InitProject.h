@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/Command.h"
+#include "module/ResolutionClasses.h"
+
 namespace startscreen {
 struct CompanionProgram;
 }
@@ -20,8 +23,8 @@ struct ProjectEntry {
 };
 
 struct InitSettings {
-  int machines = 1;         // 1 to 5
-  int resolution = 1280;    // 1280, 1024 or 800
+  int machines = 1;         // 1 to kMaxMachines
+  int resolution = kDesignResolution.width;  // the width of a resolution class
   // Values put in place of the defaults, "Section/Key" to value; an entry of a section that
   // the file does not have yet adds the section.
   std::map<std::string, std::string> overrides;
@@ -44,7 +47,12 @@ std::string StandInPath(const CompanionProgram& program);
 // std::runtime_error with a sentence for a person when it cannot.
 void InitProject(const std::string& folder, const InitSettings& settings);
 
+struct InitOptions {
+  std::string folder;
+  InitSettings settings;
+};
+
 // The command: startscreen init DIR [--machines N] [--resolution R].
-int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const CommandSpec<InitOptions>& InitCommandSpec();
 
 }  // namespace startscreen::host
