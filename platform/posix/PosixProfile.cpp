@@ -78,8 +78,12 @@ const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) 
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   int err = 0;
+  st = {};
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
-  if (!text) return nullptr;
+  if (!text) {
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(localPath, st.st_mode);
+    return nullptr;
+  }
   KeptProfile& k = profiles_[localPath];
   k.device = st.st_dev;
   k.inode = st.st_ino;
@@ -129,8 +133,10 @@ bool PosixSystem::WritePrivateProfileEntries(
   if (entries.empty()) return true;
   const std::string local = MapPath(path);
   int err = 0;
-  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
+  struct stat st {};
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err, &st);
   if (!text) {
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(local, st.st_mode);
     // A missing file is created; a missing folder is not, and the write fails.
     if (err != ENOENT) return false;
     text.emplace();

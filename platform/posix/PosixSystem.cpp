@@ -52,6 +52,20 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return system;
 }
 
+std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
+  auto system = std::make_unique<PosixSystem>();
+  for (const auto& [letter, folder] : setup.drives) system->MapDrive(letter, folder);
+  if (!setup.changesOnlyBelow.empty()) system->ConfineChangesTo(setup.changesOnlyBelow);
+  system->OnNotice(setup.notice);
+  return system;
+}
+
+std::string LocalPathOf(const std::map<char, std::string>& drives, const std::string& path) {
+  PosixSystem system;
+  for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
+  return system.MapPath(path);
+}
+
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
