@@ -596,12 +596,14 @@ TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
                            "in place, 0 temporary copies removed\n",
                            "journal: not folded, PicChange.Log could not be written\n",
                            "start not recorded: Parameter\\Info.ini could not be written\n",
-                           "writes that failed: 25\n",
+                           // No choice whose variants could not be put in place is recorded, so
+                           // Program.ini is not written at all.
+                           "writes that failed: 24\n",
                            "  copy to Service\\Service_Help_1280.gif: Permission denied\n",
                            "  entry of Parameter\\Info.ini [General] StartTime: the entry could not be written\n",
-                           "  file Parameter\\Program.ini: Permission denied\n",
                            "  file PicChange.Log: Permission denied\n",
-                           "  deletion of C:\\Temp\\ErrorWin.dat: Permission denied\n"})
+                           "  deletion of C:\\Temp\\ErrorWin.dat: Permission denied\n",
+                           "problems: 0 message boxes, 2 error reports, 17 picture variants not put in place"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("start recorded"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("picture changes folded"), std::string::npos) << r.out;
