@@ -9,6 +9,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/summary/StartSummary.h"
+#include "host/scratch/Originals.h"
 #include "host/scratch/Scratch.h"
 
 namespace startscreen::host {
@@ -17,7 +18,9 @@ class ScratchStart final {
  public:
   // Copies the folders of `original` (paths of this machine, normalized) and maps its
   // options onto the copies. Throws std::exception when a copy cannot be made.
+  // The options' start changes nothing outside the scratch folder.
   explicit ScratchStart(const HostOptions& original, const std::string& prefix = "startscreen-check-");
+  ~ScratchStart();
   ScratchStart(const ScratchStart&) = delete;
   ScratchStart& operator=(const ScratchStart&) = delete;
 
@@ -28,9 +31,13 @@ class ScratchStart final {
   // The copied folders, to take snapshots of.
   const std::vector<std::string>& roots() const { return roots_; }
   const std::string& folder() const { return scratch_->path(); }
+  // How the originals (links followed) differ from what they were before the copy, for a
+  // person; "" when they are as they were.
+  std::string OriginalsChanged() const;
 
  private:
   std::unique_ptr<ScratchFolder> scratch_;
+  std::unique_ptr<OriginalsGuard> guard_;
   std::unique_ptr<ScratchCopies> copies_;
   HostOptions options_;
   PathTranslator translate_;
