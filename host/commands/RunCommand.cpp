@@ -3,6 +3,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/summary/StartSummary.h"
 #include "host/commands/Outputs.h"
+#include "host/commands/ProjectLock.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/summary/RunSummary.h"
 #include "host/commands/StopRequests.h"
@@ -62,6 +63,9 @@ int RunCommand(Command c, std::ostream& out, std::ostream& err) {
     UseRealScreen(c.options);
   }
 #endif
+  const ProjectLock lock(c.options.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
+  if (lock.outcome() == ProjectLock::Outcome::Busy) return kProjectBusyStatus;
+  if (lock.outcome() == ProjectLock::Outcome::Stopped) return StopStatus(StopSignal());
   const ProjectRecords before = ReadProjectRecords(c.options.project);
   EmbeddedHost host(c.options);
   StartSummary s;
