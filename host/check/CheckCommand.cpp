@@ -80,13 +80,16 @@ bool WritePage(const Command& c, const CheckReport& result, const std::string& s
 // regular file reads as no file at all, on the panel as here; a change outside the copy is
 // one the start would make to a file outside the project and drive folders.
 void AddFileNotices(std::vector<Diagnostic>& diagnostics, const std::vector<FileNotice>& notices,
-                    const PlaceNames& label) {
+                    const PlaceNames& label, const std::map<std::string, std::string>& standIns) {
   for (const FileNotice& n : notices) {
     Diagnostic d;
     d.file = label(n.path);
     d.kind = Diagnostic::Class::Error;
     if (n.kind == FileNotice::Kind::NoRegularFile) {
-      d.text = "the start reads this as a file, but it is " + n.what + ": it reads nothing of it and writes nothing to it";
+      // The copy holds a FIFO for any file that is no regular file: the original is named.
+      const auto original = standIns.find(n.path);
+      const std::string what = original != standIns.end() ? original->second : n.what;
+      d.text = "the start reads this as a file, but it is " + what + ": it reads nothing of it and writes nothing to it";
       d.fix = "Put a regular file in its place, or remove it.";
     } else {
       d.text = "the start changes this file outside the project and drive folders (check kept it from doing so)";
@@ -144,7 +147,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     }
     if (!TraceWritten(outputs, c, err)) return 2;
     if (!WriteVariables(host, outputs, c, err)) return 2;
-    AddFileNotices(result.diagnostics, host.fileNotices(), label);
+    AddFileNotices(result.diagnostics, host.fileNotices(), label, scratch->standIns());
     for (const FileWrite& w : host.fileWrites())
       if (w.kind == FileWrite::Kind::Copy && !w.ok && !w.absent)
         result.variantsNotPlaced.push_back(label(LocalPathOf(o.drives, w.path)));

@@ -60,7 +60,8 @@ void MakeStandInForSpecialFile(const std::string& path) {
 // Copies `source` to `target` as CopyWritable does; `within` holds the real paths of the
 // folders being copied around it, so that a link back into one of them is told, not followed
 // for ever.
-void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<fs::path>& within) {
+void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<fs::path>& within,
+                   std::map<std::string, std::string>* standIns) {
   std::error_code ec;
   const fs::file_status status = fs::status(source, ec);
   if (ec || !fs::exists(status)) {
@@ -75,21 +76,25 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<f
     fs::create_directory(target);
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
     for (const auto& entry : fs::directory_iterator(source))
-      CopyFollowing(entry.path(), target / entry.path().filename(), within);
+      CopyFollowing(entry.path(), target / entry.path().filename(), within, standIns);
     within.pop_back();
   } else if (fs::is_regular_file(status)) {
     fs::copy_file(source, target);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   } else {
     MakeStandInForSpecialFile(Utf8Of(target));
+    if (standIns) {
+      const char* what = fs::is_fifo(status) ? "a FIFO" : fs::is_socket(status) ? "a socket" : "a device";
+      (*standIns)[Utf8Of(target)] = what;
+    }
   }
 }
 
 }  // namespace
 
-void CopyWritable(const std::string& from, const std::string& to) {
+void CopyWritable(const std::string& from, const std::string& to, std::map<std::string, std::string>* standIns) {
   std::vector<fs::path> within;
-  CopyFollowing(PathOf(from), PathOf(to), within);
+  CopyFollowing(PathOf(from), PathOf(to), within, standIns);
 }
 
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
@@ -114,7 +119,7 @@ ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::
     const std::string target = Utf8Of(PathOf(scratch) / PathOf(std::to_string(++n) + "-" + Utf8Of(PathOf(folder).filename())));
     std::error_code ec;
     if (fs::is_directory(PathOf(folder), ec)) {
-      CopyWritable(folder, target);
+      CopyWritable(folder, target, &standIns_);
       roots_[target] = folder;
     }
     copies.emplace_back(folder, target);

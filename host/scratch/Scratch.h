@@ -34,7 +34,9 @@ class ScratchFolder final {
 // FIFO of its own, which a start refuses to read as it refuses the original. Throws
 // std::runtime_error for a link that cannot be followed (it leads nowhere, or back into a
 // folder that holds it), std::filesystem::filesystem_error for any other failure.
-void CopyWritable(const std::string& from, const std::string& to);
+// `standIns`, when given, gets each such FIFO's path with what the original is ("a FIFO",
+// "a device", "a socket").
+void CopyWritable(const std::string& from, const std::string& to, std::map<std::string, std::string>* standIns = nullptr);
 
 // Copies of a set of folders below a scratch folder. A folder that lies inside another one of
 // the set is not copied twice: it maps into the copy of the outer one. A folder that does
@@ -50,8 +52,11 @@ class ScratchCopies final {
   std::string Map(const std::string& original) const;
   // The folders actually copied: scratch copy to original.
   const std::map<std::string, std::string>& roots() const { return roots_; }
+  // The FIFOs that stand for files that are no regular files, with what the original is.
+  const std::map<std::string, std::string>& standIns() const { return standIns_; }
 
  private:
+  std::map<std::string, std::string> standIns_;
   std::map<std::string, std::string> roots_;      // scratch to original
   std::map<std::string, std::string> originals_;  // original to scratch, every folder of the set
 };

@@ -34,7 +34,7 @@ uint64_t OwnNumber() {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The owner's process number in a scratch folder's name; none for any other name.
@@ -45,7 +45,7 @@ std::optional<uint64_t> OwnerOf(std::string_view name) {
   const size_t before = name.rfind('-', last - 1);
   if (before == std::string_view::npos || before + 1 < kFamily.size()) return std::nullopt;
   const std::string_view digits = name.substr(before + 1, last - before - 1);
-  if (!AllDigits(digits)) return std::nullopt;
+  if (!AllDigits(digits) || digits.size() > 10) return std::nullopt;
   uint64_t number = 0;
   for (const char c : digits) number = number * 10 + static_cast<uint64_t>(c - '0');
   return number;

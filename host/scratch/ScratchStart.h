@@ -28,6 +28,9 @@ class ScratchStart final {
   const HostOptions& options() const { return options_; }
   // Turns paths of the copies back into the originals' for a person.
   const PathTranslator& translate() const { return translate_; }
+  // The FIFOs of the copies that stand for files that are no regular files, with what the
+  // original is.
+  const std::map<std::string, std::string>& standIns() const { return copies_->standIns(); }
   // The copied folders, to take snapshots of.
   const std::vector<std::string>& roots() const { return roots_; }
   const std::string& folder() const { return scratch_->path(); }

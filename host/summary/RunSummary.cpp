@@ -168,7 +168,7 @@ void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host
       }
     }
   }
-  WriteRefusedFiles(o, host, PlaceNames(opt, translate));
+  WriteRefusedFiles(o, host, PlaceNames(opt, translate, true));
   // A variant that could not be put in place raises nothing on the panel, but the picture
   // stays the old one.
   const uint64_t copiesFailed = SortWrites(host.fileWrites()).copiesFailed;

@@ -122,12 +122,12 @@ bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out) {
 }
 
 // The failure of a read of a file that is no regular file: 53, as for a file that is not
-// there, with what is there instead as the system's message.
-RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode) {
-  if (S_ISDIR(mode)) return RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(EISDIR, localPath));
+// there (of a replacement, 75), with what is there instead as the system's message.
+RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode, ErrorCode code = ErrorCode::FileNotFound) {
+  if (S_ISDIR(mode)) return RuntimeError(code, posix::FileDetail(EISDIR, localPath));
   FailureDetail detail = posix::FileDetail(EINVAL, localPath);
   detail.systemMessage = std::string("not a regular file but ") + posix::NoRegularFileKind(mode);
-  return RuntimeError(ErrorCode::FileNotFound, std::move(detail));
+  return RuntimeError(code, std::move(detail));
 }
 
 // A file with no write permission for anyone stands for a read-only file: Windows refuses to
@@ -285,7 +285,10 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   if (calls_->Stat(target.c_str(), &st) == 0) {
     // Windows refuses access to a folder in place of a file.
     if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
-    if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
+    if (!S_ISREG(st.st_mode)) {
+      NoticeNoRegularFile(target, st.st_mode);
+      throw NoRegularFileFailure(target, st.st_mode, ErrorCode::PathFileAccessError);
+    }
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
@@ -352,7 +355,11 @@ void PosixSystem::NoticeNoRegularFile(const std::string& localPath, mode_t mode)
 bool PosixSystem::FileExists(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  return !local.empty() && calls_->Stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (local.empty() || calls_->Stat(local.c_str(), &st) != 0) return false;
+  // A folder is asked about as often as a file; a FIFO or a device stands where a file
+  // belongs.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) NoticeNoRegularFile(local, st.st_mode);
+  return S_ISREG(st.st_mode);
 }
 
 bool PosixSystem::DirectoryListed(const std::string& path) {
