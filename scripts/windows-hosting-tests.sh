@@ -8,7 +8,7 @@ hosting_tests() {
   local bits="$1" dir="$2" mode="${3:-full}"
   local failed=0
   local out="$root/$dir/hosting"
-  local check="$root/${BUILD_PROFILE:-build-profile}/tests/screenshot_check"
+  local check="$root/${BUILD_PROFILE:-build}/tests/screenshot_check"
   rm -rf "$out" && mkdir -p "$out"
   export WINEPREFIX="$root/$dir/wineprefix-hosting"
   if [[ $bits == 32 ]]; then export WINEARCH=win32; else export WINEARCH=win64; fi

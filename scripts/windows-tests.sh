@@ -21,7 +21,8 @@
 # and exits 0, or exits 1 with CI=true.
 #
 # Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
-# BUILD_PROFILE (default build-profile, the native build of the drivers), JOBS (default 8),
+# BUILD_PROFILE (default build, the native tree scripts/test.sh builds, which also holds the
+# native drivers), JOBS (default 8),
 # KEEP_WINEPREFIX=1 to keep the Wine prefixes, POSIX_PROFILE_OUTPUT=FILE to compare a POSIX
 # driver output made elsewhere, PROFILE_OUTPUT=DIR to keep both sides' outputs.
 set -u -o pipefail
@@ -30,7 +31,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build_win="${BUILD_WIN:-build-win}"
 build_win32="${BUILD_WIN32:-build-win32}"
-build_profile="${BUILD_PROFILE:-build-profile}"
+build_profile="${BUILD_PROFILE:-build}"
 jobs="${JOBS:-8}"
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while a prefix is made.
@@ -121,7 +122,7 @@ posix_ok=1
 if [[ -n "${POSIX_PROFILE_OUTPUT:-}" ]]; then
   # The POSIX side's output made elsewhere: "profile_driver CORPUS WORK > FILE".
   cp "$POSIX_PROFILE_OUTPUT" "$work/posix.txt"
-elif ! cmake -S . -B "$build_profile" -DSTARTSCREEN_PROFILE_DRIVER=ON >"$work/native.log" 2>&1 ||
+elif ! cmake -S . -B "$build_profile" >"$work/native.log" 2>&1 ||
    ! cmake --build "$build_profile" -j"$jobs" --target profile_driver screenshot_check >>"$work/native.log" 2>&1; then
   posix_ok=0
   grep -E 'error|undefined reference' "$work/native.log" | head -5

@@ -152,7 +152,7 @@ class Collector final : public EntryObserver {
 class NotingSystem final : public SystemWrapper {
  public:
   NotingSystem(std::unique_ptr<System> platform, Collector& collector)
-      : SystemWrapper(*platform), platform_(std::move(platform)), collector_(collector) {}
+      : SystemWrapper(platform.get()), platform_(std::move(platform)), collector_(collector) {}
 
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) override {
     // Unset, as on a panel where neither folder is moved.

@@ -60,6 +60,23 @@ ParsedLine Parse(std::string_view content) {
   return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), value};
 }
 
+// True unless the line is plainly no section header: its first character that is no blank
+// or tab is "[".
+bool MayBeHeader(std::string_view line) {
+  for (const char c : line) {
+    if (!IsBlankOrTab(c)) return c == '[';
+  }
+  return false;
+}
+
+// False when the line is plainly no entry of a key of `length` characters: it has no "=", or
+// the name before it, without blanks and tabs, is of another length.
+bool MayBeKey(std::string_view line, std::size_t length) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  return TrimBlanksAndTabs(line.substr(0, equals)).size() == length;
+}
+
 // Where a section and a key are in a text: the first section of the name counts, and in it
 // the first entry of the key.
 struct Place {
@@ -82,7 +99,11 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   std::size_t pos = 0;
   LineSpan line;
   while (NextLine(text, kProfileLineEnds, pos, line)) {
-    const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
+    const std::string_view content = text.substr(line.begin, line.end - line.begin);
+    // A read looks outside the section for headers only, and inside it passes over the lines
+    // that are no header and whose name cannot be the key by its length.
+    if (stopAtEntry && !MayBeHeader(content) && (!inSection || !MayBeKey(content, key.size()))) continue;
+    const ParsedLine parsed = Parse(content);
     place.textEndsBlank = parsed.kind == LineKind::Blank;
     if (parsed.kind == LineKind::Section) {
       if (inSection) {

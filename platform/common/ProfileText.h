@@ -40,6 +40,7 @@ class ProfileIndex final {
   ProfileIndex& operator=(const ProfileIndex&) = delete;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  const std::string& text() const { return text_; }
 
  private:
   std::string text_;

@@ -63,17 +63,18 @@ bool SecondBefore(const struct timespec& changed, const struct timespec& now) {
 
 }  // namespace
 
-const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) {
-  if (localPath.empty()) return nullptr;
+std::optional<std::string> PosixSystem::ProfileValue(const std::string& localPath,
+                                                     const std::string& section,
+                                                     const std::string& key) {
+  if (localPath.empty()) return std::nullopt;
   struct stat st {};
   const auto kept = profiles_.find(localPath);
   if (kept != profiles_.end()) {
     const KeptProfile& k = kept->second;
-    if (k.trusted && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
+    if (k.trusted && k.index && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
         st.st_ino == k.inode && st.st_size == k.size && SameTime(st.st_mtim, k.modified) &&
         SameTime(st.st_ctim, k.changed))
-      return k.index.get();
-    profiles_.erase(kept);
+      return k.index->Find(section, key);
   }
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -82,24 +83,35 @@ const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) 
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
   if (!text) {
     if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(localPath, st.st_mode);
-    return nullptr;
+    if (kept != profiles_.end()) profiles_.erase(kept);
+    return std::nullopt;
   }
   KeptProfile& k = profiles_[localPath];
+  const bool again = k.index ? k.index->text() == *text : k.text && *k.text == *text;
   k.device = st.st_dev;
   k.inode = st.st_ino;
   k.size = st.st_size;
   k.modified = st.st_mtim;
   k.changed = st.st_ctim;
   k.trusted = SecondBefore(st.st_mtim, now) && SecondBefore(st.st_ctim, now);
-  k.index = std::make_unique<profile::ProfileIndex>(std::move(*text));
-  return k.index.get();
+  if (again) {
+    // The same bytes read a second time: a file read twice is read again, so it is worth
+    // its index.
+    if (!k.index) {
+      k.index = std::make_unique<profile::ProfileIndex>(std::move(*k.text));
+      k.text.reset();
+    }
+    return k.index->Find(section, key);
+  }
+  // Bytes not read before: one scan for the entry, and the bytes kept to be told again.
+  k.index.reset();
+  k.text = std::move(*text);
+  return profile::FindEntry(*k.text, section, key);
 }
 
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
-  const profile::ProfileIndex* text = Profile(MapPath(path));
-  if (text == nullptr) return defaultValue;
-  const std::optional<std::string> value = text->Find(section, key);
+  const std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
   return posix::LeadingProfileInteger(*value);
@@ -108,9 +120,7 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
-  const profile::ProfileIndex* text = Profile(MapPath(path));
-  std::optional<std::string> value;
-  if (text != nullptr) value = text->Find(section, key);
+  std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);

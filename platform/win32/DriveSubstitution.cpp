@@ -24,7 +24,7 @@ std::string SubstituteDrive(const std::map<char, std::string>& drives, const std
 
 DriveSubstitution::DriveSubstitution(std::unique_ptr<System> system,
                                      std::map<char, std::string> drives)
-    : SystemWrapper(*system), system_(std::move(system)) {
+    : SystemWrapper(system.get()), system_(std::move(system)) {
   for (auto& [letter, folder] : drives) {
     if (IsDriveLetter(letter)) drives_[UpperDriveLetter(letter)] = std::move(folder);
   }
