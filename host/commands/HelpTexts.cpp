@@ -56,7 +56,8 @@ const char* const kRunHelp =
     "Creates the control, shows it, lets (virtual) time pass until the control asks for\n"
     "picture 2101 or --max-seconds have passed, then destroys it, and tells in a few lines\n"
     "what the start did. Exit status 0 when picture 2101 was asked for, 3 when the time\n"
-    "ran out without it, 2 for a usage error.\n"
+    "ran out without it, 2 for a usage error, 75 when another start of PROJECT did not end\n"
+    "within 5 s.\n"
     "\n"
     "options:\n"
     STARTSCREEN_COMMON_OPTIONS
@@ -82,7 +83,8 @@ const char* const kCheckHelp =
     "file created, changed or deleted, and the project's diagnostics.\n"
     "Exit status 0 when the start raised no message box and no error report, every program\n"
     "it would start can be run, the hand-over to picture 2101 came and no diagnostic is an\n"
-    "error; 1 otherwise; 2 for a usage error.\n"
+    "error; 1 otherwise; 2 for a usage error, a copy that cannot be made or originals that\n"
+    "changed meanwhile; 75 when another start of PROJECT did not end within 5 s.\n"
     "\n"
     "options (as for run):\n"
     STARTSCREEN_COMMON_OPTIONS
