@@ -41,14 +41,15 @@ struct PlatformSetup {
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
 std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup);
 
+// The path of this machine that a System of CreatePlatformSystem(drives) opens for the
+// control's `path`: a mapped drive letter replaced by its folder and, where the file system
+// tells letter case apart, each name as it exists. Empty when the path names nothing (a
+// drive that is not mapped, on a system without drive letters).
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path);
+
 // True when StartProcess of CreatePlatformSystem(drives) would start a program for
 // `commandLine`: the program the line names exists and may be run. Starts nothing.
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);
-
-// The path of this machine (UTF-8) that CreatePlatformSystem(drives) opens for a path of the
-// control (Windows-1252), as it stands: relative when the control's path is. Empty when the
-// path names nothing (a drive that is not mapped).
-std::string LocalPathOf(const std::map<char, std::string>& drives, const std::string& path);
 
 // The local date and time of this machine, to the second: what System::Now gives, also for
 // a clock that stands beside the system.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/InitProject.h"
+#include "host/init/InitProject.h"
 #include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
 

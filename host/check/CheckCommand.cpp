@@ -12,7 +12,7 @@
 #include "host/check/CheckText.h"
 #include "host/check/Diagnostics.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 #include "host/commands/Outputs.h"
 #include "host/commands/ProjectLock.h"
 #include "host/embedded/PathTranslator.h"
@@ -39,14 +39,14 @@ namespace fs = std::filesystem;
 // instead and the procedures that ask for it.
 void AddKeyFacts(CheckReport& result) {
   if (result.missing.empty()) return;
-  ProjectKeys keys;
+  const ProjectKeys* keys = nullptr;
   try {
-    keys = CollectProjectKeys();
+    keys = &CollectProjectKeys();
   } catch (const std::exception&) {
     return;  // the report stands without them
   }
   for (MissingEntry& entry : result.missing) {
-    const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
+    const EntryRow* row = FindEntryRow(*keys, entry.file, entry.section, entry.key);
     if (!row) continue;
     entry.reader = row->reader;
     entry.type = row->type;
@@ -65,15 +65,16 @@ std::vector<std::string> Lines(const std::string& text) {
 // The findings as the HTML page of --report shows them, with pictures of the start screen.
 bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
   std::vector<PreviewScreen> previews;
+  PictureSheet sheet;
   try {
     PreviewRequest request = PreviewRequestOf(c);
     request.screenGiven = false;
-    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width));
+    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width, sheet));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
-  return WriteCheckReport(result, summaryLine, previews, c.reportFile, err);
+  return WriteCheckReport(result, summaryLine, previews, sheet, c.reportFile, err);
 }
 
 // What the System met and refused in the start, as findings of the files: a file that is no
@@ -150,7 +151,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     AddFileNotices(result.diagnostics, host.fileNotices(), label, scratch->standIns());
     for (const FileWrite& w : host.fileWrites())
       if (w.kind == FileWrite::Kind::Copy && !w.ok && !w.absent)
-        result.variantsNotPlaced.push_back(label(LocalPathOf(o.drives, w.path)));
+        result.variantsNotPlaced.push_back(label(PlatformLocalPath(o.drives, w.path)));
   }
   recorder.Finish();
   AddKeyFacts(result);

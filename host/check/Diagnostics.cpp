@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 
 #include "config/IniLines.h"
 #include "module/IniTables.h"
+#include "module/ResolutionClasses.h"
 #include "platform/Platform.h"
 #include "runtime/Cp1252.h"
 
@@ -276,12 +278,20 @@ class FileDiagnosis {
     for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && digits < 9; ++i, ++digits)
       number = number * 10 + (v[i] - '0');
     if (negative) number = -number;
-    if (number == 1280 || number == 1024 || number == 800) return;
-    std::string effect = number > 800 && number < 1280
+    if (FindResolutionClass(static_cast<int>(number))) return;
+    std::string classes, writes;
+    const size_t count = std::size(kResolutionClasses);
+    for (size_t k = 0; k < count; ++k) {
+      const std::string width = std::to_string(kResolutionClasses[k].width);
+      const char* joint = k == 0 ? "" : k + 1 == count ? " and " : ", ";
+      classes += joint + width;
+      writes += (k == 0 ? "" : k + 1 == count ? " or " : ", ") + ("Resolution=" + width);
+    }
+    std::string effect = number > kNarrowestResolution.width && number < kDesignResolution.width
                              ? "the start then has no vertical scale and the start screen no height"
-                             : "the start then takes 1280 and scales nothing";
-    Add(Class::Error, line.number, "Resolution=" + Cp1252ToUtf8(value) + " is none of 1280, 1024 and 800: " + effect,
-        "write Resolution=1280, Resolution=1024 or Resolution=800, as the panel's display has it");
+                             : "the start then takes " + std::to_string(kDesignResolution.width) + " and scales nothing";
+    Add(Class::Error, line.number, "Resolution=" + Cp1252ToUtf8(value) + " is none of " + classes + ": " + effect,
+        "write " + writes + ", as the panel's display has it");
   }
 
   std::string file_;
@@ -315,7 +325,7 @@ std::vector<Diagnostic> DiagnoseIniFile(const std::string& file, const std::stri
 }
 
 std::vector<Diagnostic> FindProjectDiagnostics(const DiagnosedProject& project) {
-  const ProjectKeys known = CollectProjectKeys();
+  const ProjectKeys& known = CollectProjectKeys();
   std::unique_ptr<System> system = CreatePlatformSystem(project.drives);
   std::string root = Utf8ToCp1252(project.project);
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';

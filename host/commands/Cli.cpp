@@ -4,8 +4,8 @@
 
 #include "host/check/CheckCommand.h"
 #include "host/commands/CommandLine.h"
-#include "host/commands/InitProject.h"
-#include "host/commands/Keys.h"
+#include "host/init/InitProject.h"
+#include "host/keys/KeyTable.h"
 #include "host/preview/PreviewCommand.h"
 #include "host/commands/RunCommand.h"
 #include "host/commands/StopRequests.h"

@@ -60,7 +60,7 @@ std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   return system;
 }
 
-std::string LocalPathOf(const std::map<char, std::string>& drives, const std::string& path) {
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
   return system.MapPath(path);

@@ -409,7 +409,7 @@ std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   return std::make_unique<DriveSubstitution>(std::move(system), folders);
 }
 
-std::string LocalPathOf(const std::map<char, std::string>& drives, const std::string& path) {
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
   std::map<char, std::string> folders;
   for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
   return Cp1252ToUtf8(SubstituteDrive(folders, path));

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace startscreen {
+struct CompanionProgram;
+}
+
 namespace startscreen::host {
 
 // One entry of a new project's Program.ini, in file order.
@@ -28,8 +32,13 @@ std::vector<ProjectEntry> ProgramEntries(const InitSettings& settings);
 // The client presets of drive-c/KelmarPresets.ini.
 std::vector<ProjectEntry> PresetEntries();
 
-// The companion programs below the program base folder, project-relative with "/".
-extern const char* const kCompanionPrograms[];
+// The INI text of the entries: each section once, in the order of its first entry, CR LF
+// line ends, after `heading`. With `commentedFile`, each entry the key reference knows for
+// that file is preceded by a comment of its meaning and values.
+std::string IniText(const std::vector<ProjectEntry>& entries, const std::string& heading, const char* commentedFile);
+
+// Where a new project puts the stand-in of a companion program: project-relative, with "/".
+std::string StandInPath(const CompanionProgram& program);
 
 // Writes the project below `folder`, which must not exist or be empty. Throws
 // std::runtime_error with a sentence for a person when it cannot.

@@ -39,9 +39,9 @@ struct ProjectKeys {
   std::vector<FileRow> environment;
 };
 
-// Runs the starts and gathers what they touched. Throws std::runtime_error when no scratch
-// project can be made.
-ProjectKeys CollectProjectKeys();
+// Runs the starts and gathers what they touched, once in a process. Throws
+// std::runtime_error when no scratch project can be made (and tries again at the next call).
+const ProjectKeys& CollectProjectKeys();
 
 // A key of Program.ini or of the presets file as the start knows it, or null: sections and
 // keys match without regard to letter case, numbered ones within the numbers seen.
@@ -50,9 +50,6 @@ const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, 
 
 // True when `name` is the folded `pattern` ("Machine<n>" is "MACHINE3"), letter case aside.
 bool NameMatches(const std::string& pattern, std::string_view name);
-
-std::string ProjectKeysMarkdown(const ProjectKeys& files);
-Json ProjectKeysJson(const ProjectKeys& files);
 
 // The command: startscreen keys [--format markdown|json].
 int RunKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
