@@ -63,11 +63,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The findings as the HTML page of --report shows them, with pictures of the start screen.
-bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
+bool WritePage(const CheckOptions& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
   std::vector<PreviewScreen> previews;
   PictureSheet sheet;
   try {
-    PreviewRequest request = PreviewRequestOf(c);
+    PreviewRequest request = PreviewRequestOf(c.start, 0);
     request.screenGiven = false;
     for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width, sheet));
   } catch (const std::exception& e) {
@@ -102,22 +102,24 @@ void AddFileNotices(std::vector<Diagnostic>& diagnostics, const std::vector<File
 
 }  // namespace
 
-int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
+int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
+  if (!ReadyToStart(c.start, err)) return 2;
   Outputs outputs;
-  if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!OpenOutputs({c.recorded.traceFile, c.recorded.varsFile, c.jsonFile, c.start.host.showSecrets}, out, err, outputs))
+    return 2;
   if (!c.reportFile.empty() && !std::ofstream(PathOf(c.reportFile), std::ios::binary | std::ios::app)) {
     err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
     return 2;
   }
-  std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
+  std::ostream& report = c.recorded.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
   // The copy and the start on it are of one state of the project: no run changes it meanwhile.
-  const ProjectLock lock(c.options.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
+  const ProjectLock lock(c.start.host.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
   if (lock.outcome() == ProjectLock::Outcome::Busy) return kProjectBusyStatus;
   if (lock.outcome() == ProjectLock::Outcome::Stopped) return StopStatus(StopSignal());
   std::unique_ptr<ScratchStart> scratch;
   try {
-    scratch = std::make_unique<ScratchStart>(c.options);
+    scratch = std::make_unique<ScratchStart>(c.start.host);
   } catch (const std::exception& e) {
     err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
     return 2;
@@ -133,21 +135,21 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   const PlaceNames label(o, translate);
 
   CheckReport result;
-  result.project = c.options.project;
+  result.project = c.start.host.project;
   result.programsRun = o.startPrograms;
-  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
+  result.diagnostics = FindProjectDiagnostics({c.start.host.project, c.start.host.drives});
   CheckRecorder recorder(result, TooSmallText(o), translate, label);
   {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
     host.trace().AddObserver(&recorder);
-    host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+    host.Run(c.recorded.events ? &*c.recorded.events : nullptr, c.recorded.maxMs);
     if (host.Stopping()) {
       if (outputs.trace) outputs.trace->flush();
       return StopStatus(StopSignal());
     }
-    if (!TraceWritten(outputs, c, err)) return 2;
-    if (!WriteVariables(host, outputs, c, err)) return 2;
+    if (!TraceWritten(outputs, err)) return 2;
+    if (!WriteVariables(host, outputs, err)) return 2;
     AddFileNotices(result.diagnostics, host.fileNotices(), label, scratch->standIns());
     for (const FileWrite& w : host.fileWrites())
       if (w.kind == FileWrite::Kind::Copy && !w.ok && !w.absent)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/IniLines.h"
+#include "host/commands/Options.h"
 #include "module/IniTables.h"
 #include "module/ResolutionClasses.h"
 #include "platform/Platform.h"
@@ -45,21 +46,6 @@ bool HoldsUtf8(std::string_view text) {
   return false;
 }
 
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // A folded name for the name written: its number in place of the mark, or 1.
 std::string Concrete(const std::string& pattern, const std::string& written) {
   const size_t mark = pattern.find('<');
@@ -70,21 +56,16 @@ std::string Concrete(const std::string& pattern, const std::string& written) {
   return pattern.substr(0, mark) + number;
 }
 
-// The nearest of the names to the one written, when it is near enough to be a slip.
+// The nearest of the names to the one written, letter case aside, when it is near enough to
+// be a slip.
 std::string Nearest(const std::string& written, const std::vector<std::string>& names) {
-  std::string best;
-  size_t bestDistance = std::string::npos;
-  const std::string upper = Upper(written);
+  std::vector<std::string> candidates, upper;
   for (const std::string& name : names) {
-    const std::string candidate = Concrete(name, written);
-    const size_t d = EditDistance(upper, Upper(candidate));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = candidate;
-    }
+    candidates.push_back(Concrete(name, written));
+    upper.push_back(Upper(candidates.back()));
   }
-  const size_t allowed = std::max<size_t>(2, written.size() / 4);
-  return bestDistance <= allowed ? best : "";
+  const size_t nearest = NearestName(Upper(written), upper);
+  return nearest == std::string::npos ? "" : candidates[nearest];
 }
 
 class FileDiagnosis {
