@@ -20,7 +20,7 @@ namespace startscreen {
 
 namespace {
 
-int16_t ReadProjectInteger(Module& m, const KeyFacts* key) { return InputIniInteger(m, key->section, key->key, false); }
+int16_t ReadProjectInteger(Module& m, const KeyFacts* key) { return InputIniInteger(m, key->section, key->key, IfMissing::Pass); }
 
 // 1 when the choice reads as 1, else 0: the selector and the value of its process variable.
 int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }
