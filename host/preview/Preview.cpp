@@ -33,7 +33,7 @@ std::string Pixels(double v) {
 // Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
-  const std::unique_ptr<System> system = CreatePlatformSystem(o.drives);
+  const std::unique_ptr<System> system = CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}});
   std::string root = Utf8ToCp1252(o.project);
   if (root.empty() || root.back() != '/') root += '/';
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
@@ -92,7 +92,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
 
   const float tpp = o.twipsPerPixel;
   ControlRenderer renderer(
-      tpp, tpp, [&host, &o](const Picture& p) { return PictureInside(host.system(), o, p); }, sheet,
+      [&host, &o](const Picture& p) { return PictureInside(host.system(), o, p); }, sheet,
       std::string("r").append(std::to_string(resolution)).append("-"));
   for (const auto& [name, offset] : request.shifts) renderer.Shift(name, offset.first, offset.second);
 
@@ -105,7 +105,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
                     std::to_string(o.screenHeight) + "\" fill=\"" + kScreenBackground + "\"/>\n";
   screen.elements += "<svg x=\"0\" y=\"0\" width=\"" + std::to_string(o.screenWidth) + "\" height=\"" +
                      std::to_string(o.screenHeight) + "\" overflow=\"hidden\">\n";
-  screen.elements += renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  screen.elements += renderer.Draw(ComputeDisplayList(host.control(), host.SiteWidth(), host.SiteHeight(), tpp, tpp));
   screen.elements += "</svg>\n";
 
   std::ostringstream caption;
@@ -124,6 +124,8 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
   }
   screen.caption = caption.str();
   host.Terminate();
+  // The picture is of a start that left the originals as they were.
+  if (const std::string changed = scratch.OriginalsChanged(); !changed.empty()) throw std::runtime_error(changed);
   return screen;
 }
 
