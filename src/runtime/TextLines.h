@@ -3,11 +3,16 @@
 // the platform's line input ends a line at a carriage return or at a carriage return and line
 // feed, so a line feed alone stays in the line; the profile functions end a line at either
 // character and at the pair.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace startscreen {
 
@@ -74,6 +79,79 @@ class LineCursor final {
   // lies before the position is looked for again.
   std::size_t cr_, lf_;
 };
+
+// The bytes that matter in the lines of a profile or INI file, found 16 at a time in one pass:
+// where a line ends (CR or LF) and its first "[" and "=". The one piece that differs by
+// processor is apart, so that a test can hold both ways of marking a block to one result.
+namespace line_marks {
+
+// Where the bytes that matter stand in a block of 16: bit i is set when byte i is a CR or LF
+// (`ends`), a "[" (`open`) or a "=" (`equals`).
+struct BlockMarks {
+  unsigned ends = 0, open = 0, equals = 0;
+};
+
+// The marks of the 16 bytes at `p` eight at a time, by whole-word arithmetic that any
+// processor has.
+inline BlockMarks WordMarks(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // The high bit of each byte of `word` that equals `c`, then those bits gathered as 8 bits.
+  const auto equal = [](uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ull) >> 56);
+  };
+  BlockMarks marks;
+  for (int half = 0; half < 2; ++half) {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word |= uint64_t{static_cast<unsigned char>(p[8 * half + k])} << (8 * k);
+    const int shift = 8 * half;
+    marks.ends |= (equal(word, '\r') | equal(word, '\n')) << shift;
+    marks.open |= equal(word, '[') << shift;
+    marks.equals |= equal(word, '=') << shift;
+  }
+  return marks;
+}
+
+// The same marks by the processor's 16-byte compares where it has them.
+inline BlockMarks Marks(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto equal = [&bytes](char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+  };
+  return {equal('\r') | equal('\n'), equal('['), equal('=')};
+#else
+  return WordMarks(p);
+#endif
+}
+
+// The first CR or LF at or after `p` (`end` when there is none), and the first "[" and "="
+// before it (`end` for none).
+inline void Scan(const char* p, const char* end, const char*& stop, const char*& open, const char*& equals) {
+  open = equals = end;
+  const char* q = p;
+  for (; end - q >= 16; q += 16) {
+    const BlockMarks marks = Marks(q);
+    // Only the marks before the line's end count.
+    const unsigned before = marks.ends != 0 ? (1u << std::countr_zero(marks.ends)) - 1 : 0xFFFFu;
+    if (open == end && (marks.open & before) != 0) open = q + std::countr_zero(marks.open);
+    if (equals == end && (marks.equals & before) != 0) equals = q + std::countr_zero(marks.equals);
+    if (marks.ends != 0) {
+      stop = q + std::countr_zero(marks.ends);
+      return;
+    }
+  }
+  for (; q < end; ++q) {
+    const char c = *q;
+    if (c == '\r' || c == '\n') break;
+    if (c == '[' && open == end) open = q;
+    if (c == '=' && equals == end) equals = q;
+  }
+  stop = q;
+}
+
+}  // namespace line_marks
 
 // The lines of `content` by the rule, without their ends, as views into it; the last line
 // needs no end, so "a\r\n" is one line, "a\r\n\r\nb" three ("a", "", "b") and "" none.
