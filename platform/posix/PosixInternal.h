@@ -33,11 +33,27 @@ int OpenForReading(SystemCalls& calls, const std::string& localPath);
 // What a file that is no regular file is, for a person: "a FIFO", "a device", "a socket",
 // "a folder".
 const char* NoRegularFileKind(mode_t mode);
+// The failure of a call on a file that is no regular file: `code` (53, as for a file that is
+// not there, for a read; 75 for a replacement), with what is there instead as the system's
+// message.
+RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode,
+                                  ErrorCode code = ErrorCode::FileNotFound);
+
+// The folder that holds `localPath`.
+std::string FolderOf(const std::string& localPath);
+
+// A file with no write permission for anyone stands for a read-only file: Windows refuses to
+// overwrite or delete it.
+inline bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
 // it cannot be read (EISDIR for a folder, EINVAL for any other file that is no regular
 // file). `info`, when given, gets the status of the file that was opened.
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
                                          int& err, struct stat* info = nullptr);
+// The same into `room`, whose bytes it reuses: its first `size` bytes are the file's; room
+// that was there before is not written over but read into. False on the failures above.
+bool ReadWholeFileInto(SystemCalls& calls, const std::string& localPath, std::string& room,
+                       std::size_t& size, int& err, struct stat* info);
 
 }  // namespace startscreen::posix
