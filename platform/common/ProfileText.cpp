@@ -102,18 +102,9 @@ class MarkedLines final {
     const std::size_t window = at & ~std::size_t{63};
     if (window == window_) return;
     window_ = window;
-    const char* p = text_.data() + window;
-    char tail[64] = {};  // the last window, filled up with zero bytes, which mark nothing
-    if (text_.size() - window < 64) {
-      std::memcpy(tail, p, text_.size() - window);
-      p = tail;
-    }
-    ends_ = equals_ = 0;
-    for (int block = 0; block < 4; ++block) {
-      const line_marks::BlockMarks marks = line_marks::Marks(p + 16 * block);
-      ends_ |= uint64_t{marks.ends} << (16 * block);
-      equals_ |= uint64_t{marks.equals} << (16 * block);
-    }
+    const line_marks::WindowMarks marks = line_marks::MarkWindow<kProfileLineEnds, true>(text_, window);
+    ends_ = marks.ends;
+    equals_ = marks.equals;
   }
 
   std::string_view text_;

@@ -34,61 +34,16 @@ struct LineSpan {
   std::size_t next = 0;
 };
 
-// The lines of a text one after another by a rule. Each line end is searched for once: the
-// next CR and the next LF found are kept until the reading has passed them, so that a text
-// whose lines all end in one of the two is still read in one pass (looking for the other
-// afresh at every line would read the rest of the text each time). Inline: the readers of
-// long files call Next once a line.
-class LineCursor final {
- public:
-  LineCursor(std::string_view text, LineEnds rule)
-      : text_(text), rule_(rule), cr_(Find('\r')), lf_(rule == LineEnds::kAnyEnd ? Find('\n') : text.size()) {}
-
-  // The next line, and the position moved on to the line after it; false at the end of the
-  // text. The last line needs no end.
-  bool Next(LineSpan& line) {
-    const std::size_t size = text_.size();
-    if (pos_ >= size) return false;
-    if (cr_ < pos_) cr_ = Find('\r');
-    std::size_t stop = cr_;
-    if (rule_ == LineEnds::kAnyEnd) {
-      if (lf_ < pos_) lf_ = Find('\n');
-      if (lf_ < stop) stop = lf_;
-    }
-    line.begin = pos_;
-    line.end = stop;
-    if (stop == size) pos_ = size;
-    else pos_ = stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
-    line.next = pos_;
-    return true;
-  }
-  // Where the next line starts.
-  std::size_t position() const { return pos_; }
-
- private:
-  // The first `c` at or after the position, or the end of the text.
-  std::size_t Find(char c) const {
-    const void* found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
-    return found == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-  }
-
-  std::string_view text_;
-  LineEnds rule_;
-  std::size_t pos_ = 0;
-  // The next CR and LF (or the end) at or after where each was last looked for; one that
-  // lies before the position is looked for again.
-  std::size_t cr_, lf_;
-};
-
 // The bytes that matter in the lines of a profile or INI file, found 16 at a time in one pass:
 // where a line ends (CR or LF) and its first "[" and "=". The one piece that differs by
 // processor is apart, so that a test can hold both ways of marking a block to one result.
 namespace line_marks {
 
-// Where the bytes that matter stand in a block of 16: bit i is set when byte i is a CR or LF
-// (`ends`), a "[" (`open`) or a "=" (`equals`).
+// Where the bytes that matter stand in a block of 16: bit i is set when byte i is a CR (`cr`),
+// a LF (`lf`), a "[" (`open`) or a "=" (`equals`).
 struct BlockMarks {
-  unsigned ends = 0, open = 0, equals = 0;
+  unsigned cr = 0, lf = 0, open = 0, equals = 0;
+  unsigned ends() const { return cr | lf; }
 };
 
 // The marks of the 16 bytes at `p` eight at a time, by whole-word arithmetic that any
@@ -106,7 +61,8 @@ inline BlockMarks WordMarks(const char* p) {
     uint64_t word = 0;
     for (int k = 0; k < 8; ++k) word |= uint64_t{static_cast<unsigned char>(p[8 * half + k])} << (8 * k);
     const int shift = 8 * half;
-    marks.ends |= (equal(word, '\r') | equal(word, '\n')) << shift;
+    marks.cr |= equal(word, '\r') << shift;
+    marks.lf |= equal(word, '\n') << shift;
     marks.open |= equal(word, '[') << shift;
     marks.equals |= equal(word, '=') << shift;
   }
@@ -120,7 +76,7 @@ inline BlockMarks Marks(const char* p) {
   const auto equal = [&bytes](char c) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
   };
-  return {equal('\r') | equal('\n'), equal('['), equal('=')};
+  return {equal('\r'), equal('\n'), equal('['), equal('=')};
 #else
   return WordMarks(p);
 #endif
@@ -133,12 +89,13 @@ inline void Scan(const char* p, const char* end, const char*& stop, const char*&
   const char* q = p;
   for (; end - q >= 16; q += 16) {
     const BlockMarks marks = Marks(q);
+    const unsigned ends = marks.ends();
     // Only the marks before the line's end count.
-    const unsigned before = marks.ends != 0 ? (1u << std::countr_zero(marks.ends)) - 1 : 0xFFFFu;
+    const unsigned before = ends != 0 ? (1u << std::countr_zero(ends)) - 1 : 0xFFFFu;
     if (open == end && (marks.open & before) != 0) open = q + std::countr_zero(marks.open);
     if (equals == end && (marks.equals & before) != 0) equals = q + std::countr_zero(marks.equals);
-    if (marks.ends != 0) {
-      stop = q + std::countr_zero(marks.ends);
+    if (ends != 0) {
+      stop = q + std::countr_zero(ends);
       return;
     }
   }
@@ -151,7 +108,93 @@ inline void Scan(const char* p, const char* end, const char*& stop, const char*&
   stop = q;
 }
 
+// The marks of the 64 bytes of `text` from `window` (a multiple of 64) on, a bit for each
+// byte: the line ends by `rule` and, when `kEquals`, the "=" signs. Bytes past the text's end
+// mark nothing.
+struct WindowMarks {
+  uint64_t ends = 0, equals = 0;
+};
+template <LineEnds rule, bool kEquals>
+inline WindowMarks MarkWindow(std::string_view text, std::size_t window) {
+  const char* p = text.data() + window;
+  char tail[64];  // the last window, filled up with zero bytes
+  if (text.size() - window < 64) {
+    std::memset(tail, 0, sizeof tail);
+    std::memcpy(tail, p, text.size() - window);
+    p = tail;
+  }
+  WindowMarks marks;
+  for (int block = 0; block < 4; ++block) {
+    const int shift = 16 * block;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+    __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+    if constexpr (rule == LineEnds::kAnyEnd) ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    marks.ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << shift;
+    if constexpr (kEquals)
+      marks.equals |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))))} << shift;
+#else
+    const BlockMarks m = WordMarks(p + shift);
+    marks.ends |= uint64_t{rule == LineEnds::kAnyEnd ? m.ends() : m.cr} << shift;
+    if constexpr (kEquals) marks.equals |= uint64_t{m.equals} << shift;
+#endif
+  }
+  return marks;
+}
+
 }  // namespace line_marks
+
+// The lines of a text one after another by a rule, their ends found from the marks of 64
+// bytes at a time, so that a line costs a few bit operations and a text whose lines all end
+// in one kind of end is still read in one pass (a search for each end afresh at every line
+// would read the rest of the text each time). Inline: the readers of long files call Next
+// once a line.
+class LineCursor final {
+ public:
+  LineCursor(std::string_view text, LineEnds rule) : text_(text), rule_(rule) {}
+
+  // The next line, and the position moved on to the line after it; false at the end of the
+  // text. The last line needs no end.
+  bool Next(LineSpan& line) {
+    const std::size_t size = text_.size();
+    if (pos_ >= size) return false;
+    std::size_t stop = size;
+    for (std::size_t at = pos_; at < size;) {
+      Load(at);
+      const uint64_t ends = ends_ & (~uint64_t{0} << (at - window_));
+      if (ends != 0) {
+        stop = window_ + static_cast<std::size_t>(std::countr_zero(ends));
+        break;
+      }
+      at = window_ + 64;
+    }
+    line.begin = pos_;
+    line.end = stop;
+    if (stop == size) pos_ = size;
+    else pos_ = stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
+    line.next = pos_;
+    return true;
+  }
+  // Where the next line starts.
+  std::size_t position() const { return pos_; }
+
+ private:
+  // The marks of the window of 64 bytes that holds byte `at`.
+  void Load(std::size_t at) {
+    const std::size_t window = at & ~std::size_t{63};
+    if (window == window_) return;
+    window_ = window;
+    ends_ = rule_ == LineEnds::kAnyEnd ? line_marks::MarkWindow<LineEnds::kAnyEnd, false>(text_, window).ends
+                                       : line_marks::MarkWindow<LineEnds::kLineInput, false>(text_, window).ends;
+  }
+
+  std::string_view text_;
+  LineEnds rule_;
+  std::size_t pos_ = 0;
+  std::size_t window_ = std::string_view::npos;  // the first byte of the window marked
+  uint64_t ends_ = 0;                             // a bit for each line end in it
+};
+
 
 // The lines of `content` by the rule, without their ends, as views into it; the last line
 // needs no end, so "a\r\n" is one line, "a\r\n\r\nb" three ("a", "", "b") and "" none.
