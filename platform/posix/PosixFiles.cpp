@@ -142,8 +142,11 @@ void PosixSystem::NoticeNoRegularFile(const std::string& localPath, mode_t mode)
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
-  const std::string local = MapPath(path);
   struct stat st {};
+  const std::string local = MapPath(path, &st);
+  // The mapping's look at a regular file tells; a link, which stat follows, or a name found
+  // only without regard to case is looked at again.
+  if (S_ISREG(st.st_mode)) return true;
   if (local.empty() || calls_->Stat(local.c_str(), &st) != 0) return false;
   // A folder is asked about as often as a file; a FIFO or a device stands where a file
   // belongs.
@@ -227,8 +230,10 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
 }
 
 void PosixSystem::ReplaceFile(const std::string& path, const std::string& content) {
-  const std::string local = MapPath(path);
-  WriteReplacing(local, [&](int fd) { WriteAll(fd, content.data(), content.size(), local); });
+  struct stat found {};
+  const std::string local = MapPath(path, &found);
+  WriteReplacing(local, [&](int fd) { WriteAll(fd, content.data(), content.size(), local); }, std::nullopt,
+                 Kind::Replacement, found.st_mode != 0 ? &found : nullptr);
 }
 
 namespace posix {

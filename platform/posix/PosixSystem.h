@@ -103,10 +103,12 @@ class PosixSystem : public System {
   // file left in that folder (older than this System, of a process that no longer runs).
   // The rename is made durable by flushing the folder, at once for a replacement and for a
   // copy once after the copies into one folder: before the next write of another kind or
-  // into another folder, or when this System ends.
+  // into another folder, or when this System ends. `known`, when given, is the status (lstat)
+  // of the path taken a moment before, which need not be taken again.
   enum class Kind { Replacement, Copy };
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
-                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
+                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement,
+                      const struct stat* known = nullptr);
   // Flushes the folder whose copies wait for their flush, if any.
   void FlushCopiedFolder();
   // The value of the entry in the file at `localPath`; none when the entry is missing or the

@@ -121,24 +121,28 @@ inline Moment ReadMoment(std::string_view line, std::size_t column) {
   return MomentOf(YearOf(year), month, day, hour, minute, second);
 }
 
-// The latest time of day two-digit fields can write: 99:99:99.
+// The earliest and the latest time of day the three fields of a time can write, whatever they
+// hold: "-9:-9:-9" and "99:99:99".
+constexpr Moment kEarliestTimeOfDay = -(9 * 3600 + 9 * 60 + 9);
 constexpr Moment kLatestTimeOfDay = 99 * 3600 + 99 * 60 + 99;
 
 // True when the moment a journal line begins with is later than `after`. Nearly every line
-// has its twelve digits where they belong: its date is read only when it differs from the
-// line before, and its time of day only when the day alone cannot tell.
+// has the digits of its date where they belong: the date is read only when it differs from
+// the line before, and the time of day only when the day alone cannot tell.
 inline bool LaterThan(std::string_view line, Moment after, LastDay& lastDay) {
   if (line.size() < 17) return ReadAnyMoment(line, 1) > after;
-  const uint64_t date = EightBytes(line.data()), time = EightBytes(line.data() + 9);
-  if (!FieldDigits(date) || !FieldDigits(time)) return ReadAnyMoment(line, 1) > after;
+  const uint64_t date = EightBytes(line.data());
   if (!lastDay.known || lastDay.written != date) {
+    if (!FieldDigits(date)) return ReadAnyMoment(line, 1) > after;
     int64_t month = 0, day = 0, year = 0;
     TwoDigitFields(date, month, day, year);
     lastDay = {date, true, MomentOf(YearOf(year), month, day, 0, 0, 0) / 86400};
   }
   const Moment dayStart = lastDay.days * 86400;
-  if (dayStart > after) return true;
+  if (dayStart + kEarliestTimeOfDay > after) return true;
   if (dayStart + kLatestTimeOfDay <= after) return false;
+  const uint64_t time = EightBytes(line.data() + 9);
+  if (!FieldDigits(time)) return ReadAnyMoment(line, 1) > after;
   int64_t hour = 0, minute = 0, second = 0;
   TwoDigitFields(time, hour, minute, second);
   return dayStart + hour * 3600 + minute * 60 + second > after;
@@ -405,12 +409,13 @@ std::size_t WholeLinesLength(std::string_view text) {
 }
 
 // Phase 3, failures ignored: a journal above 180000 bytes keeps only the complete, non-empty
-// lines of its last 100001 bytes, each ended by CR LF.
-void ShortenJournal(System& system, const std::string& path, std::string_view journal) {
+// lines of its last 100001 bytes, each ended by CR LF. The journal's bytes are not needed
+// after it: the kept part may be made of them in place.
+void ShortenJournal(System& system, const std::string& path, std::string& journal) {
   Quietly([&] {
     const auto length = static_cast<int64_t>(journal.size());
     if (length <= kShortenAbove) return;
-    Lines lines(journal.substr(static_cast<std::size_t>(length - kKeptBytes)));
+    Lines lines(std::string_view(journal).substr(static_cast<std::size_t>(length - kKeptBytes)));
     std::string_view line;
     bool whole = false;
     // The first line read is most likely the end of a line cut by the position; it goes,
@@ -418,14 +423,14 @@ void ShortenJournal(System& system, const std::string& path, std::string_view jo
     lines.Next(line, whole);
     // Most often the rest is already as it must be, and goes over as it stands, a last line
     // without its end given one.
-    const std::string_view rest = journal.substr(static_cast<std::size_t>(lines.position() - journal.data()));
+    const auto cut = static_cast<std::size_t>(lines.position() - journal.data());
+    const std::string_view rest = std::string_view(journal).substr(cut);
     const std::string_view last = rest.substr(WholeLinesLength(rest));
     if (last.find_first_of("\r\n") == std::string_view::npos) {
-      std::string kept;
-      kept.reserve(rest.size() + 2);
-      kept.append(rest);
-      if (!last.empty()) kept.append("\r\n");
-      system.ReplaceFile(path, kept);
+      const bool unended = !last.empty();
+      journal.erase(0, cut);
+      if (unended) journal.append("\r\n");
+      system.ReplaceFile(path, journal);
       return;
     }
     std::string kept;

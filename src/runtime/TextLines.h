@@ -161,17 +161,17 @@ class LineCursor final {
     std::size_t stop = size;
     for (std::size_t at = pos_; at < size;) {
       Load(at);
-      const uint64_t ends = ends_ & (~uint64_t{0} << (at - window_));
+      // The marks from `at` on, the one of `at` lowest.
+      const uint64_t ends = ends_ >> (at & 63);
       if (ends != 0) {
-        stop = window_ + static_cast<std::size_t>(std::countr_zero(ends));
+        stop = at + static_cast<std::size_t>(std::countr_zero(ends));
         break;
       }
       at = window_ + 64;
     }
     line.begin = pos_;
     line.end = stop;
-    if (stop == size) pos_ = size;
-    else pos_ = stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
+    pos_ = stop == size ? size : stop + 1 + (stop + 1 < size && text_[stop] == '\r' && text_[stop + 1] == '\n');
     line.next = pos_;
     return true;
   }
