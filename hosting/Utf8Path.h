@@ -4,6 +4,7 @@
 // "Motorkühlung" is found whatever the C runtime's code page; elsewhere the bytes pass as
 // they are.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace startscreen::host {
@@ -16,5 +17,12 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+// `utf8` as an absolute path of this machine without "." and ".." parts or a separator at its
+// end (UTF-8). On Windows it keeps the root it was given: its drive, the server and share of a
+// UNC path ("\\server\share\Line3"), and a "\\?\" name as it is, which the system takes
+// literally. None for what names no folder of files: a device ("\\.\") or a UNC path
+// without a share.
+std::optional<std::string> AbsolutePath(const std::string& utf8);
 
 }  // namespace startscreen::host

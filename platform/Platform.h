@@ -2,19 +2,25 @@
 // The operating system of the machine the host runs on: PosixSystem here, the Win32 one on
 // Windows. `drives` maps a drive letter (upper case) to a folder of this machine; on Windows
 // a mapped letter is substituted by its folder and every other path is the system's own.
+// `ownFolders` are the folders of this machine that the host hands the control itself (the
+// project, the module's folder): a path inside one of them is never substituted, also where
+// it lies on a mapped letter. On POSIX a drive path is never one of this machine's.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/System.h"
 
 namespace startscreen {
 
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>& ownFolders = {});
 
-// True when StartProcess of CreatePlatformSystem(drives) would start a program for
-// `commandLine`: the program the line names exists and may be run. Starts nothing.
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);
+// True when StartProcess of CreatePlatformSystem(drives, ownFolders) would start a program
+// for `commandLine`: the program the line names exists and may be run. Starts nothing.
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>& ownFolders = {});
 
 // The local date and time of this machine, to the second: what System::Now gives, also for
 // a clock that stands beside the system.

@@ -316,7 +316,7 @@ std::vector<Diagnostic> DiagnoseIniFile(const std::string& file, const std::stri
 
 std::vector<Diagnostic> FindProjectDiagnostics(const DiagnosedProject& project) {
   const ProjectKeys known = CollectProjectKeys();
-  std::unique_ptr<System> system = CreatePlatformSystem(project.drives);
+  std::unique_ptr<System> system = CreatePlatformSystem(project.drives, {project.project});
   std::string root = Utf8ToCp1252(project.project);
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
   std::vector<Diagnostic> all;

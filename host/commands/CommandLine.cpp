@@ -52,13 +52,6 @@ bool ParseSize(const std::string& text, double high, double& w, double& h) {
          ParseNumber(text.substr(x + 1), 0, high, h) && w > 0 && h > 0;
 }
 
-// "/a/b/" becomes "/a/b"; a root ("/", "C:\\") stays as it is.
-void StripTrailingSeparators(std::string& path) {
-  const size_t root = Utf8Of(PathOf(path).root_path()).size();
-  while (path.size() > std::max<size_t>(root, 1) && (path.back() == '/' || path.back() == fs::path::preferred_separator))
-    path.pop_back();
-}
-
 bool ParseBool(const std::string& text, bool& value) {
   if (text == "true" || text == "1" || text == "yes") { value = true; return true; }
   if (text == "false" || text == "0" || text == "no") { value = false; return true; }
@@ -90,6 +83,15 @@ const std::string& Cp1252Path(const std::string& what, const std::string& path) 
     throw UsageError{what + " '" + path + "' holds characters that Windows-1252 cannot carry, "
                      "so the control could not name its files"};
   return path;
+}
+
+// A folder or file of the command line as the host names it: absolute, normalized, its root
+// kept (AbsolutePath), and one the control can name.
+std::string HostPath(const std::string& what, const std::string& path) {
+  const std::optional<std::string> absolute = AbsolutePath(path);
+  if (!absolute)
+    throw UsageError{what + " '" + path + "' names a device or a server without a share, not a folder of files"};
+  return Cp1252Path(what, *absolute);
 }
 
 // The events by their names in --events, and whether they take an argument.
@@ -175,12 +177,11 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string v = value(a);
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
         throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-      c.options.drives[UpperDriveLetter(v[0])] =
-          Cp1252Path("the folder of drive " + v.substr(0, 1), Utf8Of(fs::absolute(PathOf(v.substr(2))).lexically_normal()));
+      c.options.drives[UpperDriveLetter(v[0])] = HostPath("the folder of drive " + v.substr(0, 1), v.substr(2));
     } else if (a == "--module") {
       const std::string v = value(a);
       if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-      c.options.modulePath = Cp1252Path("--module", Utf8Of(fs::absolute(PathOf(v)).lexically_normal()));
+      c.options.modulePath = HostPath("--module", v);
       c.moduleGiven = true;
     } else if (a == "--container") {
       c.container = true;
@@ -277,11 +278,8 @@ Command Parse(const std::vector<std::string>& args) {
         throw UsageError{std::string(outputs[first].first) + " and " + outputs[j].first + " name the same file '" +
                          *outputs[first].second + "'"};
   c.maxMs = static_cast<int64_t>(maxSeconds * 1000);
-  c.options.project = Cp1252Path("PROJECT", Utf8Of(fs::absolute(PathOf(project)).lexically_normal()));
-  StripTrailingSeparators(c.options.project);
+  c.options.project = HostPath("PROJECT", project);
   if (c.options.drives.count('C') == 0) c.options.drives['C'] = Utf8Of(PathOf(c.options.project) / "drive-c");
-  for (auto& [letter, folder] : c.options.drives)
-    StripTrailingSeparators(folder);
   if (c.options.modulePath.empty())
     c.options.modulePath = Utf8Of(PathOf(c.options.project) / "Bin" / "StartScreen.ocx");
   return c;

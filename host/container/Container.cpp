@@ -595,6 +595,7 @@ class Container {
     std::string drives;
     for (const auto& [letter, folder] : host_.options().drives)
       drives += std::string(1, letter) + "=" + Utf8ToCp1252(folder) + "\n";
+    for (const std::string& folder : OwnFolders(host_.options())) drives += "=" + Utf8ToCp1252(folder) + "\n";
     auto* observer = new Observer(host_, drives);
     DWORD cookie = 0;
     const HRESULT registered = CoRegisterClassObject(component::kTestObserverClassId, observer,

@@ -39,10 +39,13 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
     options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
   std::string root = options_.project;
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
-  platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives);
+  const std::vector<std::string> ownFolders = OwnFolders(options_);
+  platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives, ownFolders);
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
-    programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };
+    programCheck = [drives = options_.drives, ownFolders](const std::string& line) {
+      return CanStartProgram(drives, line, ownFolders);
+    };
   desktop_ = std::make_unique<SimulatedDesktop>(*platform_, clock_, options_.windows, options_.environment,
                                                 std::move(programCheck));
   system_ = std::make_unique<RecordingSystem>(*desktop_, trace_);

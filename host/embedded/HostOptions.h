@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosting/Utf8Path.h"
 #include "runtime/System.h"
 
 namespace startscreen::host {
@@ -44,5 +45,17 @@ struct HostOptions {
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
 };
+
+// The folders of this machine that the host hands the control itself (UTF-8): the project
+// and the folder above the module's folder, the base of the companion programs. A path inside
+// them is this machine's own, never a drive path to substitute, also where it lies on a
+// mapped letter (a project on C: with drive C mapped). A base that is a drive's root is left
+// out: it would take the whole drive out of the mapping.
+inline std::vector<std::string> OwnFolders(const HostOptions& options) {
+  std::vector<std::string> folders{options.project};
+  const std::filesystem::path base = PathOf(options.modulePath).parent_path().parent_path();
+  if (!options.modulePath.empty() && base.has_relative_path()) folders.push_back(Utf8Of(base));
+  return folders;
+}
 
 }  // namespace startscreen::host

@@ -32,7 +32,7 @@ std::string Pixels(double v) {
 // Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
-  const std::unique_ptr<System> system = CreatePlatformSystem(o.drives);
+  const std::unique_ptr<System> system = CreatePlatformSystem(o.drives, OwnFolders(o));
   std::string root = Utf8ToCp1252(o.project);
   if (root.empty() || root.back() != '/') root += '/';
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),

@@ -31,8 +31,10 @@ ScratchFolder::~ScratchFolder() {
 }
 
 bool IsInside(const std::string& path, const std::string& folder) {
+  // Windows separates with "\\" too.
+  const auto separator = [](char c) { return c == '/' || c == fs::path::preferred_separator; };
   if (path.compare(0, folder.size(), folder) != 0) return false;
-  return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
+  return path.size() == folder.size() || separator(path[folder.size()]) || (!folder.empty() && separator(folder.back()));
 }
 
 void CopyWritable(const std::string& from, const std::string& to) {

@@ -28,8 +28,9 @@ class IStartScreenObserver : public IUnknown {
  public:
   // One trace record: the event's name and its further fields as one JSON object, both UTF-8.
   virtual HRESULT STDMETHODCALLTYPE Record(const char* event, const char* fieldsJson) = 0;
-  // The drive letters that stand for folders, one "X=FOLDER" per line (Windows-1252); the
-  // text stays valid as long as the observer lives. Empty: the system's own drives.
+  // The drive letters that stand for folders, one "X=FOLDER" per line (Windows-1252), and the
+  // host's own folders, one "=FOLDER" per line, whose paths are never substituted; the text
+  // stays valid as long as the observer lives. Empty: the system's own drives.
   virtual HRESULT STDMETHODCALLTYPE Drives(const char** text) = 0;
 };
 

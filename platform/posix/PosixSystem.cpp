@@ -46,13 +46,15 @@ void PosixSystem::Sleep(uint32_t ms) {
   std::this_thread::sleep_until(until);
 }
 
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>&) {
   auto system = std::make_unique<PosixSystem>();
   for (const auto& [letter, folder] : drives) system->MapDrive(letter, folder);
   return system;
 }
 
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>&) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
   return system.CanStartProcess(commandLine);

@@ -283,21 +283,25 @@ LocalDateTime LocalNow() {
 void Win32System::Sleep(uint32_t ms) { ::Sleep(ms); }
 
 // Without drives the paths are the system's own; with them, the mapped letters stand for
-// their folders.
+// their folders, except inside the host's own folders.
 // The folders come as the host names them, in UTF-8; the control's paths that they stand in
 // for are Windows-1252.
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>& ownFolders) {
   if (drives.empty()) return std::make_unique<Win32System>();
   std::map<char, std::string> folders;
   for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
-  return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders);
+  std::vector<std::string> own;
+  for (const std::string& folder : ownFolders) own.push_back(Utf8ToCp1252(folder));
+  return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders, own);
 }
 
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>& ownFolders) {
   // The program as CreateProcess finds it without an application name: the quoted first part
   // of the line, or else the shortest part up to a blank that names a file, ".exe" added
   // where the name has none.
-  const std::unique_ptr<System> system = CreatePlatformSystem(drives);
+  const std::unique_ptr<System> system = CreatePlatformSystem(drives, ownFolders);
   const auto exists = [&](const std::string& path) {
     return !path.empty() && (system->FileExists(path) || system->FileExists(path + ".exe"));
   };
