@@ -18,6 +18,15 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// `folder` with a separator at its end, as a project root is handed to the control: the
+// system's own ("\\" on Windows, which also takes a literal "\\?\" name), unless it ends with
+// one already.
+inline std::string WithSeparator(std::string folder) {
+  if (folder.empty() || (folder.back() != '/' && folder.back() != std::filesystem::path::preferred_separator))
+    folder += static_cast<char>(std::filesystem::path::preferred_separator);
+  return folder;
+}
+
 // `utf8` as an absolute path of this machine without "." and ".." parts or a separator at its
 // end (UTF-8). On Windows it keeps the root it was given: its drive, the server and share of a
 // UNC path ("\\server\share\Line3"), and a "\\?\" name as it is, which the system takes

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/IniLines.h"
+#include "hosting/Utf8Path.h"
 #include "module/IniTables.h"
 #include "platform/Platform.h"
 #include "runtime/Cp1252.h"
@@ -317,8 +318,7 @@ std::vector<Diagnostic> DiagnoseIniFile(const std::string& file, const std::stri
 std::vector<Diagnostic> FindProjectDiagnostics(const DiagnosedProject& project) {
   const ProjectKeys known = CollectProjectKeys();
   std::unique_ptr<System> system = CreatePlatformSystem(project.drives, {project.project});
-  std::string root = Utf8ToCp1252(project.project);
-  if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
+  const std::string root = Utf8ToCp1252(WithSeparator(project.project));
   std::vector<Diagnostic> all;
   struct File {
     const char* name;

@@ -37,8 +37,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
       trace_(clock_, options_.retainRecords) {
   if (options_.modulePath.empty())
     options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
-  std::string root = options_.project;
-  if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
+  const std::string root = WithSeparator(options_.project);
   const std::vector<std::string> ownFolders = OwnFolders(options_);
   platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives, ownFolders);
   SimulatedDesktop::ProgramCheck programCheck;

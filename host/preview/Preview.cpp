@@ -33,8 +33,7 @@ std::string Pixels(double v) {
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
   const std::unique_ptr<System> system = CreatePlatformSystem(o.drives, OwnFolders(o));
-  std::string root = Utf8ToCp1252(o.project);
-  if (root.empty() || root.back() != '/') root += '/';
+  const std::string root = Utf8ToCp1252(WithSeparator(o.project));
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
                                          root + "Parameter\\Program.ini"))
     throw std::runtime_error("cannot set the resolution in the copy of Parameter/Program.ini");
