@@ -28,17 +28,22 @@ inline std::string ReadAll(const std::string& path) {
   return content;
 }
 
-inline bool ReplaceSafely(const std::string& folder, const std::string& name, const std::string& content) {
+// Replaces folder/name with `content` the safe way, in raw system calls: a temporary file
+// beside it, written, flushed when `flush`, closed and renamed over it, then the folder
+// flushed when `flush`.
+inline bool ReplaceSafely(const std::string& folder, const std::string& name, const std::string& content,
+                          bool flush = true) {
   const std::string target = folder + "/" + name;
   const std::string temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-                       ::fsync(fd) == 0;
+                       (!flush || ::fsync(fd) == 0);
   if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
+  if (!flush) return true;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

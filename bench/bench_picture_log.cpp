@@ -1,9 +1,9 @@
 // The picture change log on a journal just above the size limit: 180001 bytes of picture
 // changes for 200 pictures, all newer than the last entry, folded into the totals and cut
-// down to its last 100001 bytes. The floor is what any fold must do through the same
-// system: read the journal once and replace both files safely (a temporary file, written,
-// flushed, renamed), with contents of the same sizes. The two are timed interleaved, and
-// "x_floor" is the fold's time over the floor's.
+// down to its last 100001 bytes. The floor is what any fold must do, in raw system calls:
+// read the journal once and replace both files safely (a temporary file, written, flushed,
+// closed, renamed, the folder flushed), with contents of the same sizes. The two are timed
+// interleaved, and "x_floor" is the fold's time over the floor's.
 // Goals: within 2 times the floor on a memory file system (TMPDIR=/dev/shm), without the
 // disk flush; within 1.2 times with the flush, as a start does it.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/Floors.h"
+#include "bench/StartFloor.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/scratch/Scratch.h"
 #include "pictures/Pictures.h"
@@ -65,9 +66,7 @@ void Fold(benchmark::State& state, bool sync) {
   if (!sync) options.makeSystem = &NoSyncSystem;
   host::EmbeddedHost host(options);
   host.Create();
-  System& system = host.system();  // the one the fold goes through
-  const std::string journalPath = host.projectRoot() + "Pics.Log";
-  const std::string totalsPath = host.projectRoot() + "PicChange.Log";
+  const std::string folderPath = root.string();
   // A fresh journal and no totals before each run, as at the first start after a long run.
   const auto prepare = [&] {
     Write(root / "Pics.Log", journal);
@@ -81,22 +80,28 @@ void Fold(benchmark::State& state, bool sync) {
   const std::string tail(std::filesystem::file_size(root / "Pics.Log"), 'J');
 
   double floorNs = 0, spentNs = 0;
+  bool floorWrote = true;
+  prepare();
+  ReadFloor read((root / "Pics.Log").string());  // room for the whole journal
   for (auto _ : state) {
     prepare();
     floorNs += Ns([&] {
-      benchmark::DoNotOptimize(system.ReadFile(journalPath).size());
-      system.ReplaceFile(totalsPath, totals);
-      system.ReplaceFile(journalPath, tail);
+      benchmark::DoNotOptimize(read.Run());
+      floorWrote &= ReplaceSafely(folderPath, "PicChange.Log", totals, sync);
+      floorWrote &= ReplaceSafely(folderPath, "Pics.Log", tail, sync);
     });
     prepare();
     const double ns = Ns([&] { BilderLogKontrolle(host.control()); });
     spentNs += ns;
     state.SetIterationTime(ns / 1e9);
   }
+  if (!floorWrote) state.SkipWithError("the floor could not replace the files");
   const auto runs = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(journal.size()));
   state.counters["floor_us"] = floorNs / runs / 1000;
   if (floorNs > 0) state.counters["x_floor"] = spentNs / floorNs;
+  state.SetLabel(sync ? "floor: raw calls, read once, two safe replacements with their flushes"
+                      : "floor: raw calls, read once, two safe replacements without flushes");
 }
 
 void BM_FoldAndShortenThe180001ByteJournal(benchmark::State& state) { Fold(state, false); }

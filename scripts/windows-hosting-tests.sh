@@ -2,7 +2,8 @@
 # it on a virtual display: hosting_tests BITS BUILD-DIR [full|scaled] WORK.
 #   full (a 1280x1024 display): makes the prefix BUILD-DIR/wineprefix afresh, with TEMP where
 #     Wine puts it (on C:), and runs the core's suite built for the bitness, for 64 bits also
-#     kernel32's side of the profile corpus (into WORK/windows.txt), then the hosting tests:
+#     kernel32's side of the profile corpus (into WORK/windows.txt) and both bitnesses
+#     registered side by side (scripts/windows-side-by-side-tests.sh), then the hosting tests:
 #     a project on C: with the default drive C, the forms of a project's path, the hosted
 #     control against the embedded run, screenshots, clicks, timers, the own site, and
 #     registration;
@@ -14,7 +15,7 @@ hosting_tests() {
   local bits="$1" dir="$2" mode="${3:-full}" work="${4:-}"
   local failed=0
   local out="$root/$dir/hosting"
-  local native_build="$root/${BUILD_PROFILE:-build-profile}"
+  local native_build="$root/${BUILD_PROFILE:-build}"
   local check="$native_build/tests/screenshot_check" native="$native_build/startscreen"
   export WINEPREFIX="$root/$dir/wineprefix"
   if [[ $bits == 32 ]]; then export WINEARCH=win32; else export WINEARCH=win64; fi
@@ -77,6 +78,10 @@ hosting_tests() {
     mkdir -p "$work/windows"
     run_wine "$root/$dir/tests/profile_driver.exe" "$root/tests/profile-corpus/cases" "$work/windows" >"$work/windows.txt" ||
       bad "profile_driver.exe"
+  fi
+  if [[ $bits == 64 ]]; then
+    source "$root/scripts/windows-side-by-side-tests.sh"
+    side_by_side_tests "$dir" "${BUILD_WIN32:-build-win32}" || bad "both bitnesses side by side"
   fi
 
   # A project on C: with the default drive C, and check, preview and check's report on it

@@ -7,6 +7,8 @@
 #   2. (64-bit) the profile-file corpus, run through kernel32 (profile_driver.exe) and
 #      compared case by case with the POSIX service (native profile_driver); a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
+#      and both bitnesses registered side by side, each removed in turn while the other stays
+#      and is made by its program name, each removal run twice;
 #   3. the hosting tests (scripts/windows-hosting-tests.sh): a project on C: with the default
 #      drive C; check, preview and the report on it, against the native program; the forms of
 #      a project's path (UNC, \\?\); registration with regsvr32, checked from outside by
@@ -22,8 +24,8 @@
 # and exits 0, or exits 1 with CI=true.
 #
 # Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
-# BUILD_PROFILE (default build-profile, the native build of the drivers and the program),
-# JOBS (default: the processors), KEEP_WINEPREFIX=1 to keep the Wine prefixes,
+# BUILD_PROFILE (default build, the native tree scripts/test.sh builds, which also holds the
+# native drivers and the program), JOBS (default: the processors), KEEP_WINEPREFIX=1 to keep the Wine prefixes,
 # POSIX_PROFILE_OUTPUT=FILE to compare a POSIX driver output made elsewhere,
 # PROFILE_OUTPUT=DIR to keep both sides' outputs.
 set -u -o pipefail
@@ -32,7 +34,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build_win="${BUILD_WIN:-build-win}"
 build_win32="${BUILD_WIN32:-build-win32}"
-build_profile="${BUILD_PROFILE:-build-profile}"
+build_profile="${BUILD_PROFILE:-build}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while a prefix is made.
@@ -84,7 +86,7 @@ cross_build() {
     cmake --build "$dir" -j"$half"
 }
 native_build() {
-  cmake -S . -B "$build_profile" -DSTARTSCREEN_PROFILE_DRIVER=ON >/dev/null &&
+  cmake -S . -B "$build_profile" >/dev/null &&
     cmake --build "$build_profile" -j"$half" --target profile_driver screenshot_check startscreen
 }
 cross_build "$build_win" cmake/mingw-w64.cmake >"$work/build-64.log" 2>&1 &

@@ -32,8 +32,7 @@ class IniDocumentTest : public ::testing::Test {
  protected:
   IniDocumentTest() {
     host::HostOptions options = project.Options();
-    // Through System&: a SystemWrapper argument would pick the copy constructor and slice.
-    options.makeSystem = [this] { return std::make_unique<SystemWrapper>(static_cast<System&>(faulty)); };
+    options.makeSystem = [this] { return std::make_unique<SystemWrapper>(&faulty); };
     host = std::make_unique<EmbeddedHost>(options);
   }
 
@@ -67,7 +66,7 @@ class IniDocumentTest : public ::testing::Test {
 
   TempProject project;
   std::unique_ptr<System> platform = CreatePlatformSystem({});
-  FaultySystem faulty{*platform};
+  FaultySystem faulty{platform.get()};
   std::unique_ptr<EmbeddedHost> host;
 };
 

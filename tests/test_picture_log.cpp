@@ -34,7 +34,7 @@ struct LogProject {
     o.now = now;
     o.makeSystem = [this, own = OwnFolders(o)]() -> std::unique_ptr<System> {
       platform = CreatePlatformSystem({{'C', p.driveC.string()}}, own);
-      auto wrapped = std::make_unique<FaultySystem>(*platform);
+      auto wrapped = std::make_unique<FaultySystem>(platform.get());
       faulty = wrapped.get();
       return wrapped;
     };

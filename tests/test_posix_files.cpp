@@ -390,7 +390,9 @@ void SetChangeTime(const std::string& path, time_t seconds) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFileLeft) {
+// The first replacement in a folder sweeps it once for the start: every temporary file that a
+// killed write left there goes, whichever file it was for; nothing else does.
+TEST(PosixLeftovers, TheFirstReplacementInAFolderRemovesOnlyTheTemporaryFilesKilledWritesLeft) {
   ScratchFolder scratch;
   scratch.Write("Parameter/Info.ini", "[General]\r\n");
   const std::string ended = std::to_string(EndedProcess());
@@ -407,7 +409,8 @@ TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFi
       {".Info.ini.tmp" + own + "-17", now - 3600, true},  // an earlier process of this number
       {".Info.ini.tmp" + ended + "-4", now + 3600, false},   // newer than the start
       {".Info.ini.tmp" + running + "-1", now - 3600, false},  // its writer still runs
-      {".Program.ini.tmp" + ended + "-1", now - 3600, false},  // another file's
+      {".Program.ini.tmp" + ended + "-1", now - 3600, true},  // another file's
+      {".tmp" + ended + "-1", now - 3600, false},             // no file's
       {".Info.ini.tmp" + ended, now - 3600, false},
       {".Info.ini.tmpx" + ended + "-1", now - 3600, false},
       {".Info.ini.tmp" + ended + "-1x", now - 3600, false},
@@ -428,11 +431,18 @@ TEST(PosixLeftovers, AReplacementRemovesOnlyTheTemporaryFilesAKilledWriteOfItsFi
     if (!leftover.removed) expected.insert(leftover.name);
   EXPECT_EQ(scratch.List("Parameter"), expected);
   EXPECT_EQ(scratch.Read("Parameter/Info.ini"), "[General]\r\nStartTime=1\r\n");
+
+  // The folder is not swept again for a later replacement, of the same file or another.
+  scratch.Write("Parameter/.Other.ini.tmp" + ended + "-1", "half");
+  SetChangeTime(scratch.Path("Parameter/.Other.ini.tmp" + ended + "-1"), now - 3600);
+  system.ReplaceFile("C:\\Parameter\\Info.ini", "[General]\r\n");
+  system.ReplaceFile("C:\\Parameter\\Other.ini", "[General]\r\n");
+  EXPECT_TRUE(std::filesystem::exists(scratch.Path("Parameter/.Other.ini.tmp" + ended + "-1")));
 }
 
 class FaultyPosix : public PosixFiles {
  protected:
-  FaultySystem faulty_{system_};
+  FaultySystem faulty_{&system_};
 };
 
 TEST_F(FaultyPosix, FailsTheNthCallOnceOrFromThenOn) {
@@ -488,6 +498,34 @@ TEST_F(FaultyPosix, FailingCallsBehaveAsTheRealOnesDoWhenTheyFail) {
   faulty_.HealAll();
   EXPECT_TRUE(faulty_.FileExists("C:\\Info.ini"));
   EXPECT_EQ(faulty_.GetPrivateProfileInt("General", "StartTime", -1, "C:\\Info.ini"), 1);
+}
+
+}  // namespace
+}  // namespace startscreen
+
+namespace startscreen {
+namespace {
+
+// The listing of a folder kept for caseless look-ups learns of the files this System writes
+// into it, so a name written a moment ago is found in any case without listing the folder
+// again.
+using testing::ScratchFolder;
+
+TEST(PosixListings, AFileThisSystemWritesIsFoundInAnyCaseInAFolderAlreadyListed) {
+  ScratchFolder scratch;
+  scratch.Write("Parameter/Program.ini", "[Project]\r\n");
+  PosixSystem system;
+  system.MapDrive('C', scratch.root());
+  EXPECT_FALSE(system.FileExists("C:\\Parameter\\info.INI"));  // lists the folder
+  system.ReplaceFile("C:\\Parameter\\Info.ini", "[General]\r\n");
+  system.CopyFile("C:\\Parameter\\Info.ini", "C:\\Parameter\\Copy.ini");
+  const int listed = system.Calls().Count(posix::Call::Opendir);
+  EXPECT_TRUE(system.FileExists("C:\\Parameter\\info.INI"));
+  EXPECT_TRUE(system.FileExists("C:\\parameter\\COPY.ini"));
+  EXPECT_TRUE(system.FileExists("C:\\PARAMETER\\program.ini"));
+  EXPECT_EQ(system.Calls().Count(posix::Call::Opendir), listed + 1);  // the drive's folder, for "parameter"
+  system.DeleteFile("C:\\Parameter\\Copy.ini");
+  EXPECT_FALSE(system.FileExists("C:\\parameter\\COPY.ini"));
 }
 
 }  // namespace

@@ -377,8 +377,12 @@ TEST_F(PosixProfile, AReadFileIsKeptUntilItChangesInAnyWay) {
   const auto reads = [&] { return calls.Count(posix::Call::Open); };
   const auto value = [&] { return system_.GetPrivateProfileInt("S", "Key", -1, path); };
 
+  // The first read scans the bytes, the second finds them unchanged and indexes them; from
+  // then on the index answers without a read.
   ASSERT_EQ(value(), 1);
+  EXPECT_EQ(ReadString(path, "S", "key"), "1");
   const int opened = reads();
+  EXPECT_EQ(opened, 2);
   EXPECT_EQ(value(), 1);
   EXPECT_EQ(ReadString(path, "S", "key"), "1");
   EXPECT_EQ(reads(), opened) << "an unchanged file is not read again";

@@ -115,7 +115,7 @@ TEST(SaveIni, AFailedWriteReturnsZeroWithoutAReport) {
   const auto platform = CreatePlatformSystem(o.drives, OwnFolders(o));
   FaultySystem* faulty = nullptr;
   o.makeSystem = [&]() -> std::unique_ptr<System> {
-    auto s = std::make_unique<FaultySystem>(*platform);
+    auto s = std::make_unique<FaultySystem>(platform.get());
     faulty = s.get();
     return s;
   };

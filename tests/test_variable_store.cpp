@@ -58,5 +58,27 @@ TEST(VariableStore, NamesThatShareTheirBeginningsStayApart) {
   EXPECT_EQ(listed, written);
 }
 
+// A start writes its groups again in the order of their first writes; writes in another
+// order, and names that differ from the next one's only at their ends, land where they belong.
+TEST(VariableStore, WritesAgainInAnyOrderChangeOnlyTheirOwnVariables) {
+  VariableStore store;
+  std::map<std::string, Variant> written;
+  const auto assign = [&](const std::string& name, const Variant& value) {
+    store.Assign(name, value);
+    written.insert_or_assign(name, value);
+  };
+  const auto name = [](int word) { return "Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" + std::to_string(word) + ">"; };
+  for (int word = 1; word <= 40; ++word) assign(name(word), Variant::I2(-1));
+  for (int word = 1; word <= 40; ++word) assign(name(word), Variant::I2(static_cast<int16_t>(word)));  // in order
+  for (int word = 40; word >= 1; word -= 3) assign(name(word), Variant::String("back"));     // backwards
+  assign(name(5), Variant::I2(50));
+  assign(name(6) + "x", Variant::I2(60));  // the next record's name and one byte more
+  assign(name(7).substr(0, name(7).size() - 1), Variant::I2(70));  // one byte less
+  assign(name(1), Variant::R8(0.5));
+
+  ASSERT_EQ(store.size(), written.size());
+  for (const auto& [n, value] : written) EXPECT_EQ(store.Find(n), value) << n;
+}
+
 }  // namespace
 }  // namespace startscreen::host

@@ -1,7 +1,7 @@
 // The Windows System's file replacement under the real API: the new content goes to a
 // temporary file beside the target, named as on every platform, which is flushed before it is
-// renamed over the target, for a copy as for new content; the first replacement of a file
-// removes the temporary files of it that writers killed midway left behind, and nothing else.
+// renamed over the target, for a copy as for new content; the first replacement in a folder
+// removes the temporary files there that writers killed midway left behind, and nothing else.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -126,22 +126,22 @@ PROCESS_INFORMATION StartCmd(DWORD flags) {
   return process;
 }
 
-TEST_F(Win32Replace, TheFirstReplacementOfAFileRemovesWhatDeadWritersLeftOfIt) {
+TEST_F(Win32Replace, TheFirstReplacementInAFolderRemovesWhatDeadWritersLeftThere) {
   PROCESS_INFORMATION ended = StartCmd(0);
   WaitForSingleObject(ended.hProcess, INFINITE);
   PROCESS_INFORMATION running = StartCmd(CREATE_SUSPENDED);
   const std::string dead = std::to_string(ended.dwProcessId), alive = std::to_string(running.dwProcessId);
   const std::string self = std::to_string(GetCurrentProcessId());
   const std::vector<std::string> removed = {
-      ".Info.ini.tmp" + dead + "-1",  // a writer killed midway
-      ".INFO.INI.tmp" + dead + "-2",  // the same file, as another start spelled it
-      ".Info.ini.tmp" + self + "-3",  // an earlier process of this number
+      ".Info.ini.tmp" + dead + "-1",   // a writer killed midway
+      ".Other.ini.tmp" + dead + "-1",  // another file's, in the same folder
+      ".Info.ini.tmp" + self + "-3",   // an earlier process of this number
   };
   const std::vector<std::string> kept = {
       ".Info.ini.tmp" + alive + "-1",  // its writer may be writing it now
       ".Info.ini.tmp" + dead + "-x",   // not a temporary file's name
       ".Info.ini.tmp" + dead,
-      ".Other.ini.tmp" + dead + "-1",  // another file's
+      "Info.ini.tmp" + dead + "-1",
       "sst12.tmp",
   };
   for (const auto& name : removed) Write(name, "cut");
@@ -149,8 +149,7 @@ TEST_F(Win32Replace, TheFirstReplacementOfAFileRemovesWhatDeadWritersLeftOfIt) {
   for (const auto& name : Listing()) MakeOld(name);
 
   Win32System system;
-  // Left by a writer after this System was made: not before the start, so not the start's to
-  // remove.
+  // Left by a writer after this System was made: not before its start, so not its to remove.
   const std::string young = ".Info.ini.tmp" + dead + "-4";
   Write(young, "cut");
   system.ReplaceFile(Path("Info.ini"), "[General]\r\n");
@@ -158,10 +157,10 @@ TEST_F(Win32Replace, TheFirstReplacementOfAFileRemovesWhatDeadWritersLeftOfIt) {
   expected.insert({young, "Info.ini"});
   EXPECT_EQ(Listing(), expected);
 
-  // Only the first replacement of the file looks for leftovers.
+  // Only the first replacement in the folder looks for leftovers.
   Write(".Info.ini.tmp" + dead + "-5", "cut");
   MakeOld(".Info.ini.tmp" + dead + "-5");
-  system.ReplaceFile(Path("Info.ini"), "[General]\r\n");
+  system.ReplaceFile(Path("Other.ini"), "[General]\r\n");
   EXPECT_TRUE(Listing().count(".Info.ini.tmp" + dead + "-5"));
 
   TerminateProcess(running.hProcess, 0);

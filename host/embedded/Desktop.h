@@ -22,7 +22,7 @@ class SimulatedDesktop final : public SystemWrapper {
   // `programCheck`: when given, programs are not started and a start is answered by it.
   SimulatedDesktop(System& platform, HostClock& clock, std::vector<std::string> windows,
                    std::map<std::string, std::optional<std::string>> environment, ProgramCheck programCheck)
-      : SystemWrapper(platform),
+      : SystemWrapper(&platform),
         clock_(clock),
         windows_(std::move(windows)),
         environment_(std::move(environment)),

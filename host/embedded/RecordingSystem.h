@@ -13,7 +13,7 @@ namespace startscreen::host {
 
 class RecordingSystem final : public SystemWrapper {
  public:
-  RecordingSystem(SimulatedDesktop& desktop, Trace& trace) : SystemWrapper(static_cast<System&>(desktop)), desktop_(desktop), trace_(trace) {}
+  RecordingSystem(SimulatedDesktop& desktop, Trace& trace) : SystemWrapper(static_cast<System*>(&desktop)), desktop_(desktop), trace_(trace) {}
 
   void StartProcess(const std::string& commandLine, int showState) override;
   WindowHandle FindWindow(const std::string& title) override;

@@ -34,12 +34,14 @@ class HostRuntime::Variables final : public VariableService {
     std::optional<Variant> stored = runtime_.variables_.Find(name);
     const int32_t result = stored ? 0 : kFailed;
     if (stored) value = std::move(*stored);
-    Json f = Json::Object();
-    f.Set("name", U8(name));
-    f.Set("vt", result == 0 ? static_cast<int>(value.vt()) : 0);
-    f.Set("value", result == 0 ? TraceValue(name, value, runtime_.options_.showSecrets) : Json());
-    f.Set("result", result);
-    runtime_.trace_.Add("read", std::move(f));
+    runtime_.trace_.AddMade("read", [&] {
+      Json f = Json::Object();
+      f.Set("name", U8(name));
+      f.Set("vt", result == 0 ? static_cast<int>(value.vt()) : 0);
+      f.Set("value", result == 0 ? TraceValue(name, value, runtime_.options_.showSecrets) : Json());
+      f.Set("result", result);
+      return f;
+    });
     return result;
   }
 
@@ -81,15 +83,17 @@ class HostRuntime::Window final : public ErrorWindow {
   // failure has them.
   void ErrMessageWithDetail(double& number, std::string& description, std::string& source, const std::string& report,
                             bool firstReport, const FailureDetail& detail) override {
-    Json f = Json::Object();
-    f.Set("number", static_cast<int64_t>(number));
-    f.Set("description", U8(description));
-    f.Set("source", U8(source));
-    f.Set("report", U8(report));
-    f.Set("first", firstReport);
-    if (!detail.path.empty()) f.Set("path", U8(detail.path));
-    if (!detail.systemMessage.empty()) f.Set("system_message", U8(detail.systemMessage));
-    trace_.Add("error_report", std::move(f));
+    trace_.AddMade("error_report", [&] {
+      Json f = Json::Object();
+      f.Set("number", static_cast<int64_t>(number));
+      f.Set("description", U8(description));
+      f.Set("source", U8(source));
+      f.Set("report", U8(report));
+      f.Set("first", firstReport);
+      if (!detail.path.empty()) f.Set("path", U8(detail.path));
+      if (!detail.systemMessage.empty()) f.Set("system_message", U8(detail.systemMessage));
+      return f;
+    });
   }
   void CloseMe() override { trace_.Add("error_window_close"); }
 
@@ -112,9 +116,11 @@ std::unique_ptr<ErrorWindow> HostRuntime::CreateErrorWindow() {
 }
 
 void HostRuntime::MessageBox(const std::string& text) {
-  Json f = Json::Object();
-  f.Set("text", U8(text));
-  trace_.Add("message_box", std::move(f));
+  trace_.AddMade("message_box", [&] {
+    Json f = Json::Object();
+    f.Set("text", U8(text));
+    return f;
+  });
   if (options_.retainRecords) messageBoxes_.push_back(text);
 }
 

@@ -5,6 +5,10 @@
 namespace startscreen::host {
 
 void Trace::Emit(const std::string& event, Json fields, const WriteEvent* write) {
+  if (!Listening()) {
+    ++count_;
+    return;
+  }
   std::vector<std::pair<std::string, Json>> members = std::move(fields).TakeMembers();
   Json record = Json::Object();
   record.Reserve(members.size() + 2);

@@ -50,6 +50,16 @@ class Trace {
   }
   // Adds a record with "event" and "t"; fields follow.
   void Add(const std::string& event, Json fields = Json::Object()) { Emit(event, std::move(fields), nullptr); }
+  // The same with the fields made by `fields()`, which is called only when the record reaches
+  // anyone: a start without a trace, kept records or observers spends nothing on its records.
+  template <class Fields>
+  void AddMade(const std::string& event, Fields&& fields) {
+    if (!Listening()) {
+      ++count_;
+      return;
+    }
+    Emit(event, std::forward<Fields>(fields)(), nullptr);
+  }
   // Adds the "write" record of a variable write (its value masked unless `showSecrets`),
   // built only for the sink, the kept records or an observer that takes records; an observer
   // that takes writes gets the write itself.

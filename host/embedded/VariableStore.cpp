@@ -25,34 +25,43 @@ uint32_t VariableStore::Hash(std::string_view name) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash) const {
+uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t* freePlace) const {
   if (index_.empty()) return kNone;
   const std::size_t mask = index_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const uint32_t slot = index_[i];
-    if (slot == 0) return kNone;
+    if (slot == 0) {
+      if (freePlace != nullptr) *freePlace = i;
+      return kNone;
+    }
     const Record& r = records_[slot - 1];
-    if (r.hash != hash) continue;
-    const std::string& prefix = prefixes_[r.prefix];
-    const std::size_t suffixLength = SuffixLength(slot - 1);
-    if (prefix.size() + suffixLength == name.size() && name.starts_with(prefix) &&
-        std::memcmp(names_.data() + r.suffix, name.data() + prefix.size(), suffixLength) == 0)
-      return slot - 1;
+    if (r.hash == hash && NameIs(slot - 1, name)) return slot - 1;
   }
+}
+
+bool VariableStore::NameIs(uint32_t n, std::string_view name) const {
+  const std::string& prefix = prefixes_[records_[n].prefix];
+  const std::size_t suffixLength = SuffixLength(n);
+  return prefix.size() + suffixLength == name.size() && name.starts_with(prefix) &&
+         std::memcmp(names_.data() + records_[n].suffix, name.data() + prefix.size(), suffixLength) == 0;
 }
 
 void VariableStore::KeepName(Record& r, std::string_view name) {
   // A name that does not go on with the last one's prefix may share a new one with the last name.
   if (currentPrefix_ == 0 || !name.starts_with(prefixes_[currentPrefix_])) {
+    std::string last;
+    if (!records_.empty()) {
+      const uint32_t n = static_cast<uint32_t>(records_.size() - 1);
+      last.assign(prefixes_[records_[n].prefix]).append(names_, records_[n].suffix, SuffixLength(n));
+    }
     const std::size_t common = static_cast<std::size_t>(
-        std::mismatch(name.begin(), name.end(), lastName_.begin(), lastName_.end()).first - name.begin());
+        std::mismatch(name.begin(), name.end(), last.begin(), last.end()).first - name.begin());
     currentPrefix_ = 0;
     if (common >= kShortestPrefix && prefixes_.size() <= UINT16_MAX) {
       prefixes_.emplace_back(name.substr(0, common));
       currentPrefix_ = static_cast<uint16_t>(prefixes_.size() - 1);
     }
   }
-  lastName_.assign(name);
   const std::size_t shared = prefixes_[currentPrefix_].size();
   r.prefix = currentPrefix_;
   r.suffix = static_cast<uint32_t>(names_.size());
@@ -100,9 +109,10 @@ void VariableStore::DropOutOfLine(Record& r) {
 }
 
 void VariableStore::Store(Record& r, const Variant& value) {
+  const bool inPlace = r.type != VarType::String && !IsReal(r.type);
   switch (value.type()) {
     case VarType::I2: case VarType::I4: case VarType::Bool: case VarType::UI1:
-      DropOutOfLine(r);
+      if (!inPlace) DropOutOfLine(r);
       r.integer = value.integer();
       break;
     case VarType::R4: case VarType::R8: case VarType::Date:
@@ -128,22 +138,29 @@ void VariableStore::Store(Record& r, const Variant& value) {
 }
 
 void VariableStore::Assign(std::string_view name, const Variant& value) {
-  const uint32_t hash = Hash(name);
-  if (const uint32_t n = Lookup(name, hash); n != kNone) {
-    Store(records_[n], value);
+  // A start writes its groups of variables again in the order of their first writes: the
+  // record after the one written last is tried before the name is looked up.
+  if (next_ < records_.size() && NameIs(next_, name)) {
+    Store(records_[next_], value);
+    ++next_;
     return;
   }
+  const uint32_t hash = Hash(name);
   Grow();
+  std::size_t place = 0;
+  if (const uint32_t n = Lookup(name, hash, &place); n != kNone) {
+    Store(records_[n], value);
+    next_ = n + 1;
+    return;
+  }
   Record r{};
   r.hash = hash;
   r.type = VarType::Empty;
   KeepName(r, name);
   Store(r, value);
   records_.push_back(r);
-  const std::size_t mask = index_.size() - 1;
-  std::size_t i = hash & mask;
-  while (index_[i] != 0) i = (i + 1) & mask;
-  index_[i] = static_cast<uint32_t>(records_.size());
+  index_[place] = static_cast<uint32_t>(records_.size());
+  next_ = static_cast<uint32_t>(records_.size());
 }
 
 Variant VariableStore::ValueOf(const Record& r) const {

@@ -54,7 +54,10 @@ class VariableStore {
   static constexpr std::size_t kShortestPrefix = 8;
 
   static uint32_t Hash(std::string_view name);
-  uint32_t Lookup(std::string_view name, uint32_t hash) const;  // the record's number, or kNone
+  // The record's number, or kNone; then `freePlace`, when given, is the place in the index
+  // where the name would go.
+  uint32_t Lookup(std::string_view name, uint32_t hash, std::size_t* freePlace = nullptr) const;
+  bool NameIs(uint32_t n, std::string_view name) const;  // record n is of `name`
   void KeepName(Record& r, std::string_view name);
   void Store(Record& r, const Variant& value);
   void DropOutOfLine(Record& r);
@@ -64,11 +67,11 @@ class VariableStore {
   Variant ValueOf(const Record& r) const;
   void Grow();
 
-  std::deque<Record> records_;            // grows without moving what it holds
+  std::vector<Record> records_;
   std::string names_;                     // the rest of every name, one after the other
   std::vector<std::string> prefixes_{""};
   uint16_t currentPrefix_ = 0;            // the prefix of the last name kept
-  std::string lastName_;                  // the last name kept
+  uint32_t next_ = 0;                     // the record after the one written last
   std::deque<std::string> texts_;         // the texts of the String values
   std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
   std::vector<double> reals_;             // the numbers of the R4, R8 and Date values

@@ -14,10 +14,8 @@
 #include "config/IniLines.h"
 #include "hosting/Split.h"
 #include "hosting/Utf8Path.h"
+#include "pictures/PictureTotals.h"
 #include "runtime/Cp1252.h"
-#include "runtime/Failure.h"
-#include "runtime/NumberReading.h"
-#include "runtime/TextLines.h"
 
 namespace startscreen::host {
 
@@ -70,23 +68,17 @@ ProjectRecords ReadProjectRecords(const std::string& project) {
   if (!totals.empty()) {
     f.journal = true;
     const std::string content = Slurp(totals);
-    const std::vector<std::string_view> lines = SplitLines(content);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 0) {
-        f.lastEntry = lines[0].size() > 10 ? std::string(lines[0].substr(10)) : "";
-        continue;
-      }
-      // Name and count split at the last "=", and the count read by the leading-number rule,
-      // as the fold reads them; a count the fold keeps unread (beyond the range) adds nothing.
-      const size_t eq = lines[i].rfind('=');
-      if (eq == std::string_view::npos) continue;
+    const PictureTotals read = ReadPictureTotals(content);
+    if (read.firstLine.size() > 10) f.lastEntry = std::string(read.firstLine.substr(10));
+    for (const PictureTotal& total : read.totals) {
+      // A line without "=" names no picture; a count the fold keeps unread (beyond the
+      // range) adds nothing.
+      if (!total.named) continue;
       ++f.pictures;
-      try {
-        const double count = LeadingNumber(lines[i].substr(eq + 1));
-        if (std::isfinite(f.changes + count)) f.changes += count; else ++f.unreadCounts;
-      } catch (const RuntimeError&) {
+      if (total.count && std::isfinite(f.changes + *total.count))
+        f.changes += *total.count;
+      else
         ++f.unreadCounts;
-      }
     }
   }
   const std::string journal = FindCaseless(project, "Pics.Log");

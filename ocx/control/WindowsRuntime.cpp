@@ -47,7 +47,7 @@ HostFolders ParseFolders(const char* text) {
 // traces it.
 class ObservedSystem final : public SystemWrapper {
  public:
-  ObservedSystem(WindowsRuntime& runtime, System& target) : SystemWrapper(target), runtime_(runtime) {}
+  ObservedSystem(WindowsRuntime& runtime, System& target) : SystemWrapper(&target), runtime_(runtime) {}
 
   void StartProcess(const std::string& commandLine, int showState) override {
     bool ok = false;
@@ -186,7 +186,7 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
   if (observer_ != nullptr) {
     system_ = std::make_unique<ObservedSystem>(*this, *platform_);
   } else {
-    system_ = std::make_unique<SystemWrapper>(*platform_);
+    system_ = std::make_unique<SystemWrapper>(platform_.get());
   }
 }
 

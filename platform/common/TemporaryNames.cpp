@@ -13,18 +13,15 @@ bool Digits(std::string_view text) {
 
 }  // namespace
 
-std::string Prefix(std::string name) {
-  if (name.size() > kNameRoom) name.resize(kNameRoom);
-  return "." + name + ".tmp";
-}
-
 std::string Name(const std::string& name, uint64_t writer, uint64_t count) {
-  return Prefix(name) + std::to_string(writer) + "-" + std::to_string(count);
+  return "." + name.substr(0, kNameRoom) + ".tmp" + std::to_string(writer) + "-" + std::to_string(count);
 }
 
-std::optional<uint64_t> WriterOf(std::string_view entry, std::string_view prefix) {
-  if (!entry.starts_with(prefix)) return std::nullopt;
-  entry.remove_prefix(prefix.size());
+std::optional<uint64_t> WriterOf(std::string_view entry) {
+  // ".", a name of at least one character, ".tmp", the writer's number, "-" and the count.
+  const std::size_t tmp = entry.rfind(".tmp");
+  if (!entry.starts_with('.') || tmp == std::string_view::npos || tmp < 2) return std::nullopt;
+  entry.remove_prefix(tmp + 4);
   const std::size_t dash = entry.find('-');
   if (dash == std::string_view::npos || dash > kMaxWriterDigits) return std::nullopt;
   if (!Digits(entry.substr(0, dash)) || !Digits(entry.substr(dash + 1))) return std::nullopt;

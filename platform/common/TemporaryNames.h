@@ -10,14 +10,11 @@
 
 namespace startscreen::temporary {
 
-// ".NAME.tmp": how the names of the temporary files beside the file `name` begin.
-std::string Prefix(std::string name);
-
 // The name of the `count`-th temporary file of the process `writer` beside the file `name`.
 std::string Name(const std::string& name, uint64_t writer, uint64_t count);
 
-// The writer's process number in `entry`, a name found in the file's folder, when it is a
-// temporary file of `prefix` (as Prefix gives it); none for any other name.
-std::optional<uint64_t> WriterOf(std::string_view entry, std::string_view prefix);
+// The writer's process number in `entry`, a name found in a folder, when it is the name of a
+// temporary file (of any file); none for any other name.
+std::optional<uint64_t> WriterOf(std::string_view entry);
 
 }  // namespace startscreen::temporary

@@ -98,18 +98,25 @@ int OpenForReading(SystemCalls& calls, const std::string& localPath) {
   return fd;
 }
 
-// Reads from `fd` at `offset` to the end of the file into `out`; false with errno set when
-// a read fails.
-bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out) {
-  char buffer[64 * 1024];
+// Reads from `fd` at `offset` to the end of the file into `out`, `expected` bytes of it
+// straight into their place; false with errno set when a read fails.
+bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out, std::size_t expected) {
+  std::size_t size = out.size();
+  out.resize(size + expected + 1);  // one byte more tells the end without another read
   for (;;) {
-    const ssize_t n = calls.Pread(fd, buffer, sizeof buffer, offset);
+    if (size == out.size()) out.resize(out.size() + 64 * 1024);  // the file grew meanwhile
+    const ssize_t n = calls.Pread(fd, out.data() + size, out.size() - size, offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) {
+      out.resize(size);
+      return false;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
     offset += n;
   }
+  out.resize(size);
+  return true;
 }
 
 // A file with no write permission for anyone stands for a read-only file: Windows refuses to
@@ -170,17 +177,16 @@ bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Removes the temporary files of `target` that a write killed midway left behind: files of
-// the name the write gives them, last changed before `since`, whose writing process no
-// longer runs. Anything that cannot be listed, told or removed is left as it is.
-void RemoveLeftovers(SystemCalls& calls, const std::string& target, const struct timespec& since) {
-  const auto [folder, name] = SplitFolder(target);
-  const std::string prefix = temporary::Prefix(name);
+// Removes the temporary files in `folder` (with its "/", or empty for this folder) that
+// writes killed midway left behind: files of the names the writes give them, last changed
+// before `since`, whose writing process no longer runs. Anything that cannot be listed, told
+// or removed is left as it is.
+void RemoveLeftovers(SystemCalls& calls, const std::string& folder, const struct timespec& since) {
   DIR* dir = calls.Opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;
   while (const dirent* entry = calls.Readdir(dir)) {
-    const std::optional<uint64_t> number = temporary::WriterOf(entry->d_name, prefix);
+    const std::optional<uint64_t> number = temporary::WriterOf(entry->d_name);
     if (!number || *number > static_cast<uint64_t>(std::numeric_limits<pid_t>::max())) continue;
     const pid_t writer = static_cast<pid_t>(*number);
     // A writer of this process number that still runs may be writing it now; this very
@@ -231,15 +237,17 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   Forget(localPath);
   std::string target = localPath;
   struct stat st {};
-  if (calls_->Lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  int found = calls_->Lstat(target.c_str(), &st);
+  if (found == 0 && S_ISLNK(st.st_mode)) {
     // A link stays a link: the file it points to is replaced.
     if (char* real = calls_->Realpath(target.c_str())) {
       target = real;
       std::free(real);
     }
+    found = calls_->Stat(target.c_str(), &st);
   }
   std::optional<mode_t> mode = newMode;
-  if (calls_->Stat(target.c_str(), &st) == 0) {
+  if (found == 0) {
     // Windows refuses access to a folder in place of a file.
     if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
     if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
@@ -267,9 +275,8 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
     copiedFolder_.clear();
     SyncFolder(*calls_, folder);
   }
-  if (swept_.insert(target).second) RemoveLeftovers(*calls_, target, started_);
-  ForgetListingOf(localPath);
-  ForgetListingOf(target);
+  if (swept_.insert(folder).second) RemoveLeftovers(*calls_, SplitFolder(target).first, started_);
+  ListingGains(target);
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
@@ -337,8 +344,8 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   if (!opened || !S_ISREG(st.st_mode))
     throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
   std::string content;
-  if (offset < st.st_size) content.reserve(static_cast<std::size_t>(st.st_size - offset));
-  if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content))
+  const std::size_t expected = offset < st.st_size ? static_cast<std::size_t>(st.st_size - offset) : 0;
+  if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content, expected))
     RaiseFileFailure(errno, local);
   return content;
 }
@@ -368,8 +375,7 @@ std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& 
     return std::nullopt;
   }
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
-  if (!ReadToEnd(calls, file.get(), 0, content)) {
+  if (!ReadToEnd(calls, file.get(), 0, content, static_cast<std::size_t>(st.st_size))) {
     err = errno;
     return std::nullopt;
   }

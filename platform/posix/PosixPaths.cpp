@@ -86,9 +86,27 @@ std::optional<std::string> PosixSystem::FindIgnoringCase(const std::string& fold
   return found->second;
 }
 
-void PosixSystem::ForgetListingOf(const std::string& localPath) {
+namespace {
+
+// The folder and the name of a path of this machine.
+std::pair<std::string, std::string_view> FolderAndName(const std::string& localPath) {
   const std::size_t slash = localPath.find_last_of('/');
-  listings_.erase(ListingKey(slash == std::string::npos ? "." : slash == 0 ? "/" : localPath.substr(0, slash)));
+  if (slash == std::string::npos) return {".", localPath};
+  return {slash == 0 ? "/" : localPath.substr(0, slash), std::string_view(localPath).substr(slash + 1)};
+}
+
+}  // namespace
+
+void PosixSystem::ForgetListingOf(const std::string& localPath) {
+  listings_.erase(ListingKey(FolderAndName(localPath).first));
+}
+
+void PosixSystem::ListingGains(const std::string& localPath) {
+  const auto [folder, name] = FolderAndName(localPath);
+  const auto kept = listings_.find(ListingKey(folder));
+  if (kept == listings_.end()) return;
+  const auto [at, added] = kept->second.emplace(FoldedName(name), name);
+  if (!added && name < at->second) at->second = std::string(name);
 }
 
 void PosixSystem::MapDrive(char letter, const std::string& folder) {
@@ -131,11 +149,19 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   for (const std::string& name : names) asWritten = Joined(asWritten, name);
   if (names.empty() || NameExists(*calls_, asWritten)) return finish(std::move(asWritten));
 
-  std::string mapped = base;
-  std::size_t i = 0;
+  // The folders that exist as written are found from the end: most often the folder is there
+  // and only the last name differs in case or does not exist, and a look-up of each folder
+  // from the root would cost a call per folder.
+  std::size_t i = names.size() - 1;
+  std::vector<std::string> folders(names.size());  // folders[k]: base and names 0..k-1 joined
+  folders[0] = base;
+  for (std::size_t k = 1; k < names.size(); ++k) folders[k] = Joined(folders[k - 1], names[k - 1]);
+  while (i > 0 && !NameExists(*calls_, folders[i])) --i;
+  std::string mapped = folders[i];
+  const std::size_t firstMissing = i;  // folders[i] + names[i] does not exist as written
   for (; i < names.size(); ++i) {
     const std::string candidate = Joined(mapped, names[i]);
-    if (NameExists(*calls_, candidate)) {
+    if (i != firstMissing && NameExists(*calls_, candidate)) {
       mapped = candidate;
       continue;
     }

@@ -18,37 +18,6 @@
 #include "runtime/Cp1252.h"
 
 namespace startscreen {
-namespace posix {
-
-int32_t LeadingProfileInteger(std::string_view value) {
-  std::size_t i = 0;
-  const bool negative = i < value.size() && value[i] == '-';
-  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
-  // "0x", "0o" and "0b" (in small letters only) choose hexadecimal, octal and binary digits;
-  // a plain leading 0 does not, so "010" is ten and "0X1F" is 0.
-  uint32_t base = 10;
-  if (i + 1 < value.size() && value[i] == '0') {
-    const char prefix = value[i + 1];
-    if (prefix == 'x') base = 16;
-    if (prefix == 'o') base = 8;
-    if (prefix == 'b') base = 2;
-    if (base != 10) i += 2;
-  }
-  const auto digit = [](char c) -> uint32_t {
-    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-    return 99;
-  };
-  // The number is taken modulo 2^32, as a 32-bit accumulator takes it.
-  uint32_t number = 0;
-  for (; i < value.size() && digit(value[i]) < base; ++i) number = number * base + digit(value[i]);
-  if (negative) number = 0u - number;
-  return static_cast<int32_t>(number);
-}
-
-}  // namespace posix
-
 namespace {
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -63,50 +32,62 @@ bool SecondBefore(const struct timespec& changed, const struct timespec& now) {
 
 }  // namespace
 
-const profile::ProfileIndex* PosixSystem::Profile(const std::string& localPath) {
-  if (localPath.empty()) return nullptr;
+std::optional<std::string> PosixSystem::ProfileValue(const std::string& localPath,
+                                                     const std::string& section,
+                                                     const std::string& key) {
+  if (localPath.empty()) return std::nullopt;
   struct stat st {};
   const auto kept = profiles_.find(localPath);
   if (kept != profiles_.end()) {
     const KeptProfile& k = kept->second;
-    if (k.trusted && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
+    if (k.trusted && k.index && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
         st.st_ino == k.inode && st.st_size == k.size && SameTime(st.st_mtim, k.modified) &&
         SameTime(st.st_ctim, k.changed))
-      return k.index.get();
-    profiles_.erase(kept);
+      return k.index->Find(section, key);
   }
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   int err = 0;
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
-  if (!text) return nullptr;
+  if (!text) {
+    if (kept != profiles_.end()) profiles_.erase(kept);
+    return std::nullopt;
+  }
   KeptProfile& k = profiles_[localPath];
+  const bool again = k.index ? k.index->text() == *text : k.text && *k.text == *text;
   k.device = st.st_dev;
   k.inode = st.st_ino;
   k.size = st.st_size;
   k.modified = st.st_mtim;
   k.changed = st.st_ctim;
   k.trusted = SecondBefore(st.st_mtim, now) && SecondBefore(st.st_ctim, now);
-  k.index = std::make_unique<profile::ProfileIndex>(std::move(*text));
-  return k.index.get();
+  if (again) {
+    // The same bytes read a second time: a file read twice is read again, so it is worth
+    // its index.
+    if (!k.index) {
+      k.index = std::make_unique<profile::ProfileIndex>(std::move(*k.text));
+      k.text.reset();
+    }
+    return k.index->Find(section, key);
+  }
+  // Bytes not read before: one scan for the entry, and the bytes kept to be told again.
+  k.index.reset();
+  k.text = std::move(*text);
+  return profile::FindEntry(*k.text, section, key);
 }
 
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
-  const profile::ProfileIndex* text = Profile(MapPath(path));
-  if (text == nullptr) return defaultValue;
-  const std::optional<std::string> value = text->Find(section, key);
+  const std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
-  return posix::LeadingProfileInteger(*value);
+  return profile::LeadingInteger(*value).value;
 }
 
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
-  const profile::ProfileIndex* text = Profile(MapPath(path));
-  std::optional<std::string> value;
-  if (text != nullptr) value = text->Find(section, key);
+  std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);

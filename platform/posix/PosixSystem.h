@@ -87,8 +87,8 @@ class PosixSystem : public System {
   // descriptor it is given, flushes it and renames it over the file. On any failure it throws,
   // removes the temporary file and leaves the file as it was. A new file gets `newMode`, or
   // the usual mode when none is given; an existing one keeps its own. The first replacement
-  // of a file also removes the temporary files that a start killed while it replaced that
-  // file left beside it (older than this System, of a process that no longer runs).
+  // in a folder also removes the temporary files that a start killed while it replaced a
+  // file left in that folder (older than this System, of a process that no longer runs).
   // The rename is made durable by flushing the folder, at once for a replacement and for a
   // copy once after the copies into one folder: before the next write of another kind or
   // into another folder, or when this System ends.
@@ -97,19 +97,25 @@ class PosixSystem : public System {
                       std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
   // Flushes the folder whose copies wait for their flush, if any.
   void FlushCopiedFolder();
-  // The parsed profile of the file at `localPath`, read again unless the one kept from an
-  // earlier read is of the same file (device and inode), size and change times, and was read
-  // at least a second after its last change, so that a change within the same tick of the
-  // file system's clock cannot go unseen. Null when the file cannot be read.
-  const profile::ProfileIndex* Profile(const std::string& localPath);
+  // The value of the entry in the file at `localPath`; none when the entry is missing or the
+  // file cannot be read. A file's bytes read for the first time are scanned for the entry and
+  // kept; read again and found the same, they are indexed. The index answers without a read
+  // while the file is the same file (device and inode) of the same size and change times,
+  // and was read at least a second after its last change, so that a change within the same
+  // tick of the file system's clock cannot go unseen; otherwise the file is read again and
+  // its bytes compared.
+  std::optional<std::string> ProfileValue(const std::string& localPath, const std::string& section,
+                                          const std::string& key);
   // Forgets what was kept of the file, after this System's own write of it.
   void Forget(const std::string& localPath) { profiles_.erase(localPath); }
   // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
-  // (ListingKey: without a trailing "/"), each folder's dropped when a file in it is written
-  // or deleted (ForgetListingOf the file).
+  // (ListingKey: without a trailing "/"): a file this System writes is added to its folder's
+  // listing (ListingGains), and a folder's listing is dropped when a file in it is deleted
+  // (ForgetListingOf the file).
   std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) const;
   static std::string ListingKey(std::string folder);
   void ForgetListingOf(const std::string& localPath);
+  void ListingGains(const std::string& localPath);
   // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
@@ -118,14 +124,15 @@ class PosixSystem : public System {
   uint64_t temporaryCount_ = 0;                // makes the names of temporary files unique
   struct timespec started_ {};                 // when this System was made: the start
   std::string copiedFolder_;                   // the folder of copies not yet flushed
-  std::set<std::string> swept_;                // files whose leftovers were looked for
+  std::set<std::string> swept_;                // folders whose leftovers were looked for
   struct KeptProfile {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     struct timespec modified {}, changed {};
     bool trusted = false;  // read a second or more after its last change
-    std::unique_ptr<profile::ProfileIndex> index;
+    std::optional<std::string> text;                // the bytes read once, until indexed
+    std::unique_ptr<profile::ProfileIndex> index;  // the bytes read twice, with their index
   };
   std::unordered_map<std::string, KeptProfile> profiles_;  // by path of this machine
   // Each listed folder's names by their folded form (FoldedName), the first in byte order of

@@ -18,45 +18,37 @@ int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, f
 pid_t SystemFork() { return ::fork(); }
 
 constexpr std::array<std::string_view, kCallCount> kNames = {
-    "open",  "close",  "read",     "pread",   "write",   "fsync",    "fchmod",  "fstat",
-    "stat",  "lstat",  "rename",   "unlink",  "realpath", "opendir", "readdir", "closedir",
-    "fork",  "posix_spawn", "waitpid", "kill"};
+#define STARTSCREEN_CALL_TEXT(Name, member, text, system, Result, Parameters) text,
+    STARTSCREEN_POSIX_SYSTEM_CALLS(STARTSCREEN_CALL_TEXT)
+#undef STARTSCREEN_CALL_TEXT
+};
 
 }  // namespace
 
 std::string_view NameOf(Call call) { return kNames.at(static_cast<std::size_t>(call)); }
 
 SystemCalls::SystemCalls()
-    : table_{&SystemOpen, &::close,    &::read,     &::pread,   &::write,   &::fsync,
-             &::fchmod,   &::fstat,    &::stat,     &::lstat,   &::rename,  &::unlink,
-             &::realpath, &::opendir,  &::readdir,  &::closedir, &SystemFork, &::posix_spawn,
-             &::waitpid,  &::kill} {}
+    : table_{
+#define STARTSCREEN_CALL_DEFAULT(Name, member, text, system, Result, Parameters) &system,
+          STARTSCREEN_POSIX_SYSTEM_CALLS(STARTSCREEN_CALL_DEFAULT)
+#undef STARTSCREEN_CALL_DEFAULT
+      } {}
 
 void SystemCalls::FailAt(std::initializer_list<Call> calls, int nth, int err, bool persistent) {
   armed_.fill(false);
   for (Call call : calls) armed_[Index(call)] = true;
-  countdown_ = nth < 1 ? 1 : nth;
+  fault_.Arm(nth, persistent);
   err_ = err;
-  persistent_ = persistent;
-  striking_ = false;
 }
 
 void SystemCalls::Heal() {
   armed_.fill(false);
-  countdown_ = 0;
-  persistent_ = false;
-  striking_ = false;
+  fault_.Disarm();
 }
 
 bool SystemCalls::Fails(Call call) {
   ++counts_[Index(call)];
-  if (!armed_[Index(call)]) return false;
-  bool fail = striking_;
-  if (!fail && countdown_ > 0 && --countdown_ == 0) {
-    fail = true;
-    striking_ = persistent_;
-  }
-  if (!fail) return false;
+  if (!armed_[Index(call)] || !fault_.Strikes()) return false;
   ++failures_;
   errno = err_;
   return true;

@@ -17,29 +17,43 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/FaultPlan.h"
+
 namespace startscreen::posix {
 
+// The system calls, one row each: the name of the call in this table, the member of Table
+// that holds its function, its POSIX name, the function the system gives, its result and its
+// parameters. The calls, their names, the table and its defaults are all made from these rows,
+// so a call cannot be one list short of the others.
+#define STARTSCREEN_POSIX_SYSTEM_CALLS(ROW)                                                    \
+  ROW(Open, open, "open", SystemOpen, int, (const char* path, int flags, mode_t mode))         \
+  ROW(Close, close, "close", ::close, int, (int fd))                                           \
+  ROW(Read, read, "read", ::read, ssize_t, (int fd, void* data, std::size_t size))             \
+  ROW(Pread, pread, "pread", ::pread, ssize_t,                                                 \
+      (int fd, void* data, std::size_t size, off_t offset))                                    \
+  ROW(Write, write, "write", ::write, ssize_t, (int fd, const void* data, std::size_t size))    \
+  ROW(Fsync, fsync, "fsync", ::fsync, int, (int fd))                                           \
+  ROW(Fchmod, fchmod, "fchmod", ::fchmod, int, (int fd, mode_t mode))                          \
+  ROW(Fstat, fstat, "fstat", ::fstat, int, (int fd, struct stat* st))                          \
+  ROW(Stat, stat, "stat", ::stat, int, (const char* path, struct stat* st))                    \
+  ROW(Lstat, lstat, "lstat", ::lstat, int, (const char* path, struct stat* st))                \
+  ROW(Rename, rename, "rename", ::rename, int, (const char* from, const char* to))             \
+  ROW(Unlink, unlink, "unlink", ::unlink, int, (const char* path))                             \
+  ROW(Realpath, realpath, "realpath", ::realpath, char*, (const char* path, char* resolved))   \
+  ROW(Opendir, opendir, "opendir", ::opendir, DIR*, (const char* path))                        \
+  ROW(Readdir, readdir, "readdir", ::readdir, dirent*, (DIR * dir))                            \
+  ROW(Closedir, closedir, "closedir", ::closedir, int, (DIR * dir))                            \
+  ROW(Fork, fork, "fork", SystemFork, pid_t, ())                                               \
+  ROW(Spawn, spawn, "posix_spawn", ::posix_spawn, int,                                         \
+      (pid_t * pid, const char* path, const posix_spawn_file_actions_t* actions,               \
+       const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]))           \
+  ROW(Waitpid, waitpid, "waitpid", ::waitpid, pid_t, (pid_t pid, int* status, int options))    \
+  ROW(Kill, kill, "kill", ::kill, int, (pid_t pid, int signal))
+
 enum class Call : std::size_t {
-  Open,
-  Close,
-  Read,
-  Pread,
-  Write,
-  Fsync,
-  Fchmod,
-  Fstat,
-  Stat,
-  Lstat,
-  Rename,
-  Unlink,
-  Realpath,
-  Opendir,
-  Readdir,
-  Closedir,
-  Fork,
-  Spawn,
-  Waitpid,
-  Kill,
+#define STARTSCREEN_CALL_NAME(Name, member, text, system, Result, Parameters) Name,
+  STARTSCREEN_POSIX_SYSTEM_CALLS(STARTSCREEN_CALL_NAME)
+#undef STARTSCREEN_CALL_NAME
   kCount
 };
 inline constexpr std::size_t kCallCount = static_cast<std::size_t>(Call::kCount);
@@ -51,27 +65,9 @@ class SystemCalls final {
  public:
   // The functions behind the calls: the system's own unless a test put another in place.
   struct Table {
-    int (*open)(const char* path, int flags, mode_t mode);
-    int (*close)(int fd);
-    ssize_t (*read)(int fd, void* data, std::size_t size);
-    ssize_t (*pread)(int fd, void* data, std::size_t size, off_t offset);
-    ssize_t (*write)(int fd, const void* data, std::size_t size);
-    int (*fsync)(int fd);
-    int (*fchmod)(int fd, mode_t mode);
-    int (*fstat)(int fd, struct stat* st);
-    int (*stat)(const char* path, struct stat* st);
-    int (*lstat)(const char* path, struct stat* st);
-    int (*rename)(const char* from, const char* to);
-    int (*unlink)(const char* path);
-    char* (*realpath)(const char* path, char* resolved);
-    DIR* (*opendir)(const char* path);
-    dirent* (*readdir)(DIR* dir);
-    int (*closedir)(DIR* dir);
-    pid_t (*fork)();
-    int (*spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
-                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
-    pid_t (*waitpid)(pid_t pid, int* status, int options);
-    int (*kill)(pid_t pid, int signal);
+#define STARTSCREEN_CALL_FIELD(Name, member, text, system, Result, Parameters) Result(*member) Parameters;
+    STARTSCREEN_POSIX_SYSTEM_CALLS(STARTSCREEN_CALL_FIELD)
+#undef STARTSCREEN_CALL_FIELD
   };
 
   SystemCalls();
@@ -126,10 +122,8 @@ class SystemCalls final {
 
   Table table_;
   std::array<int, kCallCount> counts_{};
-  std::array<bool, kCallCount> armed_{};  // the calls the fault counts
-  int countdown_ = 0;                     // armed calls until the fault; 0: none
-  bool persistent_ = false;
-  bool striking_ = false;  // a persistent fault has struck and fails every armed call
+  std::array<bool, kCallCount> armed_{};  // the calls the fault watches
+  FaultPlan fault_;
   int err_ = 0;
   int failures_ = 0;
 };

@@ -37,17 +37,22 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
 DriveSubstitution::DriveSubstitution(std::unique_ptr<System> system,
                                      std::map<char, std::string> drives,
                                      std::vector<std::string> ownFolders)
-    : SystemWrapper(*system), system_(std::move(system)), ownFolders_(std::move(ownFolders)) {
+    : SystemWrapper(system.get()), system_(std::move(system)), ownFolders_(std::move(ownFolders)) {
   for (auto& [letter, folder] : drives) {
     if (IsDriveLetter(letter)) drives_[UpperDriveLetter(letter)] = std::move(folder);
   }
   std::erase_if(ownFolders_, [](const std::string& folder) { return folder.empty(); });
 }
 
+std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::vector<std::string>& ownFolders,
+                            const std::string& path) {
+  for (const std::string& folder : ownFolders)
+    if (!folder.empty() && IsInsideFolder(path, folder)) return path;
+  return SubstituteDrive(drives, path);
+}
+
 std::string DriveSubstitution::Mapped(const std::string& path) const {
-  for (const std::string& folder : ownFolders_)
-    if (IsInsideFolder(path, folder)) return path;
-  return SubstituteDrive(drives_, path);
+  return SubstituteDrive(drives_, ownFolders_, path);
 }
 
 int32_t DriveSubstitution::GetPrivateProfileInt(const std::string& section,

@@ -18,6 +18,10 @@ namespace startscreen {
 // path unchanged. `drives` maps upper-case letters to folders.
 std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::string& path);
 
+// The same, except that a path inside one of `ownFolders` stays as it is.
+std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::vector<std::string>& ownFolders,
+                            const std::string& path);
+
 // True when `path` is `folder` or lies inside it, as the system compares names: without
 // regard to the letter case of A to Z, "\" and "/" alike.
 bool IsInsideFolder(const std::string& path, const std::string& folder);

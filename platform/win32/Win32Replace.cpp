@@ -1,8 +1,8 @@
 // The Windows System's file replacement: a copy or new content is written to a temporary file
 // beside the target, flushed, closed and renamed over the target, so that the target is
 // always either the old file or the whole new one. The temporary files are named by the rule
-// every platform shares (common/TemporaryNames.h), and the first replacement of each file
-// removes what earlier writers killed midway left of it.
+// every platform shares (common/TemporaryNames.h), and the first replacement in each folder
+// removes what earlier writers killed midway left there.
 #include <functional>
 #include <vector>
 
@@ -43,31 +43,18 @@ bool Runs(uint64_t process) {
   return running;
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
-}
-
-// Removes the temporary files of `target` that a write killed midway left behind: files of
-// the name a replacement gives them (in any letter case, as the system finds names), last
-// written before `since`, whose writing process no longer runs. Anything that cannot be
+// Removes the temporary files in `folder` (with its separator, or empty for the current
+// folder) that writes killed midway left behind: files of the names a replacement gives them,
+// last written before `since`, whose writing process no longer runs. Anything that cannot be
 // listed or removed is left as it is.
-void RemoveLeftovers(const std::string& target, uint64_t since) {
-  const auto [folder, name] = SplitFolder(target);
-  const std::string prefix = temporary::Prefix(name);
+void RemoveLeftovers(const std::string& folder, uint64_t since) {
   WIN32_FIND_DATAW found = {};
-  HANDLE search = ::FindFirstFileW(WideName(folder + prefix + "*").c_str(), &found);
+  HANDLE search = ::FindFirstFileW(WideName(folder + ".*.tmp*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::wstring> leftovers;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    std::string entry = Cp1252Of(found.cFileName);
-    if (!StartsWithIgnoringCase(entry, prefix)) continue;
-    const std::optional<uint64_t> writer = temporary::WriterOf(prefix + entry.substr(prefix.size()), prefix);
+    const std::optional<uint64_t> writer = temporary::WriterOf(Cp1252Of(found.cFileName));
     if (!writer) continue;
     // This very process writes none at this moment, so a name of its number is an earlier
     // one's, whose number came round again.
@@ -161,7 +148,8 @@ void Win32System::WriteReplacing(const std::string& path, const std::function<vo
   fill(temporary.handle());
   if (!::FlushFileBuffers(temporary.handle()) || !temporary.Close() || !temporary.MoveOver(path))
     RaiseLastError(path);
-  if (swept_.insert(path).second) RemoveLeftovers(path, started_);
+  const std::string folder = SplitFolder(path).first;
+  if (swept_.insert(folder).second) RemoveLeftovers(folder, started_);
 }
 
 void Win32System::CopyFile(const std::string& from, const std::string& to) {

@@ -296,6 +296,15 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders, own);
 }
 
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path,
+                              const std::vector<std::string>& ownFolders) {
+  std::map<char, std::string> folders;
+  for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
+  std::vector<std::string> own;
+  for (const std::string& folder : ownFolders) own.push_back(Utf8ToCp1252(folder));
+  return Cp1252ToUtf8(SubstituteDrive(folders, own, path));
+}
+
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
                      const std::vector<std::string>& ownFolders) {
   // The program as CreateProcess finds it without an application name: the quoted first part

@@ -57,8 +57,8 @@ class Win32System final : public System {
  private:
   // Writes `path` anew through `fill`, which writes the content to the handle it is given or
   // throws: a temporary file beside `path`, flushed, closed and renamed over it; removed
-  // again when any step fails. The first replacement of each file removes the temporary
-  // files of it that writers killed midway left behind before this System was made.
+  // again when any step fails. The first replacement in each folder removes the temporary
+  // files there that writers killed midway left behind before this System was made.
   void WriteReplacing(const std::string& path, const std::function<void(void* file)>& fill);
 
   uint64_t started_;  // when this System was made, as the system's file times count

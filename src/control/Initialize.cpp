@@ -8,6 +8,7 @@
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "geometry/Geometry.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/NumberReading.h"
 #include "runtime/NumberWriting.h"
 #include "runtime/TextLines.h"
@@ -23,7 +24,8 @@ constexpr const char* kSoftwareList = "c:\\Software.txt";
 
 // The labels are adapted with the program's one set of arguments.
 void PlaceLabel(Module& module, LangLabel& label) {
-  PosObjekt(module, label, 0, 0, 0, 0, true, 8, 1280, 15, 15, false);
+  PosObjekt(module, label, 0, 0, 0, 0, true, 8, kDesignResolution.width, kDesignTwipsPerPixel, kDesignTwipsPerPixel,
+            false);
 }
 
 // The service-pack version of one line of the software list: the text after "Version: " up
@@ -67,10 +69,10 @@ void StartScreen::UserControl_Initialize() {
     m.WriteVariable("Ch-1.param_client<.arabisch>", Variant::I2(arabic ? 1 : 0));
   });
 
-  HoleAufloesung(m, 1280);
+  HoleAufloesung(m, kDesignResolution.width);
   const DisplayGeometry& g = m.geometry;
-  proc.Step([&] { site_.SetWidth(19200.0f * g.ScaleX); });
-  proc.Step([&] { site_.SetHeight(15360.0f * g.ScaleY); });
+  proc.Step([&] { site_.SetWidth(kDesignResolution.widthTwips() * g.ScaleX); });
+  proc.Step([&] { site_.SetHeight(kDesignResolution.heightTwips() * g.ScaleY); });
 
   const bool tooSmall = proc.Test([&] {
     const float needed = static_cast<float>(resolution) * rt.ScreenTwipsPerPixelX();

@@ -19,11 +19,13 @@
 
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
+#include "pictures/PictureTotals.h"
 #include "pictures/Pictures.h"
 #include "runtime/Calendar.h"
 #include "runtime/Failure.h"
 #include "runtime/NumberReading.h"
 #include "runtime/NumberWriting.h"
+#include "runtime/TextLines.h"
 
 namespace startscreen {
 
@@ -58,21 +60,23 @@ int64_t Field(std::string_view line, std::size_t column) {
   return static_cast<int64_t>(std::nearbyint(LeadingNumber(two)));
 }
 
-// The moment written at `column` (1-based) as mm.dd.yy;hh:mm:ss; a year below 90 is 20yy,
-// otherwise 19yy.
+// The year of a two-digit year: below 90 it is 20yy, otherwise 19yy.
+int64_t YearOf(int64_t yy) { return yy < 90 ? 2000 + yy : 1900 + yy; }
+
 // The day number of the date last read: a journal holds long runs of lines of one day.
 struct LastDay {
   int64_t key = -1;
   int64_t days = 0;
 };
 
-// Any moment, fields out of place or out of range included.
+// The moment written at `column` (1-based) as mm.dd.yy;hh:mm:ss: any moment, fields out of
+// place or out of range included.
 Moment ReadAnyMoment(std::string_view line, std::size_t column) {
-  const int64_t yy = Field(line, column + 6);
-  return MomentOf(yy < 90 ? 2000 + yy : 1900 + yy, Field(line, column), Field(line, column + 3),
+  return MomentOf(YearOf(Field(line, column + 6)), Field(line, column), Field(line, column + 3),
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
 }
 
+// The same moment, read fast where the line holds it as it should.
 inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
   // Nearly every line has its twelve digits where they belong, with the fields in range:
   // read them straight.
@@ -83,41 +87,33 @@ inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* las
   for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits &= digit(at) <= 9;
   if (!digits) return ReadAnyMoment(line, column);
   const auto two = [&digit](int at) { return static_cast<int64_t>(digit(at) * 10 + digit(at + 1)); };
-  const int64_t yy = two(6);
-  const int64_t year = yy < 90 ? 2000 + yy : 1900 + yy;
+  const int64_t year = YearOf(two(6));
   if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
   const int64_t key = (year * 100 + two(0)) * 100 + two(3);
   if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
   return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
 }
 
-// The lines of a text by the rule of the platform's line input (a line ends at CR or CR LF,
-// never at LF alone), one after the other, as views into it.
+// The lines of a text by the journal's line rule (a line ends at CR or CR LF, never at LF
+// alone), one after the other, as views into it.
 class Lines final {
  public:
-  explicit Lines(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit Lines(std::string_view text) : text_(text) {}
 
   // The next line without its end; false after the last one. `whole` is set when the line
   // ends with CR LF.
   bool Next(std::string_view& line, bool& whole) {
-    if (p_ >= end_) return false;
-    const void* found = std::memchr(p_, '\r', static_cast<std::size_t>(end_ - p_));
-    const char* const stop = found != nullptr ? static_cast<const char*>(found) : end_;
-    line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
-    whole = false;
-    if (stop == end_) {
-      p_ = end_;
-      return true;
-    }
-    whole = end_ - stop >= 2 && stop[1] == '\n';
-    p_ = stop + (whole ? 2 : 1);
+    LineSpan span;
+    if (!NextLine(text_, kJournalLineEnds, pos_, span)) return false;
+    line = text_.substr(span.begin, span.end - span.begin);
+    whole = span.next - span.end == 2;
     return true;
   }
-  const char* position() const { return p_; }
+  const char* position() const { return text_.data() + pos_; }
 
  private:
-  const char* p_;
-  const char* end_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
 };
 
 // The totals of one call: at most 200 pictures in the order they were first seen.
@@ -284,36 +280,30 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
 
   std::string content;
   if (!proc.Step([&] { content = system.ReadFile(path); })) return false;
-  Lines lines(content);
-  std::string_view first, line;
-  bool whole = false;
+  const PictureTotals read = ReadPictureTotals(content);
   proc.Step([&] {
-    if (!lines.Next(first, whole)) Raise(ErrorCode::InputPastEndOfFile);
+    if (!read.hasFirstLine) Raise(ErrorCode::InputPastEndOfFile);
   });
   // Only the columns count; an unread line reads as all zeros (30 November 1999).
-  lastEntry = ReadMoment(first, 11);
+  lastEntry = ReadMoment(read.firstLine, 11);
 
-  for (int number = 2; lines.Next(line, whole); ++number) {
+  for (const PictureTotal& total : read.totals) {
     if (totals.full()) {
       overflow.Report();
       continue;
     }
-    // The count never holds "=", so the last one ends the name even when the name has one.
-    const std::size_t equals = line.rfind('=');
-    const bool named = equals != std::string_view::npos;
-    double count = 0;
     // A count beyond the number range cannot be read: its line stays as it is, and the
     // report names it.
-    if (!Quietly([&] { count = LeadingNumber(named ? line.substr(equals + 1) : line); })) {
-      totals.Keep(line);
-      const std::string where = "line " + std::to_string(number) + ": " + std::string(line);
+    if (!total.count) {
+      totals.Keep(total.line);
+      const std::string where = "line " + std::to_string(total.number) + ": " + std::string(total.line);
       proc.Report(RuntimeError(ErrorCode::Overflow, FailureDetail{path, where}).failure());
       continue;
     }
     proc.Step([&] {
       // A line without "=" is kept as a total without a name that counts the whole line.
-      totals.Add(named ? line.substr(0, equals) : std::string_view{}, count);
-      if (!named) Raise(ErrorCode::InvalidProcedureCall);
+      totals.Add(total.name, *total.count);
+      if (!total.named) Raise(ErrorCode::InvalidProcedureCall);
     });
   }
   return true;

@@ -1,15 +1,15 @@
 #pragma once
 // A System that forwards every call to another one, so that a wrapper overrides only the
-// calls it records, redirects or breaks.
+// calls it records, redirects or breaks. The wrapped System is given by pointer and must
+// outlive the wrapper; the wrapper never owns it.
 #include "runtime/System.h"
 
 namespace startscreen {
 
 class SystemWrapper : public System {
  public:
-  explicit SystemWrapper(System& target) : target_(target) {}
-  // A copy would wrap the wrapped system, not the wrapper: make_unique<SystemWrapper>(faulty)
-  // must not compile.
+  explicit SystemWrapper(System* target) : target_(*target) {}
+  // A copy would wrap the wrapped system, not the wrapper.
   SystemWrapper(const SystemWrapper&) = delete;
   SystemWrapper& operator=(const SystemWrapper&) = delete;
   System& target() { return target_; }

@@ -1,8 +1,15 @@
 // The end of the start: every machine's manual downtime timer is set, its alarm words are
 // set and cleared again a second later, and the start is recorded in Parameter\Info.ini.
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <string>
+
 #include "config/IniDocument.h"
 #include "config/ProfileFile.h"
 #include "control/StartRun.h"
+#include "errors/ErrorReporting.h"
+#include "runtime/Failure.h"
 #include "runtime/NumberWriting.h"
 #include "startup/StartSteps.h"
 
@@ -23,18 +30,66 @@ std::string Prefix(StartRun& run, int n) {
   return prefix;
 }
 
+// The names of one machine's alarm variables, built in one room that every name of the
+// machine reuses: the machine's prefix once, then each word's number. A machine whose prefix
+// fails (one above 5) has no names; each of its writes fails as the prefix does.
+class AlarmNames final {
+ public:
+  AlarmNames(StartRun& run, int n) {
+    try {
+      name_ = Prefix(run, n);
+    } catch (...) {
+      failure_ = CurrentFailure(std::current_exception());
+    }
+    prefix_ = name_.size();
+    name_ += "_fehler_";
+    word_ = name_.size();
+  }
+
+  // The failure of every write of the machine, when its prefix failed.
+  const std::optional<Failure>& failure() const { return failure_; }
+  const std::string& FirstValue() {
+    first_.assign(name_, 0, prefix_).append("_erstwert>");
+    return first_;
+  }
+  const std::string& Word(int w) {
+    // The number with at least two digits, then ">".
+    char digits[16];
+    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, w).ptr;
+    char* begin = digits + 1;
+    if (end - begin < 2) *--begin = '0';
+    *end++ = '>';
+    name_.resize(word_);
+    name_.append(begin, end);
+    return name_;
+  }
+
+ private:
+  std::string name_;   // the prefix and "_fehler_", then the word last asked for
+  std::string first_;  // the first-value variable's name
+  std::size_t prefix_ = 0, word_ = 0;
+  std::optional<Failure> failure_;
+};
+
 // One pass over every machine: its first-value variable, then its alarm words in ascending
 // order, word 16 left out.
 void AlarmPass(StartRun& run, int16_t words, int16_t firstValue, int16_t wordValue) {
   Module& m = run.module;
   const int machines = run.control.MachineCount;
+  const Variant first = Variant::I2(firstValue);
+  const Variant word = Variant::I2(wordValue);
   for (int n = 1; n <= machines; ++n) {
-    run.proc.Step([&] { m.WriteVariable(Prefix(run, n) + "_erstwert>", Variant::I2(firstValue)); });
+    AlarmNames names(run, n);
+    if (names.failure()) {
+      // Each write's step fails where it builds the name: the failure is reported once a write.
+      for (int w = 0; w <= words; ++w)
+        if (w != 16) run.proc.Report(*names.failure());
+      continue;
+    }
+    run.proc.Step([&] { m.WriteVariable(names.FirstValue(), first); });
     for (int w = 1; w <= words; ++w) {
       if (w == 16) continue;
-      run.proc.Step([&] {
-        m.WriteVariable(Prefix(run, n) + "_fehler_" + FormatDigits(w, 2) + ">", Variant::I2(wordValue));
-      });
+      run.proc.Step([&] { m.WriteVariable(names.Word(w), word); });
     }
   }
 }

@@ -12,7 +12,8 @@
 // answer does in a wrapper or on a drive that is not ready.
 //
 // The system calls under the platform's services fail through the platform's own table
-// (PosixSystem::Calls); this wrapper fails whole services.
+// (PosixSystem::Calls), by the same plan of when a fault strikes; this wrapper fails whole
+// services.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "common/FaultPlan.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
 
@@ -47,10 +49,11 @@ class FaultySystem final : public SystemWrapper {
     kCount
   };
 
-  explicit FaultySystem(System& target) : SystemWrapper(target) {}
+  // Wraps `target`, which must outlive it.
+  explicit FaultySystem(System* target) : SystemWrapper(target) {}
   // Wraps the platform's System and keeps it.
   explicit FaultySystem(std::unique_ptr<System> platform)
-      : SystemWrapper(*platform), platform_(std::move(platform)) {}
+      : SystemWrapper(platform.get()), platform_(std::move(platform)) {}
   FaultySystem(const FaultySystem&) = delete;
   FaultySystem& operator=(const FaultySystem&) = delete;
 
@@ -70,10 +73,8 @@ class FaultySystem final : public SystemWrapper {
   void FailAt(Operation operation, int nth, ErrorCode code = ErrorCode::PathFileAccessError,
               bool persistent = false) {
     Slot& slot = SlotOf(operation);
-    slot.countdown = nth < 1 ? 1 : nth;
+    slot.fault.Arm(nth, persistent);
     slot.code = code;
-    slot.persistent = persistent;
-    slot.failing = false;
   }
   // The very next call of `operation` and every one after it fail with `code`.
   void FailFromNow(Operation operation, ErrorCode code = ErrorCode::PathFileAccessError) {
@@ -163,9 +164,7 @@ class FaultySystem final : public SystemWrapper {
 
  private:
   struct Slot {
-    int countdown = 0;  // calls until the fault; 0 when none is armed
-    bool persistent = false;
-    bool failing = false;  // a persistent fault has struck and keeps striking
+    FaultPlan fault;
     ErrorCode code = ErrorCode::PathFileAccessError;
     std::string pathEnding;  // when set, only calls on such paths count and fail
     bool throws = false;     // the failing call throws, also where the real one would not
@@ -183,11 +182,7 @@ class FaultySystem final : public SystemWrapper {
     Slot& slot = SlotOf(operation);
     ++slot.calls;
     if (!slot.pathEnding.empty() && !path.ends_with(slot.pathEnding)) return false;
-    bool fail = slot.failing;
-    if (!fail && slot.countdown > 0 && --slot.countdown == 0) {
-      fail = true;
-      slot.failing = slot.persistent;
-    }
+    const bool fail = slot.fault.Strikes();
     if (fail) ++slot.failures;
     return fail;
   }

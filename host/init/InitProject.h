@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/Command.h"
+
+namespace startscreen {
+struct CompanionProgram;
+}
+
 namespace startscreen::host {
 
 // One entry of a new project's Program.ini, in file order.
@@ -28,14 +34,24 @@ std::vector<ProjectEntry> ProgramEntries(const InitSettings& settings);
 // The client presets of drive-c/KelmarPresets.ini.
 std::vector<ProjectEntry> PresetEntries();
 
-// The companion programs below the program base folder, project-relative with "/".
-extern const char* const kCompanionPrograms[];
+// The INI text of the entries: each section once, in the order of its first entry, CR LF
+// line ends, after `heading`. With `commentedFile`, each entry the key reference knows for
+// that file is preceded by a comment of its meaning and values.
+std::string IniText(const std::vector<ProjectEntry>& entries, const std::string& heading, const char* commentedFile);
+
+// Where a new project puts the stand-in of a companion program: project-relative, with "/".
+std::string StandInPath(const CompanionProgram& program);
 
 // Writes the project below `folder`, which must not exist or be empty. Throws
 // std::runtime_error with a sentence for a person when it cannot.
 void InitProject(const std::string& folder, const InitSettings& settings);
 
+struct InitOptions {
+  std::string folder;
+  InitSettings settings;
+};
+
 // The command: startscreen init DIR [--machines N] [--resolution R].
-int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const CommandSpec<InitOptions>& InitCommandSpec();
 
 }  // namespace startscreen::host

@@ -1,4 +1,4 @@
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,13 +8,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "control/Artwork.h"
+#include "config/KeyFacts.h"
+#include "config/ProjectOptions.h"
 #include "errors/ErrorReporting.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/commands/InitProject.h"
+#include "host/init/InitProject.h"
 #include "host/scratch/Scratch.h"
 #include "hosting/Utf8Path.h"
 #include "module/Module.h"
+#include "module/ResolutionClasses.h"
 #include "platform/Platform.h"
 #include "runtime/Cp1252.h"
 #include "runtime/EntryObserver.h"
@@ -55,6 +57,14 @@ void AddOnce(std::vector<std::string>& list, const std::string& item) {
   if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
+// The supplier the every-option start names; the list says "<Supplier>" in its place.
+constexpr const char* kSupplierMark = "SUPPLIER";
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
 // Names as a person reads them: project files relative to the project, drive letters in
 // capitals, texts in UTF-8.
 class Names {
@@ -67,9 +77,10 @@ class Names {
         (path[stem] == '/' || path[stem] == '\\'))
       path = path.substr(stem + 1);
     if (path.size() > 1 && path[1] == ':') path[0] = UpperDriveLetter(path[0]);
-    // The resolution of these starts stands for every resolution.
-    for (size_t at = path.find("1280"); at != std::string::npos; at = path.find("1280", at))
-      path.replace(at, 4, "<resolution>");
+    // The resolution of these starts stands for every resolution, their supplier for every
+    // supplier.
+    Replace(path, std::to_string(kDesignResolution.width), "<resolution>");
+    Replace(path, kSupplierMark, "<Supplier>");
     return Cp1252ToUtf8(path);
   }
 
@@ -136,6 +147,7 @@ class Collector final : public EntryObserver {
       if (!sections.empty()) text = "n " + Ranges(sections);
       if (!keys.empty()) text += (text.empty() ? "" : ", ") + std::string("i ") + Ranges(keys);
       files_.entries[i].numbers = text;
+      files_.entries[i].facts = FindKeyFacts(files_.entries[i].file, files_.entries[i].section, files_.entries[i].key);
     }
   }
 
@@ -148,11 +160,12 @@ class Collector final : public EntryObserver {
 };
 
 // The platform's system, with every file, folder and environment variable the control
-// touches noted; programs are noted, not started.
+// touches noted; programs are noted, not started, and copies and deletions noted, not made
+// (each succeeds: what follows a copy is the same either way).
 class NotingSystem final : public SystemWrapper {
  public:
   NotingSystem(std::unique_ptr<System> platform, Collector& collector)
-      : SystemWrapper(*platform), platform_(std::move(platform)), collector_(collector) {}
+      : SystemWrapper(platform.get()), platform_(std::move(platform)), collector_(collector) {}
 
   uint32_t GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) override {
     // Unset, as on a panel where neither folder is moved.
@@ -177,12 +190,8 @@ class NotingSystem final : public SystemWrapper {
   void CopyFile(const std::string& from, const std::string& to) override {
     collector_.File(from, "copied from");
     collector_.File(to, "copied to");
-    SystemWrapper::CopyFile(from, to);
   }
-  void DeleteFile(const std::string& path) override {
-    collector_.File(path, "deleted");
-    SystemWrapper::DeleteFile(path);
-  }
+  void DeleteFile(const std::string& path) override { collector_.File(path, "deleted"); }
   int64_t FileLength(const std::string& path) override {
     collector_.File(path, "read");
     return SystemWrapper::FileLength(path);
@@ -203,20 +212,51 @@ class NotingSystem final : public SystemWrapper {
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + Utf8Of(path));
 }
 
-// One start of a new project with the settings, from creation to the hand-over.
+// A picture of one pixel: the supplier's logo needs to load, not to look like one.
+std::string OnePixelBitmap() {
+  std::string b(58, '\0');
+  auto put = [&b](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, 58, 4);   // the file's size
+  put(10, 54, 4);  // where the pixels start
+  put(14, 40, 4);  // the size of the information header
+  put(18, 1, 4);   // width
+  put(22, 1, 4);   // height
+  put(26, 1, 2);   // planes
+  put(28, 24, 2);  // bits per pixel
+  put(34, 4, 4);   // the pixels' size: one row of three bytes, padded to four
+  return b;
+}
+
+// The folder of one start: the entries of a new project with the settings and, with
+// `everyFolder`, every folder and file the start looks for. Nothing else of a new project is
+// needed: programs are noted, not started, and no picture the start loads names an entry.
+void WriteStartProject(const fs::path& project, const InitSettings& settings, bool everyFolder) {
+  WriteBytes(project / "Parameter" / "Program.ini", IniText(ProgramEntries(settings), "", nullptr));
+  WriteBytes(project / "Parameter" / "Info.ini", "[General]\r\n");
+  WriteBytes(project / "drive-c" / "KelmarPresets.ini", IniText(PresetEntries(), "", nullptr));
+  fs::create_directories(project / "drive-c" / "Temp" / "Halden");
+  if (!everyFolder) return;
+  for (const char* folder : {"Navigator", "LineDisplay", "MaterialChange"}) fs::create_directories(project / folder);
+  WriteBytes(project / "StartScreen" / (std::string("StartScreen_") + kSupplierMark + "Logo.bmp"), OnePixelBitmap());
+  WriteBytes(project / "Pics.Log", "");
+  WriteBytes(project / "drive-c" / "Software.txt", "Visualization Runtime Service Pack 1 (Version: 1.0)\r\n");
+}
+
+// One start of a project with the settings, from creation to the hand-over.
 void Start(Collector& collector, const std::string& scratch, const std::string& name, const InitSettings& settings,
            bool everyFolder) {
   const fs::path project = PathOf(scratch) / PathOf(name);
-  InitProject(Utf8Of(project), settings);
-  if (everyFolder) {
-    for (const char* folder : {"Navigator", "LineDisplay", "MaterialChange"}) fs::create_directories(project / folder);
-    WriteBytes(project / "StartScreen" / "StartScreen_MakerLogo.bmp", LogoBitmap());
-    WriteBytes(project / "Pics.Log", "");
-    WriteBytes(project / "drive-c" / "Software.txt", "Visualization Runtime Service Pack 1 (Version: 1.0)\r\n");
-  }
+  WriteStartProject(project, settings, everyFolder);
   HostOptions o;
   o.project = Utf8Of(project);
   o.drives['C'] = Utf8Of(project / "drive-c");
@@ -235,50 +275,17 @@ void Start(Collector& collector, const std::string& scratch, const std::string& 
   collector.SetHost(nullptr, "");
 }
 
-// A name in a table cell, as code: backslashes and angle brackets stay as they are.
-std::string Cell(const std::string& text) {
-  std::string cell;
-  for (char c : text) {
-    if (c == '|') cell += "\\|";
-    else cell += c;
-  }
-  return cell.empty() ? "" : "`" + cell + "`";
-}
-
-std::string Code(const std::string& text) { return text.empty() ? "(empty)" : "`" + text + "`"; }
-
-std::string Join(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
-  return text;
-}
-
-}  // namespace
-
-bool NameMatches(const std::string& pattern, std::string_view name) {
-  const std::string p = Upper(pattern), n = Upper(name);
-  const size_t mark = p.find('<');
-  if (mark == std::string::npos) return p == n;
-  if (n.size() <= mark || n.compare(0, mark, p, 0, mark) != 0) return false;
-  return std::all_of(n.begin() + static_cast<std::ptrdiff_t>(mark), n.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-ProjectKeys CollectProjectKeys() {
+ProjectKeys Collect() {
   ProjectKeys files;
   Collector collector(files);
   ScratchFolder scratch("startscreen-keys-");
 
   // Every option on, every machine, every folder the start looks for.
   InitSettings on;
-  on.machines = 5;
-  for (const char* key : {"WithDocumentation", "RTFD", "WithDataInterface", "WithSafetyInstruction", "WithLineDisplay",
-                          "RTFLD", "RTFW", "WithLineDisplayClient"})
-    on.overrides[std::string("Project/") + key] = "true";
-  for (const char* key : {"WithLineDisplayGroup", "AutoJumpAlarms", "AutoJumpWarnings", "WithOnlineHelp", "BrekkaSym",
-                          "HinterBDEGr", "HinterHilfeGr", "HinterDetailGr"})
-    on.overrides[std::string("Project/") + key] = "1";
-  on.overrides["Project/Supplier"] = "Maker";
+  on.machines = kMaxMachines;
+  for (const KeyFacts* option : kProjectOptions)
+    on.overrides[std::string(option->section) + "/" + option->key] = OnValue(option->kind);
+  on.overrides["Project/Supplier"] = kSupplierMark;
   Start(collector, scratch.path(), "every-option-on", on, true);
   // Every option off, and none of the folders.
   Start(collector, scratch.path(), "every-option-off", InitSettings{}, false);
@@ -286,128 +293,22 @@ ProjectKeys CollectProjectKeys() {
   return files;
 }
 
+}  // namespace
+
+bool NameMatches(const std::string& pattern, std::string_view name) { return NameMatchesPattern(pattern, name); }
+
+const ProjectKeys& CollectProjectKeys() {
+  static const ProjectKeys files = Collect();
+  return files;
+}
+
 const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, const std::string& section,
                              const std::string& key) {
   for (const EntryRow& row : files.entries) {
-    if (!row.write && Upper(row.file) == Upper(file) && NameMatches(row.section, section) && NameMatches(row.key, key)) return &row;
+    if (!row.write && EqualIgnoringCase(row.file, file) && NameMatches(row.section, section) && NameMatches(row.key, key)) return &row;
   }
   return nullptr;
 }
 
-std::string ProjectKeysMarkdown(const ProjectKeys& files) {
-  std::string md;
-  md += "# The files of a project\n\n";
-  md += "Generated by `startscreen keys --format markdown` from the start's own INI routines, while it\n"
-        "runs starts of new projects with every option on and with every option off; do not edit by\n"
-        "hand. Project files are named relative to the project folder, `C:` is the panel's drive C,\n"
-        "`<resolution>` stands for 1280, 1024 or 800. A section or key with `<n>` or `<i>` stands for\n"
-        "the numbered ones given under Numbers.\n\n";
-  md += "## Entries the start reads\n\n";
-  md += "\"When missing\" is what the reader gives for a missing entry (the start may replace it by a\n"
-        "default of its own); \"Message box\" says whether a missing entry (for a boolean of the\n"
-        "presets file also a value other than true or false) brings a message box.\n\n";
-  md += "| File | Section | Key | Numbers | Type | When missing | Message box | Reader | Read in |\n";
-  md += "|---|---|---|---|---|---|---|---|---|\n";
-  for (const EntryRow& r : files.entries) {
-    if (r.write) continue;
-    md += "| " + Cell(r.file) + " | " + Cell(r.section) + " | " + Cell(r.key) + " | " + r.numbers + " | " + r.type +
-          " | " + Code(r.missing) + " | " + (r.messageBox ? "yes" : "no") + " | " + r.reader + " | " + Join(r.callers) +
-          " |\n";
-  }
-  md += "\n## Entries the start writes\n\n";
-  md += "| File | Section | Key | Type | Writer | Written in |\n|---|---|---|---|---|---|\n";
-  for (const EntryRow& r : files.entries) {
-    if (!r.write) continue;
-    md += "| " + Cell(r.file) + " | " + Cell(r.section) + " | " + Cell(r.key) + " | " + r.type + " | " + r.reader +
-          " | " + Join(r.callers) + " |\n";
-  }
-  md += "\n## Other files and folders\n\n";
-  md += "| File or folder | Use | During |\n|---|---|---|\n";
-  for (const FileRow& r : files.files)
-    md += "| " + Cell(r.file) + " | " + Join(r.uses) + " | " + Join(r.routines) + " |\n";
-  md += "\n## Environment variables\n\n";
-  md += "| Variable | During |\n|---|---|\n";
-  for (const FileRow& r : files.environment) md += "| " + r.file + " | " + Join(r.routines) + " |\n";
-  return md;
-}
-
-Json ProjectKeysJson(const ProjectKeys& files) {
-  Json entries = Json::Array();
-  for (const EntryRow& r : files.entries) {
-    Json e = Json::Object();
-    e.Set("file", r.file);
-    e.Set("section", r.section);
-    e.Set("key", r.key);
-    e.Set("numbers", r.numbers);
-    e.Set("access", r.write ? "write" : "read");
-    e.Set("type", r.type);
-    if (!r.write) {
-      e.Set("missing", r.missing);
-      e.Set("message_box", r.messageBox);
-    }
-    e.Set("routine", r.reader);
-    e.Set("callers", Json::Strings(r.callers));
-    entries.Push(std::move(e));
-  }
-  auto rows = [&](const std::vector<FileRow>& from, const char* name) {
-    Json array = Json::Array();
-    for (const FileRow& r : from) {
-      Json f = Json::Object();
-      f.Set(name, r.file);
-      f.Set("uses", Json::Strings(r.uses));
-      f.Set("during", Json::Strings(r.routines));
-      array.Push(std::move(f));
-    }
-    return array;
-  };
-  Json all = Json::Object();
-  all.Set("version", 1);
-  all.Set("entries", std::move(entries));
-  all.Set("files", rows(files.files, "file"));
-  all.Set("environment", rows(files.environment, "variable"));
-  return all;
-}
-
-int RunKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  static const char* kHelp =
-      "usage: startscreen keys [--format markdown|json]\n"
-      "\n"
-      "Lists every file, section and key a start reads or writes: each entry's type, the value\n"
-      "its reader gives when it is missing, whether a message box appears then, and the routine\n"
-      "that reads it; then the other files and folders and the environment variables. The list\n"
-      "comes from the start's own INI routines: the program runs starts of new projects with\n"
-      "every option on and off and notes what they touched.\n"
-      "\n"
-      "options:\n"
-      "  --format F   markdown (default) or json\n";
-  std::string format = "markdown";
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      out << kHelp;
-      return 0;
-    }
-    if (args[i] == "--format" && i + 1 < args.size()) {
-      format = args[++i];
-    } else if (args[i].rfind("--format=", 0) == 0) {
-      format = args[i].substr(9);
-    } else {
-      err << "startscreen: unknown argument '" << args[i] << "' for keys (try startscreen keys --help)\n";
-      return 2;
-    }
-  }
-  if (format != "markdown" && format != "json") {
-    err << "startscreen: --format is markdown or json\n";
-    return 2;
-  }
-  try {
-    const ProjectKeys files = CollectProjectKeys();
-    if (format == "json") out << ProjectKeysJson(files).Dump() << '\n';
-    else out << ProjectKeysMarkdown(files);
-  } catch (const std::exception& e) {
-    err << "startscreen: " << e.what() << '\n';
-    return 1;
-  }
-  return 0;
-}
 
 }  // namespace startscreen::host

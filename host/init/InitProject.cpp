@@ -1,27 +1,29 @@
-#include "host/commands/InitProject.h"
+#include "host/init/InitProject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
+#include "companions/Companions.h"
+#include "config/KeyFacts.h"
+#include "config/ProjectOptions.h"
 #include "control/Artwork.h"
 #include "hosting/Utf8Path.h"
+#include "module/ResolutionClasses.h"
 
 namespace startscreen::host {
 
 namespace fs = std::filesystem;
 
-const char* const kCompanionPrograms[] = {
-    "Program/Tools/Communication.exe",
-    "Program/Tools/HelpTextEditor.exe",
-    "Program/DataInterface/DataInterface.exe",
-    "Program/LineDisplay/DXHHost.exe",
-    "Program/LineDisplay/KelmarLineDisplayClient.exe",
-    "Program/LineDisplay/LineDisplay.exe",
-    nullptr,
-};
+std::string StandInPath(const CompanionProgram& program) {
+  std::string path = program.command;
+  if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
 
 namespace {
 
@@ -61,22 +63,52 @@ void Apply(std::vector<ProjectEntry>& entries, const std::map<std::string, std::
   }
 }
 
-// The INI text: each section once, in the order of its first entry, CR LF line ends.
-std::string IniText(const std::vector<ProjectEntry>& entries, const std::string& heading) {
+// A comment of at most 100 characters a line, each line starting with "; ".
+std::string Comment(const std::string& text) {
+  std::string comment, line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t word = text.find(' ', at);
+    if (word == std::string::npos) word = text.size();
+    const std::string next = text.substr(at, word - at);
+    if (!line.empty() && line.size() + 1 + next.size() > 98) {
+      comment += "; " + line + "\r\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + next;
+    at = word + 1;
+  }
+  if (!line.empty()) comment += "; " + line + "\r\n";
+  return comment;
+}
+
+}  // namespace
+
+std::string IniText(const std::vector<ProjectEntry>& entries, const std::string& heading, const char* commentedFile) {
   std::string text = heading;
   std::string section;
+  const KeyFacts* said = nullptr;  // the last entry explained in this section
   bool first = true;
   for (const ProjectEntry& e : entries) {
     if (first || e.section != section) {
       if (!first) text += "\r\n";
       text += "[" + e.section + "]\r\n";
       section = e.section;
+      said = nullptr;
       first = false;
+    }
+    // Numbered keys of one meaning are explained once, before the first of them.
+    const KeyFacts* facts = commentedFile ? FindKeyFacts(commentedFile, e.section, e.key) : nullptr;
+    if (facts && facts != said) {
+      text += Comment(std::string(facts->meaning) + " Values: " + AllowedValues(*facts) + ".");
+      said = facts;
     }
     text += e.key + "=" + e.value + "\r\n";
   }
   return text;
 }
+
+namespace {
 
 void WriteFile(const fs::path& path, const std::string& bytes, bool executable = false) {
   fs::create_directories(path.parent_path());
@@ -115,13 +147,14 @@ std::vector<ProjectEntry> ProgramEntries(const InitSettings& s) {
   project("Supplier", "");
   const char* languages[] = {"1033", "1031", "1036", "1034"};  // English, German, French, Spanish
   for (int i = 1; i <= 4; ++i) project("Language" + Num(i), languages[i - 1]);
-  for (const char* key : {"WithDocumentation", "RTFD", "WithDataInterface", "WithSafetyInstruction", "WithLineDisplay",
-                          "RTFLD", "RTFW", "WithLineDisplayClient"})
-    project(key, "false");
-  for (const char* key : {"WithLineDisplayGroup", "AutoJumpAlarms", "AutoJumpWarnings", "WithOnlineHelp"}) project(key, "0");
-  for (const char* key : {"BrekkaSym", "BrekkaSymAlt", "HinterBDEGr", "HinterHilfeGr", "HinterHilfeGrAlt", "HinterDetailGr",
-                          "HinterDetailGrAlt"})
-    project(key, "0");
+  // Every option off; a picture option's last choice as the same, so that a first start
+  // changes no picture.
+  for (const KeyFacts* option : kProjectOptions) {
+    e.push_back({option->section, option->key, OffValue(option->kind)});
+    for (const PictureOption* picture : kPictureOptions)
+      if (picture->choice == option && picture->remembered)
+        e.push_back({picture->remembered->section, picture->remembered->key, OffValue(option->kind)});
+  }
   for (int n = 1; n <= s.machines; ++n) {
     const std::string section = "Machine" + Num(n);
     auto machine = [&](const std::string& key, const std::string& value) { e.push_back({section, key, value}); };
@@ -158,9 +191,10 @@ std::vector<ProjectEntry> PresetEntries() {
 }
 
 void InitProject(const std::string& folder, const InitSettings& settings) {
-  if (settings.machines < 1 || settings.machines > 5) throw std::runtime_error("a project has 1 to 5 machines");
-  if (settings.resolution != 1280 && settings.resolution != 1024 && settings.resolution != 800)
-    throw std::runtime_error("the resolution is 1280, 1024 or 800");
+  if (settings.machines < 1 || settings.machines > kMaxMachines)
+    throw std::runtime_error("a project has 1 to " + Num(kMaxMachines) + " machines");
+  if (!FindResolutionClass(settings.resolution))
+    throw std::runtime_error("the resolution is " + ResolutionWidths("or"));
   const fs::path root = PathOf(folder);
   std::error_code ec;
   if (fs::exists(root, ec) && !(fs::is_directory(root, ec) && fs::is_empty(root, ec)))
@@ -169,8 +203,11 @@ void InitProject(const std::string& folder, const InitSettings& settings) {
     fs::create_directories(root);
     // Password words are secrets: the file is for its owner only.
     WriteFile(root / "Parameter" / "Program.ini",
-              IniText(ProgramEntries(settings), "; Program.ini of a new project: every entry the start reads.\r\n"
-                                                 "; The passwords are random words: set the panel's own.\r\n\r\n"));
+              IniText(ProgramEntries(settings),
+                      "; Program.ini of a new project: every entry the start reads, each with what it means\r\n"
+                      "; and the values the start can use.\r\n"
+                      "; The passwords are random words: set the panel's own.\r\n\r\n",
+                      kProgramIniFile));
     fs::permissions(root / "Parameter" / "Program.ini", fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);
     WriteFile(root / "Parameter" / "Info.ini", "[General]\r\n");
@@ -179,74 +216,13 @@ void InitProject(const std::string& folder, const InitSettings& settings) {
     WriteFile(root / "Bin" / "README.txt",
               "The control module StartScreen.ocx is loaded from this folder; the companion programs lie\r\n"
               "below the folder above it (Program\\...).\r\n");
-    for (const char* const* program = kCompanionPrograms; *program; ++program)
-      WriteFile(root / *program, StandIn(*program), true);
-    WriteFile(root / "drive-c" / "KelmarPresets.ini", IniText(PresetEntries(), ""));
+    for (const CompanionProgram* program : kCompanionPrograms)
+      WriteFile(root / StandInPath(*program), StandIn(StandInPath(*program)), true);
+    WriteFile(root / "drive-c" / "KelmarPresets.ini", IniText(PresetEntries(), "", nullptr));
     fs::create_directories(root / "drive-c" / "Temp" / "Halden");
   } catch (const fs::filesystem_error& e) {
     throw std::runtime_error(e.what());
   }
-}
-
-int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  static const char* kHelp =
-      "usage: startscreen init DIR [--machines N] [--resolution R]\n"
-      "\n"
-      "Makes a new project folder DIR (it must not exist or be empty): Parameter\\Program.ini\n"
-      "with every entry the start reads at a sensible default (all companion programs and\n"
-      "picture options off, random password words), the start screen's logo pictures, stand-ins\n"
-      "for the companion programs below Program/, and DIR/drive-c with the client presets.\n"
-      "`startscreen check DIR` on it finds nothing to report.\n"
-      "\n"
-      "options:\n"
-      "  --machines N     the number of machines, 1 to 5 (default 1)\n"
-      "  --resolution R   the display resolution, 1280, 1024 or 800 (default 1280)\n";
-  InitSettings settings;
-  std::string folder;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << kHelp;
-      return 0;
-    }
-    if (a == "--machines" || a == "--resolution") {
-      int value = 0;
-      const std::string text = i + 1 < args.size() ? args[++i] : "";
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
-        err << "startscreen: " << a << " needs a number\n";
-        return 2;
-      }
-      (a == "--machines" ? settings.machines : settings.resolution) = value;
-    } else if (!a.empty() && a[0] == '-') {
-      err << "startscreen: unknown option '" << a << "' for init (try startscreen init --help)\n";
-      return 2;
-    } else if (folder.empty()) {
-      folder = a;
-    } else {
-      err << "startscreen: init takes one folder\n";
-      return 2;
-    }
-  }
-  if (folder.empty()) {
-    err << "startscreen: init needs a folder (try startscreen init --help)\n";
-    return 2;
-  }
-  if (settings.machines < 1 || settings.machines > 5 ||
-      (settings.resolution != 1280 && settings.resolution != 1024 && settings.resolution != 800)) {
-    err << "startscreen: a project has 1 to 5 machines and a resolution of 1280, 1024 or 800\n";
-    return 2;
-  }
-  try {
-    InitProject(folder, settings);
-  } catch (const std::runtime_error& e) {
-    err << "startscreen: " << e.what() << '\n';
-    return 1;
-  }
-  out << "new project in " << folder << " (" << settings.machines << " machine"
-      << (settings.machines == 1 ? "" : "s") << ", " << settings.resolution << ")\n"
-      << "  next: startscreen check " << folder << "\n";
-  return 0;
 }
 
 }  // namespace startscreen::host

@@ -1,0 +1,33 @@
+#include "pictures/PictureTotals.h"
+
+#include "runtime/Failure.h"
+#include "runtime/NumberReading.h"
+#include "runtime/TextLines.h"
+
+namespace startscreen {
+
+PictureTotals ReadPictureTotals(std::string_view content) {
+  PictureTotals read;
+  std::size_t pos = 0;
+  LineSpan span;
+  if (!NextLine(content, kJournalLineEnds, pos, span)) return read;
+  read.hasFirstLine = true;
+  read.firstLine = content.substr(span.begin, span.end - span.begin);
+  for (std::size_t number = 2; NextLine(content, kJournalLineEnds, pos, span); ++number) {
+    PictureTotal& total = read.totals.emplace_back();
+    total.line = content.substr(span.begin, span.end - span.begin);
+    total.number = number;
+    // The count never holds "=", so the last one ends the name even when the name has one.
+    const std::size_t equals = total.line.rfind('=');
+    total.named = equals != std::string_view::npos;
+    if (total.named) total.name = total.line.substr(0, equals);
+    try {
+      total.count = LeadingNumber(total.named ? total.line.substr(equals + 1) : total.line);
+    } catch (const RuntimeError&) {
+      total.count.reset();
+    }
+  }
+  return read;
+}
+
+}  // namespace startscreen
