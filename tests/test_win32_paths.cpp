@@ -14,7 +14,8 @@
 #include <string>
 #include <variant>
 
-#include "host/commands/CommandLine.h"
+#include "host/commands/Command.h"
+#include "host/commands/RunCommand.h"
 #include "hosting/Utf8Path.h"
 #include "win32/DriveSubstitution.h"
 #include "win32/Win32System.h"
@@ -76,14 +77,15 @@ TEST_F(Win32Paths, EveryFormOfAFolderKeepsItsRootOrIsRefused) {
     EXPECT_EQ(host::AbsolutePath(c.given), c.used);
     // The project, a drive's folder and the module alike.
     const std::string module = c.given.back() == '\\' || c.given.back() == '/' ? "Bin\\StartScreen.ocx" : "\\Bin\\StartScreen.ocx";
-    const auto parsed = host::ParseCommandLine({"run", c.given, "--drive", "D=" + c.given, "--module", c.given + module});
+    const auto parsed =
+        host::ParseCommand(host::RunCommandSpec(), {c.given, "--drive", "D=" + c.given, "--module", c.given + module});
     if (!c.used) {
       ASSERT_TRUE(std::holds_alternative<host::UsageError>(parsed));
       EXPECT_NE(std::get<host::UsageError>(parsed).message.find(c.given), std::string::npos);
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<host::Command>(parsed)) << std::get<host::UsageError>(parsed).message;
-    const host::HostOptions& o = std::get<host::Command>(parsed).options;
+    ASSERT_TRUE(std::holds_alternative<host::RunOptions>(parsed)) << std::get<host::UsageError>(parsed).message;
+    const host::HostOptions& o = std::get<host::RunOptions>(parsed).start.host;
     EXPECT_EQ(o.project, *c.used);
     EXPECT_EQ(o.drives.at('D'), *c.used);
     EXPECT_EQ(o.modulePath, *c.used + (c.used->back() == '\\' ? "" : "\\") + "Bin\\StartScreen.ocx");
