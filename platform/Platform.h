@@ -5,6 +5,7 @@
 // `ownFolders` are the folders of this machine that the host hands the control itself (the
 // project, the module's folder): a path inside one of them is never substituted, also where
 // it lies on a mapped letter. On POSIX a drive path is never one of this machine's.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +15,37 @@
 
 namespace startscreen {
 
+// Something the System met at a path and did not do as asked, for a host to tell.
+struct FileNotice {
+  enum class Kind {
+    // Read as a file, but no regular file (a FIFO, a device, a socket, a folder): refused
+    // without waiting on it, as a file that is not there.
+    NoRegularFile,
+    // A file to be created, replaced or deleted outside the folders the System may change:
+    // refused as in a folder that may not be written (70).
+    OutsideChanges,
+  };
+  Kind kind = Kind::NoRegularFile;
+  std::string path;  // the path of this machine, UTF-8
+  std::string what;  // NoRegularFile: what is there instead ("a FIFO", "a device", ...)
+};
+
+// What a host asks of the System beyond its drives.
+struct PlatformSetup {
+  std::map<char, std::string> drives;
+  // When not empty, files are created, replaced and deleted only below these folders (paths
+  // of this machine), whichever links lead there; every other change fails as in a folder
+  // that may not be written.
+  std::vector<std::string> changesOnlyBelow;
+  // Told of each notice, as it happens; may be empty.
+  std::function<void(const FileNotice&)> notice;
+  // The host's own folders (see above), left out of the drive substitution.
+  std::vector<std::string> ownFolders;
+};
+
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
                                              const std::vector<std::string>& ownFolders = {});
+std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup);
 
 // The path of this machine that a System of CreatePlatformSystem(drives, ownFolders) opens
 // for the control's `path`: a mapped drive letter replaced by its folder and, where the file

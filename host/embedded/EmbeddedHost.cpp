@@ -39,7 +39,18 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
     options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
   const std::string root = WithSeparator(options_.project);
   const std::vector<std::string> ownFolders = OwnFolders(options_);
-  platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives, ownFolders);
+  if (options_.makeSystem) {
+    platform_ = options_.makeSystem();
+  } else {
+    PlatformSetup setup{options_.drives, options_.changesOnlyBelow,
+                        [this](const FileNotice& notice) {
+                          for (const FileNotice& known : notices_)
+                            if (known.kind == notice.kind && known.path == notice.path) return;
+                          notices_.push_back(notice);
+                        },
+                        ownFolders};
+    platform_ = CreatePlatformSystemWith(setup);
+  }
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
     programCheck = [drives = options_.drives, ownFolders](const std::string& line) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/TemporaryNames.h"
+#include "runtime/Cp1252.h"
 #include "win32/Win32Names.h"
 #include "win32/Win32System.h"
 
@@ -160,6 +161,12 @@ void Win32System::CopyFile(const std::string& from, const std::string& to) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!source.valid()) RaiseLastError(from);
+  // A pipe or a device is no file: nothing is copied from it, as from a file that is not there.
+  if (::GetFileType(source.get()) != FILE_TYPE_DISK) {
+    const char* what = ::GetFileType(source.get()) == FILE_TYPE_PIPE ? "a pipe" : "a device";
+    if (notice_) notice_(FileNotice{FileNotice::Kind::NoRegularFile, Cp1252ToUtf8(from), what});
+    throw RuntimeError(ErrorCode::FileNotFound, FailureDetail{from, std::string("not a file but ") + what});
+  }
   // The copy is made beside the target and renamed over it, so that a copy that fails
   // half-way never leaves a cut-off target behind.
   WriteReplacing(to, [&](HANDLE target) {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "Platform.h"
 #include "runtime/Failure.h"
 #include "runtime/System.h"
 
@@ -26,6 +28,10 @@ class Win32System final : public System {
   Win32System();
   Win32System(const Win32System&) = delete;
   Win32System& operator=(const Win32System&) = delete;
+
+  // Told of each file read as a file that is no file on a disk (a pipe, a device), which is
+  // refused as a file that is not there.
+  void OnNotice(std::function<void(const FileNotice&)> notice) { notice_ = std::move(notice); }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -61,6 +67,7 @@ class Win32System final : public System {
   // files there that writers killed midway left behind before this System was made.
   void WriteReplacing(const std::string& path, const std::function<void(void* file)>& fill);
 
+  std::function<void(const FileNotice&)> notice_;
   uint64_t started_;  // when this System was made, as the system's file times count
   uint64_t temporaryCount_ = 0;
   std::set<std::string> swept_;
