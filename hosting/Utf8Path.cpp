@@ -73,4 +73,69 @@ std::optional<std::string> AbsolutePath(const std::string& utf8) {
 #endif
 }
 
+std::filesystem::path CanonicalPath(const std::filesystem::path& path, std::error_code& ec) {
+#ifdef _WIN32
+  ec.clear();
+  const std::optional<std::string> absolute = AbsolutePath(Utf8Of(path));
+  if (!absolute) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return {};
+  }
+  HANDLE file = ::CreateFileW(PathOf(*absolute).wstring().c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::wstring real;
+  if (file != INVALID_HANDLE_VALUE) {
+    real.resize(MAX_PATH);
+    for (;;) {
+      const DWORD length = ::GetFinalPathNameByHandleW(file, real.data(), static_cast<DWORD>(real.size()), VOLUME_NAME_DOS);
+      if (length < real.size()) {
+        real.resize(length);
+        break;
+      }
+      real.resize(length + 1);
+    }
+    ::CloseHandle(file);
+  }
+  if (real.empty()) {
+    const DWORD error = ::GetLastError();
+    ec = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+             ? std::make_error_code(std::errc::no_such_file_or_directory)
+             : error == ERROR_ACCESS_DENIED ? std::make_error_code(std::errc::permission_denied)
+                                            : std::error_code(static_cast<int>(error), std::system_category());
+    return {};
+  }
+  // The system gives its literal form: "\\?\C:\..." or "\\?\UNC\server\share\...".
+  if (real.starts_with(L"\\\\?\\UNC\\")) real = L"\\\\" + real.substr(8);
+  else if (real.starts_with(L"\\\\?\\") && real.size() >= 6 && real[5] == L':') real = real.substr(4);
+  return std::filesystem::path(real);
+#else
+  return std::filesystem::canonical(path, ec);
+#endif
+}
+
+std::filesystem::path WeaklyCanonicalPath(const std::filesystem::path& path, std::error_code& ec) {
+#ifdef _WIN32
+  ec.clear();
+  const std::optional<std::string> absolute = AbsolutePath(Utf8Of(path));
+  if (!absolute) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return {};
+  }
+  // The longest part of the path that exists, resolved, and the rest after it.
+  std::filesystem::path head = PathOf(*absolute), rest;
+  for (;;) {
+    std::error_code missing;
+    const std::filesystem::path real = CanonicalPath(head, missing);
+    if (!missing) return rest.empty() ? real : real / rest;
+    const std::filesystem::path parent = head.parent_path();
+    if (head.filename().empty() || parent == head) return PathOf(*absolute);
+    rest = rest.empty() ? head.filename() : head.filename() / rest;
+    head = parent;
+  }
+#else
+  return std::filesystem::weakly_canonical(path, ec);
+#endif
+}
+
 }  // namespace startscreen::host

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace startscreen::host {
 
@@ -33,5 +34,13 @@ inline std::string WithSeparator(std::string folder) {
 // literally. None for what names no folder of files: a device ("\\.\") or a UNC path
 // without a share.
 std::optional<std::string> AbsolutePath(const std::string& utf8);
+
+// `path` with every link, "." and ".." resolved, as the system finds the folder or file (as
+// std::filesystem::canonical, which on Windows puts the current drive in place of a UNC
+// path's server and share); the error in `ec` when it does not exist.
+std::filesystem::path CanonicalPath(const std::filesystem::path& path, std::error_code& ec);
+// The same for as much of `path` as exists, the rest added as it is (as
+// std::filesystem::weakly_canonical).
+std::filesystem::path WeaklyCanonicalPath(const std::filesystem::path& path, std::error_code& ec);
 
 }  // namespace startscreen::host

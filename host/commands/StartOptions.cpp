@@ -144,8 +144,9 @@ HostEvent ParseEvent(const std::string& text) {
 // The path with every link and ".." resolved as far as it exists.
 fs::path Resolved(const std::string& path) {
   std::error_code ec;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(PathOf(path)), ec);
-  return ec ? fs::absolute(PathOf(path)).lexically_normal() : resolved;
+  const std::string absolute = AbsolutePath(path).value_or(path);
+  fs::path resolved = WeaklyCanonicalPath(PathOf(absolute), ec);
+  return ec ? PathOf(absolute) : resolved;
 }
 
 bool Inside(const fs::path& path, const fs::path& folder) {

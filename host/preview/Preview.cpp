@@ -48,13 +48,13 @@ std::string PictureInside(System& system, const HostOptions& o, const Picture& p
   std::error_code ec;
   const std::string local = PlatformLocalPath(o.drives, picture.name, OwnFolders(o));
   if (local.empty()) return "";
-  const fs::path file = fs::weakly_canonical(PathOf(local), ec);
+  const fs::path file = WeaklyCanonicalPath(PathOf(local), ec);
   if (ec) return "";
   std::vector<std::string> folders{o.project};
   for (const auto& [letter, folder] : o.drives) folders.push_back(folder);
   const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
     std::error_code e;
-    const fs::path root = fs::weakly_canonical(PathOf(folder), e);
+    const fs::path root = WeaklyCanonicalPath(PathOf(folder), e);
     if (e) return false;
     const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     return r == root.end() && f != file.end();
