@@ -15,9 +15,10 @@
 #      component_check.exe; the demo's start hosted in Wine's AtlAxWin by startscreen.exe run
 #      --container, whose variable writes, message boxes and file effects must equal those of
 #      the embedded run, also for the problem demo (whose destruction calls CloseMe);
-#      screenshots checked against the control's state at 1280x1024 and at a scaled
-#      resolution, and one with a drawing fault that the check must catch; clicks that ask
-#      for picture 2101; the logo timer changing the logo's pixels; the container's own site
+#      screenshots checked against the control's state at 1280x1024, 1024x768 and 800x600,
+#      and one with a drawing fault that the check must catch; at each of the three, each
+#      label's ink as high as in the preview of the same start drawn by Chromium (within
+#      20 %); clicks that ask for picture 2101; the logo timer changing the logo's pixels; the container's own site
 #      with ambient properties, where UserMode false stops the logo; DllCanUnloadNow after the
 #      last release; regsvr32 /u leaving no key.
 # Exits 1 when anything failed. When mingw-w64, widl, Wine, Xvfb or jq is missing it says so
@@ -41,10 +42,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [[ "${1:-}" == --hosting ]]; then
-  # One bitness's tests in its prefix, on the virtual display this script was started on;
-  # the 64-bit one leaves kernel32's profile output in WORK/windows.txt.
+  # One bitness's tests in its prefix, on the virtual display this script was started on:
+  # --hosting BITS BUILD-DIR full|scaled WORK [RESOLUTION]; the 64-bit one leaves kernel32's
+  # profile output in WORK/windows.txt.
   source "$root/scripts/windows-hosting-tests.sh"
-  hosting_tests "$2" "$3" "${4:-full}" "${5:-}"
+  hosting_tests "$2" "$3" "${4:-full}" "${5:-}" "${6:-}"
   exit $?
 fi
 
@@ -89,6 +91,26 @@ native_build() {
   cmake -S . -B "$build_profile" >/dev/null &&
     cmake --build "$build_profile" -j"$half" --target profile_driver screenshot_check startscreen
 }
+# Each label's ink on the control is measured against the preview of the same start as
+# Chromium draws it, with the browser tests' tools (tests/browser).
+chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
+ink_missing=""
+if ! have node; then
+  ink_missing="node"
+elif [[ -z "$chromium" ]]; then
+  ink_missing="Chromium"
+elif [[ ! -d tests/browser/node_modules/playwright-core || ! -d tests/browser/node_modules/pngjs ]] &&
+     ! (cd tests/browser && npm ci --no-audit --no-fund --silent); then
+  ink_missing="the browser tests' node modules (npm ci in tests/browser)"
+fi
+if [[ -n "$ink_missing" ]]; then
+  if [[ "${CI:-}" == true ]]; then
+    fail "the labels' ink cannot be compared with the preview under CI: missing $ink_missing"
+  fi
+  echo "note: the labels' ink is not compared with the preview: $ink_missing is missing"
+else
+  export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
+fi
 cross_build "$build_win" cmake/mingw-w64.cmake >"$work/build-64.log" 2>&1 &
 build_64=$!
 cross_build "$build_win32" cmake/mingw-w64-i686.cmake >"$work/build-32.log" 2>&1 &
@@ -123,14 +145,17 @@ elif ((native_ok)); then
 fi
 
 # The tests of each bitness in its one prefix, each on a virtual display of its own; the
-# scaled start follows on a display of 1024 x 768, in the same prefix. Each looks for a free
-# display number from a base of its own, so that the two never take the same one.
+# starts scaled to 1024 x 768 and 800 x 600 follow on displays of those sizes, in the same
+# prefix. Each looks for a free display number from a base of its own, so that the two never
+# take the same one.
 bitness() {
   local bits="$1" dir="$2" base="$3"
   xvfb-run -a -n "$base" -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full "$work" ||
     { echo "  FAILED: the tests in the $bits-bit prefix"; return 1; }
-  xvfb-run -a -n "$base" -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled "$work" ||
-    { echo "  FAILED: the hosting tests at 1024 x 768"; return 1; }
+  for size in 1024x768 800x600; do
+    xvfb-run -a -n "$base" -s "-screen 0 ${size}x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled "$work" "${size%x*}" ||
+      { echo "  FAILED: the hosting tests at ${size/x/ x }"; return 1; }
+  done
   [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$root/$dir/wineprefix"
 }
 step "Tests of both bitnesses under Wine, side by side"
