@@ -527,7 +527,8 @@ TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
   EXPECT_NE(o.find("  remote control host: CANNOT START \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\" "
                    "(minimized): the program is missing or cannot be run"),
             std::string::npos) << o;
-  EXPECT_NE(LastLine(o).find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable."),
+  EXPECT_NE(LastLine(o).find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable, "
+                             "2 diagnostics of class error."),
             std::string::npos) << o;
   EXPECT_EQ(o.find("startscreen-check-"), std::string::npos) << "a scratch path leaked into the report";
   EXPECT_LE(Lines(o).size(), 50u) << o;

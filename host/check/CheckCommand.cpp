@@ -10,9 +10,9 @@
 #include "host/check/CheckJson.h"
 #include "host/check/CheckRecorder.h"
 #include "host/check/CheckText.h"
-#include "host/check/Diagnostics.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/keys/KeyTable.h"
+#include "host/lint/ProjectDiagnostics.h"
 #include "host/commands/Outputs.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
@@ -35,16 +35,9 @@ namespace fs = std::filesystem;
 
 // What the start's table of keys says of each missing entry: its reader, type, the value taken
 // instead and the procedures that ask for it.
-void AddKeyFacts(CheckReport& result) {
-  if (result.missing.empty()) return;
-  const ProjectKeys* keys = nullptr;
-  try {
-    keys = &CollectProjectKeys();
-  } catch (const std::exception&) {
-    return;  // the report stands without them
-  }
+void AddKeyFacts(CheckReport& result, const ProjectKeys& keys) {
   for (MissingEntry& entry : result.missing) {
-    const EntryRow* row = FindEntryRow(*keys, entry.file, entry.section, entry.key);
+    const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
     if (!row) continue;
     entry.reader = row->reader;
     entry.type = row->type;
@@ -76,6 +69,13 @@ bool WritePage(const Command& c, const CheckReport& result, const std::string& s
 }
 
 }  // namespace
+
+LintSetting LintSettingOf(const HostOptions& o) {
+  LintSetting s;
+  s.screen = {o.screenWidth, o.screenHeight, o.twipsPerPixel};
+  if (!o.modulePath.empty()) s.moduleName = Utf8Of(PathOf(o.modulePath).stem());
+  return s;
+}
 
 int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   Outputs outputs;
@@ -119,7 +119,14 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   CheckReport result;
   result.project = c.options.project;
   result.programsRun = o.startPrograms;
-  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
+  static const ProjectKeys kNoKeys;
+  const ProjectKeys* keys = &kNoKeys;
+  try {
+    keys = &CollectProjectKeys();
+  } catch (const std::exception&) {
+    // The report stands without the diagnostics and the facts of the missing entries.
+  }
+  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives, LintSettingOf(c.options)}, *keys);
   CheckRecorder recorder(result, TooSmallText(o), translate, label);
   {
     EmbeddedHost host(o);
@@ -134,7 +141,7 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     if (!WriteVariables(host, outputs, c, err)) return 2;
   }
   recorder.Finish();
-  AddKeyFacts(result);
+  AddKeyFacts(result, *keys);
   for (const FileChange& change : Compare(before, TakeSnapshot(roots))) result.files.push_back({change.kind, label(change.path)});
 
   std::ostringstream text;

@@ -16,6 +16,17 @@ const char* StatusName(ProgramReport::Status s) {
   return "";
 }
 
+// A window's initial show state by its name.
+const char* ShowName(int show) {
+  switch (show) {
+    case 0: return "hidden";
+    case 1: return "normal";
+    case 2: return "minimized";
+    case 6: return "minimized_not_activated";
+  }
+  return "other";
+}
+
 const char* ChangeName(FileChange::Kind k) {
   return k == FileChange::Kind::Created ? "created" : k == FileChange::Kind::Changed ? "changed" : "deleted";
 }
@@ -85,7 +96,7 @@ Json CheckJson(const CheckReport& r) {
     o.Set("name", p.program ? Json(p.program->name) : Json());
     o.Set("status", StatusName(p.status));
     o.Set("command", p.command.empty() ? Json() : Json(p.command));
-    o.Set("show", p.show);
+    o.Set("show", ShowName(p.show));
     o.Set("starts", p.starts);
     o.Set("failures", p.failures);
     o.Set("enabled_by", p.program ? Json(EnabledBy(*p.program)) : Json());
@@ -109,7 +120,8 @@ Json CheckJson(const CheckReport& r) {
     Json o = Json::Object();
     o.Set("file", d.file);
     o.Set("line", d.line);
-    o.Set("class", d.kind == Diagnostic::Class::Error ? "error" : "warning");
+    o.Set("class", ClassName(d.kind));
+    o.Set("code", LintCode(d.rule));
     o.Set("text", d.text);
     o.Set("fix", d.fix);
     diagnostics.Push(std::move(o));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "companions/Companions.h"
-#include "host/check/Diagnostics.h"
+#include "host/lint/Diagnostic.h"
 #include "hosting/Json.h"
 #include "host/scratch/Snapshot.h"
 
@@ -61,7 +61,7 @@ struct FileReport {
 };
 
 struct CheckReport {
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   std::string project;
   bool programsRun = false;   // --run-programs: programs were really started

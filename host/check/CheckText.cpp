@@ -54,6 +54,26 @@ void WriteProblems(std::ostream& out, const CheckReport& r) {
   }
 }
 
+// The diagnostics first, since a file that is missing or misread is the cause of what the
+// start then shows: each as editors and problem matchers read it, its fix on the line below.
+void WriteDiagnostics(std::ostream& out, const CheckReport& r) {
+  size_t errors = 0;
+  for (const Diagnostic& d : r.diagnostics) errors += d.kind == Diagnostic::Class::Error;
+  const size_t warnings = r.diagnostics.size() - errors;
+  out << "Diagnostics of the project's files";
+  if (r.diagnostics.empty()) {
+    out << ": none\n\n";
+    return;
+  }
+  out << " (" << Plural(errors, "error", "errors") << ", " << Plural(warnings, "warning", "warnings") << "; paths relative to "
+      << r.project << "):\n";
+  for (const Diagnostic& d : r.diagnostics) {
+    out << DiagnosticLine(d) << "\n";
+    if (!d.fix.empty()) out << "  fix: " << d.fix << "\n";
+  }
+  out << "\n";
+}
+
 std::string Window(const std::string& title) { return "window \"" + title + "\""; }
 
 void WriteProgram(std::ostream& out, const ProgramReport& p) {
@@ -102,6 +122,7 @@ std::string ProgramText(const ProgramReport& p) {
 
 void WriteCheckText(std::ostream& out, const CheckReport& r) {
   out << "check of " << r.project << " (on a scratch copy; the originals stay as they are)\n\n";
+  WriteDiagnostics(out, r);
 
   if (r.missing.empty() && r.problems.empty() && !r.retryMessages) out << "Message boxes and error reports: none\n";
   WriteMissing(out, r);
@@ -127,17 +148,6 @@ void WriteCheckText(std::ostream& out, const CheckReport& r) {
     if (paths.empty()) continue;
     const char* name = kind == FileChange::Kind::Created ? "created" : kind == FileChange::Kind::Changed ? "changed" : "deleted";
     WriteWrapped(out, std::string(name) + " (" + std::to_string(paths.size()) + ")", paths);
-  }
-
-  out << "\nDiagnostics of the project's files:";
-  if (r.diagnostics.empty()) out << " none";
-  out << "\n";
-  for (const Diagnostic& d : r.diagnostics) {
-    out << "  " << (d.kind == Diagnostic::Class::Error ? "error " : "warning ") << d.file;
-    if (d.line > 0) out << ":" << d.line;
-    out << ": " << d.text;
-    if (!d.fix.empty()) out << (d.text.empty() || d.text.back() == '.' ? " Fix: " : ". Fix: ") << d.fix;
-    out << "\n";
   }
 
   uint64_t started = 0, failed = 0;

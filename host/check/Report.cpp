@@ -116,10 +116,10 @@ std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine
   h += "<h2>Diagnostics of the project's files</h2>\n";
   rows.clear();
   for (const Diagnostic& d : r.diagnostics)
-    rows += "<tr>" + Cell(d.kind == Diagnostic::Class::Error ? "error" : "warning") +
-            Cell(d.line > 0 ? std::string(d.file).append(":").append(std::to_string(d.line)) : d.file) + Cell(d.text, "text") + Cell(d.fix, "text") +
-            "</tr>\n";
-  Table(h, "diagnostics", r.diagnostics.empty(), Header({"class", "file", "finding", "fix"}), rows);
+    rows += "<tr>" + Cell(ClassName(d.kind)) +
+            Cell(d.line > 0 ? std::string(d.file).append(":").append(std::to_string(d.line)) : d.file, "path") +
+            Cell(d.text, "text") + Cell(d.fix, "text") + Cell(LintCode(d.rule)) + "</tr>\n";
+  Table(h, "diagnostics", r.diagnostics.empty(), Header({"class", "file", "finding", "fix", "code"}), rows);
 
   h += "<h2>The start screen</h2>\n" + PictureSheetSvg(sheet);
   for (const PreviewScreen& p : previews)

@@ -1,0 +1,132 @@
+// check as a linter, the way a commissioning engineer meets it: copies of the demo, each with
+// one of the edits that make the panel misbehave, must fail with the rule's code on the line
+// of the edit, named as editors and problem matchers read it; the untouched demo passes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ExampleCopies.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using startscreen::testing::ProgramResult;
+using startscreen::testing::SlurpFile;
+
+const char* kNow = "2010-03-07 09:05:03";
+
+class Lint : public startscreen::testing::ExampleCopies {
+ protected:
+  Lint() : ExampleCopies("startscreen-lint-") {}
+
+  ProgramResult Check(const fs::path& project, std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"check", project.string(), "--now", kNow};
+    args.insert(args.end(), more.begin(), more.end());
+    return startscreen::testing::RunProgram(STARTSCREEN_BINARY, args, root_);
+  }
+};
+
+// The line of Program.ini that starts with `start`, replaced by `line` (nothing removes it);
+// returns its number.
+int Replace(const fs::path& project, const std::string& start, const std::string& line) {
+  const fs::path ini = project / "Parameter" / "Program.ini";
+  std::string text = SlurpFile(ini);
+  const size_t at = text.find("\r\n" + start) + 2;
+  if (at == 1) return 0;
+  const size_t end = text.find("\r\n", at);
+  text.replace(at, end - at, line);
+  std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+  int number = 1;
+  for (size_t i = 0; i < at; ++i) number += text[i] == '\n';
+  return number;
+}
+
+TEST_F(Lint, EachEditThatMakesThePanelMisbehaveFailsOnItsLineWithItsCode) {
+  struct Case {
+    const char* name;
+    // Makes the edit in the copy and returns the line the diagnostic names (0: the whole file).
+    std::function<int(const fs::path&)> edit;
+    const char* file;
+    const char* code;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"a blank after a boolean", [](const fs::path& p) { return Replace(p, "WithDataInterface=", "WithDataInterface=true "); },
+       "Parameter/Program.ini", "trailing-blank", {}},
+      {"a tab after a boolean", [](const fs::path& p) { return Replace(p, "RTFLD=", "RTFLD=true\t"); },
+       "Parameter/Program.ini", "trailing-blank", {}},
+      {"a misspelled key", [](const fs::path& p) { return Replace(p, "WithDataInterface=", "WithDataInterfac=true"); },
+       "Parameter/Program.ini", "misspelled-key", {}},
+      {"a number in words", [](const fs::path& p) { return Replace(p, "SpeedFactor=", "SpeedFactor=hundred"); },
+       "Parameter/Program.ini", "not-a-number", {}},
+      {"a resolution with its height", [](const fs::path& p) { return Replace(p, "Resolution=", "Resolution=1024x768"); },
+       "Parameter/Program.ini", "not-a-number", {}},
+      {"six machines", [](const fs::path& p) { return Replace(p, "NumberOfMachines=", "NumberOfMachines=6"); },
+       "Parameter/Program.ini", "number-range", {}},
+      {"a resolution wider than the screen", [](const fs::path& p) { return Replace(p, "Resolution=", "Resolution=1920"); },
+       "Parameter/Program.ini", "resolution-screen", {}},
+      {"a resolution the screen refuses", [](const fs::path& p) { return Replace(p, "Resolution=", "Resolution=1280"); },
+       "Parameter/Program.ini", "resolution-screen", {"--screen", "1024x768"}},
+      {"an umlaut saved as UTF-8", [](const fs::path& p) { return Replace(p, "Supplier=", "Supplier=Nordpack F\xC3\xBCller"); },
+       "Parameter/Program.ini", "utf8-text", {}},
+      {"no presets file",
+       [](const fs::path& p) {
+         fs::remove(p / "drive-c" / "KelmarPresets.ini");
+         return 0;
+       },
+       "drive-c/KelmarPresets.ini", "missing-file", {}},
+      {"no folder for drive C",
+       [](const fs::path& p) {
+         fs::remove_all(p / "drive-c");
+         return 0;
+       },
+       "drive-c", "missing-file", {}},
+      {"a supplier without a logo", [](const fs::path& p) { Replace(p, "Supplier=", "Supplier=Brekka"); return 0; },
+       "StartScreen/StartScreen_BrekkaLogo.bmp", "missing-file", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path project = root_ / "demo";
+    fs::remove_all(project);
+    Copy("demo");
+    const int line = c.edit(project);
+    const ProgramResult r = Check(project, c.options);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string where = std::string(c.file) + (line > 0 ? ":" + std::to_string(line) : "") + ": error: ";
+    const size_t at = r.out.find("\n" + where);
+    ASSERT_NE(at, std::string::npos) << where << "\n" << r.out;
+    const std::string finding = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    EXPECT_EQ(finding.substr(finding.size() - std::string(c.code).size() - 3), std::string(" [") + c.code + "]") << finding;
+    // The diagnostics come first, before the message boxes that may follow from them.
+    EXPECT_LT(r.out.find("Diagnostics of the project's files"), r.out.find("Companion programs")) << r.out;
+  }
+}
+
+TEST_F(Lint, TheUntouchedDemoPasses) {
+  const ProgramResult r = Check(Copy("demo"));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Diagnostics of the project's files: none\n"), std::string::npos) << r.out;
+}
+
+// The folder picked is the one above the project: the diagnostic names the project below it
+// before the message boxes of every entry the start then misses.
+TEST_F(Lint, TheWrongFolderIsNamedWithTheProjectNearIt) {
+  const fs::path line = root_ / "Line3";
+  fs::create_directories(line);
+  fs::rename(Copy("demo"), line / "demo");
+  const ProgramResult r = Check(line);
+  EXPECT_EQ(r.status, 1);
+  const std::string where = "Parameter/Program.ini: error: the folder " + line.string() + " holds no Parameter\\Program.ini";
+  const size_t at = r.out.find("\n" + where);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string finding = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+  EXPECT_NE(finding.find((line / "demo").string() + " holds one [no-project]"), std::string::npos) << finding;
+  EXPECT_LT(at, r.out.find("Missing entries"));
+}
+
+}  // namespace
