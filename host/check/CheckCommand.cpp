@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Platform.h"
 #include "host/check/CheckJson.h"
 #include "host/check/CheckRecorder.h"
 #include "host/check/CheckText.h"
@@ -39,6 +40,7 @@ void AddKeyFacts(CheckReport& result, const ProjectKeys& keys) {
   for (MissingEntry& entry : result.missing) {
     const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
     if (!row) continue;
+    entry.file = row->file;  // one spelling of each file, "C:\KelmarPresets.ini" for "c:\..." too
     entry.reader = row->reader;
     entry.type = row->type;
     entry.valueTaken = row->missing;
@@ -106,7 +108,10 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   for (const auto& [letter, folder] : o.drives) places.emplace_back(folder, std::string(1, letter) + ":\\");
   places.emplace_back(o.project, "");
   std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  auto label = [&](const std::string& path) {
+  auto label = [&](const std::string& controlPath) {
+    // The control's paths join its folders with "\": the file they name on this machine.
+    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    const std::string& path = local.empty() ? controlPath : local;
     for (const auto& [folder, prefix] : places) {
       if (!IsInside(path, folder) || path.size() == folder.size()) continue;
       std::string rel = path.substr(folder.size() + 1);
@@ -127,7 +132,12 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     // The report stands without the diagnostics and the facts of the missing entries.
   }
   result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives, LintSettingOf(c.options)}, *keys);
-  CheckRecorder recorder(result, TooSmallText(o), translate, label);
+  // The original of a path of the copy, relative to the project with "/".
+  auto relative = [&](const std::string& controlPath) {
+    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    return ProjectRelative(c.options.project, translate(local.empty() ? controlPath : local));
+  };
+  CheckRecorder recorder(result, TooSmallText(o), translate, label, relative, o.showSecrets);
   {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
@@ -142,7 +152,8 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   }
   recorder.Finish();
   AddKeyFacts(result, *keys);
-  for (const FileChange& change : Compare(before, TakeSnapshot(roots))) result.files.push_back({change.kind, label(change.path)});
+  for (const FileChange& change : Compare(before, TakeSnapshot(roots))) 
+    result.files.push_back({change.kind, label(change.path), relative(change.path)});
 
   std::ostringstream text;
   WriteCheckText(text, result);

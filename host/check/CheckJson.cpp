@@ -77,12 +77,13 @@ Json CheckJson(const CheckReport& r) {
     o.Set("text", p.text);
     if (p.messageBox) {
       o.Set("routine", p.routine.empty() ? Json() : Json(p.routine));
-      o.Set("picture", p.picture.empty() ? Json() : Json(p.picture));
+      o.Set("picture", p.pictureFile.empty() ? Json() : Json(p.pictureFile));
     } else {
       o.Set("number", p.number);
       o.Set("source", p.source);
       o.Set("procedure", p.procedure);
-      o.Set("path", p.path.empty() ? Json() : Json(p.path));
+      o.Set("path", p.file.empty() ? Json() : Json(p.file));
+      o.Set("drive_path", OnDrive(p.path) ? Json(p.path) : Json());
       o.Set("system_message", p.systemMessage.empty() ? Json() : Json(p.systemMessage));
     }
     o.Set("count", p.count);
@@ -110,7 +111,8 @@ Json CheckJson(const CheckReport& r) {
   for (const FileReport& f : r.files) {
     Json o = Json::Object();
     o.Set("change", ChangeName(f.kind));
-    o.Set("path", f.path);
+    o.Set("path", f.file);
+    o.Set("drive_path", OnDrive(f.path) ? Json(f.path) : Json());
     files.Push(std::move(o));
   }
   j.Set("files", std::move(files));

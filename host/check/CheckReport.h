@@ -40,6 +40,8 @@ struct Problem {
   int64_t number = 0;     // error report
   std::string source, procedure;
   std::string path;           // error report: the file the failure names, as a person names it
+  std::string file;           // the same relative to the project with "/" (see FileReport)
+  std::string pictureFile;    // the picture relative to the project with "/"
   std::string systemMessage;  // error report: what the system said
   uint64_t count = 1;
 };
@@ -57,8 +59,12 @@ struct ProgramReport {
 
 struct FileReport {
   FileChange::Kind kind;
-  std::string path;  // as a person names it
+  std::string path;  // as a person names it: "Parameter/Info.ini", a drive's file as "C:\Temp\..."
+  std::string file;  // relative to the project with "/" ("drive-c/Temp/..."), or the whole path with "/"
 };
+
+// True when a person's name of a file is that of a drive's file, "C:\...".
+inline bool OnDrive(const std::string& shown) { return shown.size() > 2 && shown[1] == ':' && shown[2] == '\\'; }
 
 struct CheckReport {
   static constexpr int kVersion = 2;

@@ -52,7 +52,7 @@ class ValueCheck {
   ValueCheck(const EntryValue& entry, const LintSetting& setting)
       : e_(entry),
         setting_(setting),
-        facts_(FindKeyFacts(entry.row.file, std::string(entry.section), std::string(entry.key))),
+        facts_(entry.facts),
         name_(Utf8(entry.key)),
         shown_(Utf8(entry.value)) {}
 
@@ -72,7 +72,11 @@ class ValueCheck {
 
   std::string Entry() const { return name_ + "=" + shown_; }
 
-  bool Is(const char* section, const char* key) const { return facts_ && NameMatches(section, facts_->section) && NameMatches(key, facts_->key); }
+  // True when the entry is the one of the reference with this section and key, as the
+  // reference spells them.
+  bool Is(std::string_view section, std::string_view key) const {
+    return facts_ && facts_->section == section && facts_->key == key;
+  }
 
   void TrailingBlank() {
     const std::string_view v = e_.value;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/KeyFacts.h"
 #include "host/keys/KeyTable.h"
 #include "host/lint/Diagnostic.h"
 #include "host/lint/ResolutionFit.h"
@@ -20,6 +21,7 @@ struct LintSetting {
 
 struct EntryValue {
   const EntryRow& row;        // the entry in the start's table of keys
+  const KeyFacts* facts;      // what the start makes of it; null for an entry the reference lacks
   std::string_view section;   // the section as written (Windows-1252)
   std::string_view key;       // the key as written, without blanks around it (Windows-1252)
   std::string_view value;     // the value as the file holds it after "=" (Windows-1252)

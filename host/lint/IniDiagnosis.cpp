@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "config/IniLines.h"
+#include "config/KeyFacts.h"
 #include "host/lint/EntryValues.h"
 #include "host/lint/NearestName.h"
 #include "module/IniTables.h"
@@ -49,12 +51,33 @@ struct UnknownName {
   std::string nearest;  // the known name it is nearest to, or empty
 };
 
+// An entry the start reads.
+struct KnownEntry {
+  const EntryRow* row = nullptr;
+};
+
+// The entries the start reads in one section, found by key: those of a plain name at once,
+// the numbered ones ("ManometerVakuum<i>") by their pattern.
+struct SectionEntries {
+  std::unordered_map<std::string, KnownEntry> plain;  // by the upper-cased key
+  std::vector<KnownEntry> numbered;
+
+  KnownEntry Find(std::string_view key) const {
+    const auto it = plain.find(UpperCase(key));
+    if (it != plain.end()) return it->second;
+    for (const KnownEntry& e : numbered)
+      if (NameMatches(e.row->key, key)) return e;
+    return {};
+  }
+};
+
 class FileDiagnosis {
  public:
   FileDiagnosis(const DiagnosedFile& file, const ProjectKeys& known, const LintSetting& setting)
       : file_(file), known_(known), setting_(setting) {
     for (const EntryRow& row : known.entries) {
-      if (!EqualIgnoringCase(row.file, file.keysName)) continue;
+      if (row.write || !EqualIgnoringCase(row.file, file.keysName)) continue;
+      rows_.push_back({&row});
       if (std::find(sections_.begin(), sections_.end(), row.section) == sections_.end()) sections_.push_back(row.section);
     }
   }
@@ -153,6 +176,7 @@ class FileDiagnosis {
     }
     const auto [it, first] = sectionLines_.try_emplace(upper, line.number);
     sectionNames_.try_emplace(upper, section_);
+    entries_ = &EntriesOf(upper);
     duplicate_ = !first;
     keys_ = &sectionKeys_[upper];
     if (!first) {
@@ -174,7 +198,7 @@ class FileDiagnosis {
     }
     if (duplicate_) return;  // said once at the header
     const std::string_view trimmedKey = Trim(line.name);
-    const EntryRow* row = FindEntryRow(known_, file_.keysName, section_, std::string(trimmedKey));
+    const EntryRow* row = entries_->Find(trimmedKey).row;
     // The profile functions trim names and values; the document keeps them as written. Program.ini
     // holds entries of both kinds of reader.
     const bool trimmed = file_.reading == IniReading::Profile || (row && row->reader.rfind("LoadIni", 0) == 0);
@@ -211,7 +235,7 @@ class FileDiagnosis {
       return;
     }
     const std::string_view value = trimmed ? Trim(line.value) : line.value;
-    for (EntryFinding& f : CheckEntryValue({*row, section_, trimmedKey, value, trimmed}, setting_))
+    for (EntryFinding& f : CheckEntryValue({*row, FactsOf(*row), section_, trimmedKey, value, trimmed}, setting_))
       Add(f.kind, f.rule, line.number, std::move(f.text), std::move(f.fix));
   }
 
@@ -258,6 +282,26 @@ class FileDiagnosis {
           "remove it, keeping the value meant on line " + std::to_string(present->second));
   }
 
+  // What the reference says of an entry the start reads, looked up the first time.
+  const KeyFacts* FactsOf(const EntryRow& row) {
+    const auto [it, added] = facts_.try_emplace(&row, nullptr);
+    if (added) it->second = FindKeyFacts(row.file, row.section, row.key);
+    return it->second;
+  }
+
+  // The entries the start reads in the section of this folded name, gathered the first time.
+  const SectionEntries& EntriesOf(const std::string& upper) {
+    const auto [it, added] = sectionEntries_.try_emplace(upper);
+    if (added) {
+      for (const KnownEntry& e : rows_) {
+        if (!NameMatches(e.row->section, upper)) continue;
+        if (e.row->key.find('<') == std::string::npos) it->second.plain.try_emplace(UpperCase(e.row->key), e);
+        else it->second.numbered.push_back(e);
+      }
+    }
+    return it->second;
+  }
+
   // A section's name as first written, from its folded form.
   std::string NameOfSection(const std::string& upper) const {
     const auto it = sectionNames_.find(upper);
@@ -267,7 +311,11 @@ class FileDiagnosis {
   const DiagnosedFile& file_;
   const ProjectKeys& known_;
   const LintSetting& setting_;
+  std::vector<KnownEntry> rows_;       // the entries the start reads in the file
   std::vector<std::string> sections_;  // the sections the start reads, folded
+  std::map<std::string, SectionEntries> sectionEntries_;  // by folded section
+  const SectionEntries* entries_ = nullptr;                // of the section being read
+  std::unordered_map<const EntryRow*, const KeyFacts*> facts_;
   std::vector<Diagnostic> out_;
 
   std::string section_;
