@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,24 @@ TEST(Diagnostics, MoreSectionsOrEntriesThanTheDocumentHoldsAreAnError) {
     ASSERT_NE(error, found.end());
     EXPECT_EQ(error->line, line);
     EXPECT_EQ(error->kind, Class::Error);
+  }
+}
+
+// Each rule's code is told in the README's table and allowed by the JSON report's schema.
+TEST(Diagnostics, EveryRuleIsDocumentedAndInTheSchema) {
+  const auto slurp = [](const char* name) {
+    std::ifstream in(std::string(STARTSCREEN_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string readme = slurp("README.md"), schema = slurp("docs/check-report.schema.json");
+  const size_t table = readme.find("| code | finding | class |");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = readme.substr(table, readme.find("\n\n", table) - table);
+  for (int i = 0; i < static_cast<int>(Rule::Count); ++i) {
+    const std::string code = LintCode(static_cast<Rule>(i));
+    ASSERT_FALSE(code.empty()) << i;
+    EXPECT_NE(rows.find("`" + code + "`"), std::string::npos) << code << " is not in the README's table";
+    EXPECT_NE(schema.find("\"" + code + "\""), std::string::npos) << code << " is not in the schema";
   }
 }
 

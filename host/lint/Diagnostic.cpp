@@ -28,6 +28,7 @@ const char* LintCode(LintRule rule) {
     case LintRule::UnclosedBracket: return "unclosed-bracket";
     case LintRule::StrayLine: return "stray-line";
     case LintRule::SupplierPath: return "supplier-path";
+    case LintRule::Count: break;
   }
   return "";
 }

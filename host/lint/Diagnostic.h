@@ -33,6 +33,7 @@ enum class LintRule {
   UnclosedBracket,     // a value with "[" but no "]"
   StrayLine,           // a line that is no header, entry or comment
   SupplierPath,        // a Supplier that names a path outside the StartScreen folder
+  Count,               // the number of rules, not a rule
 };
 
 // The code of a rule as check prints it: "misspelled-key".
