@@ -7,7 +7,9 @@
 #   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
 #      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
-#   3. for each bitness, in a Wine prefix of its own on a virtual display (xvfb-run):
+#   3. both bitnesses registered side by side in the 64-bit prefix, each removed in turn
+#      while the other stays and is made by its program name, each removal run twice;
+#   4. for each bitness, in a Wine prefix of its own on a virtual display (xvfb-run):
 #      registration with regsvr32, checked from outside by component_check.exe; the demo's
 #      start hosted in Wine's AtlAxWin by startscreen.exe run --container, whose variable
 #      writes, message boxes and file effects must equal those of the embedded run, also for
@@ -180,6 +182,10 @@ echo "profile cases: $agreed agree, $differed differ ($unexpected not expected)"
 if [[ -n "${PROFILE_OUTPUT:-}" ]]; then
   mkdir -p "$PROFILE_OUTPUT" && cp "$work"/*.txt "$PROFILE_OUTPUT"/
 fi
+
+step "Both bitnesses side by side"
+source "$root/scripts/windows-side-by-side-tests.sh"
+side_by_side_tests "$build_win" "$build_win32" || fail "both bitnesses side by side"
 
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$wine_temp"

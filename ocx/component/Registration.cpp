@@ -98,6 +98,95 @@ bool RemoveProgId(const std::string& progId, bool versionIndependent) {
   return removed;
 }
 
+// The registry view of the module of the other bitness: on 64-bit Windows each bitness has
+// its own class keys, while the program names and the type library's key are shared. On
+// 32-bit Windows the flag is ignored and names the one view there is.
+constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+constexpr REGSAM kBothViews[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
+constexpr const char* kOwnPlatform = sizeof(void*) == 8 ? "win64" : "win32";
+
+bool KeyExists(const std::string& key, REGSAM view) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(handle);
+  return true;
+}
+
+// Whether the module of the other bitness still serves the class (asked once this module's
+// own class keys are gone, so that on 32-bit Windows the answer is no).
+bool OtherBitnessServesClass() {
+  return KeyExists(kClassKey + "\\InprocServer32", kOtherView) ||
+         KeyExists(kClassKey + "\\LocalServer32", kOtherView);
+}
+
+// Deletes a key with everything below it, in one view; a key that is not there is no failure.
+bool DeleteTree(const std::string& key, REGSAM view) {
+  HKEY handle = nullptr;
+  LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0,
+                                 KEY_READ | KEY_WRITE | DELETE | view, &handle);
+  if (status == ERROR_FILE_NOT_FOUND) return true;
+  if (status != ERROR_SUCCESS) return false;
+  status = RegDeleteTreeA(handle, nullptr);
+  RegCloseKey(handle);
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return false;
+  status = RegDeleteKeyExA(HKEY_CLASSES_ROOT, key.c_str(), view, 0);
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool HasSubkeys(const std::string& key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    return false;
+  DWORD subkeys = 0;
+  const bool read = RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(handle);
+  return read && subkeys > 0;
+}
+
+const std::string kTypeLibraryKey = std::string("TypeLib\\") + kTypeLibraryIdText;
+const std::string kTypeLibraryVersionKey = kTypeLibraryKey + "\\" + kVersion;
+
+// The type library's keys. This module alone owns the entry of its own bitness; the rest
+// (the version's key and the keys of the two interfaces) is shared and goes with the last
+// module that serves the class.
+bool RemoveTypeLibrary(bool lastModule) {
+  const std::string own = kTypeLibraryVersionKey + "\\0\\" + kOwnPlatform;
+  if (!lastModule) return DeleteKey(own);
+  bool removed = true;
+  // The system's unregistration, while there is one of this bitness to undo (a second
+  // unregistration finds none, and the system would call that a failure).
+  if (KeyExists(own, 0)) {
+    const SYSKIND kind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+    removed = SUCCEEDED(UnRegisterTypeLib(kTypeLibraryId, 2, 0, LOCALE_NEUTRAL, kind));
+  }
+  // What it leaves, or all of it when the library was registered by hand or half.
+  removed = DeleteKey(own) && removed;
+  if (!HasSubkeys(kTypeLibraryVersionKey + "\\0")) {
+    removed = DeleteTree(kTypeLibraryVersionKey, 0) && removed;
+    if (!HasSubkeys(kTypeLibraryKey)) removed = DeleteKey(kTypeLibraryKey) && removed;
+  }
+  for (const char* interfaceId : {kDispatchIdText, kEventsIdText}) {
+    const std::string key = std::string("Interface\\") + interfaceId;
+    for (REGSAM view : kBothViews) {
+      HKEY handle = nullptr;
+      if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (key + "\\TypeLib").c_str(), 0, KEY_READ | view,
+                        &handle) != ERROR_SUCCESS) {
+        continue;
+      }
+      char text[64] = {};
+      DWORD size = sizeof(text) - 1;
+      const bool ours = RegQueryValueExA(handle, nullptr, nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
+                        _stricmp(text, kTypeLibraryIdText) == 0;
+      RegCloseKey(handle);
+      if (ours) removed = DeleteTree(key, view) && removed;
+    }
+  }
+  return removed;
+}
+
 }  // namespace
 
 HRESULT RegisterControlClass() {
@@ -133,12 +222,13 @@ HRESULT UnregisterControlClass() {
   // and otherwise it stays, which is no failure of this class's unregistration.
   for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it) removed = DeleteKey(it->path) && removed;
   RegDeleteKeyA(HKEY_CLASSES_ROOT, kClassKey.c_str());
-  removed = RemoveProgId(kProgId, false) && removed;
-  removed = RemoveProgId(kVersionIndependentProgId, true) && removed;
-  SYSKIND kind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
-  const HRESULT library = UnRegisterTypeLib(kTypeLibraryId, 2, 0, LOCALE_NEUTRAL, kind);
-  if (FAILED(library) && library != TYPE_E_REGISTRYACCESS && library != TYPE_E_LIBNOTREGISTERED)
-    removed = false;
+  // The shared keys stay while the module of the other bitness still serves the class.
+  const bool lastModule = !OtherBitnessServesClass();
+  if (lastModule) {
+    removed = RemoveProgId(kProgId, false) && removed;
+    removed = RemoveProgId(kVersionIndependentProgId, true) && removed;
+  }
+  removed = RemoveTypeLibrary(lastModule) && removed;
   return removed ? S_OK : SELFREG_E_CLASS;
 }
 

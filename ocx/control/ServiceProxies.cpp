@@ -10,17 +10,22 @@ namespace startscreen::component {
 
 namespace {
 
-// A new object of the service's configured class, through its dispatch interface.
+// A new object of the service's configured class, through its dispatch interface. A class
+// object of this process or an in-process server of this bitness answers at once; an
+// out-of-process server is asked for only when one is registered, since the system may try
+// for minutes to activate a class that has none (one registered for the other bitness only).
 std::unique_ptr<LateBound> CreateConfigured(const char* service) {
   const Failure cannotCreate{429, "ActiveX component can't create object", service};
   const std::optional<CLSID> id = ConfiguredServiceClass(service);
   if (!id) throw RuntimeError(cannotCreate);
   IDispatch* object = nullptr;
-  if (FAILED(CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, reinterpret_cast<void**>(&object))) ||
-      object == nullptr) {
-    throw RuntimeError(cannotCreate);
+  HRESULT made = CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&object));
+  if (FAILED(made) && HasLocalServer(*id)) {
+    made = CoCreateInstance(*id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                            reinterpret_cast<void**>(&object));
   }
+  if (FAILED(made) || object == nullptr) throw RuntimeError(cannotCreate);
   auto bound = std::make_unique<LateBound>(object, service);
   object->Release();
   return bound;

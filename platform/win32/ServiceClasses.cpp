@@ -38,4 +38,18 @@ std::optional<CLSID> ConfiguredServiceClass(const char* service) {
   return id;
 }
 
+bool HasLocalServer(const CLSID& id) {
+  wchar_t text[64] = {};
+  if (StringFromGUID2(id, text, 64) == 0) return false;
+  const std::wstring key = std::wstring(L"CLSID\\") + text + L"\\LocalServer32";
+  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ | view, &handle) == ERROR_SUCCESS) {
+      RegCloseKey(handle);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace startscreen

@@ -20,5 +20,9 @@ std::string ConfiguredServiceName(const char* service);
 // The class it names; empty when none is set or the name is no known ProgID or class
 // identifier.
 std::optional<CLSID> ConfiguredServiceClass(const char* service);
+// Whether an out-of-process server (LocalServer32) of either bitness is registered for the
+// class. Only then may making its object wait on an activation; a class without one is made
+// in this process or not at all.
+bool HasLocalServer(const CLSID& id);
 
 }  // namespace startscreen

@@ -4,7 +4,11 @@
 //                                      a visual control, its dispatch interface without
 //                                      members, and the unload rule of the module;
 //   component_check unregistered PATH  after "regsvr32 /u PATH": the keys are gone and the
-//                                      class can no longer be made.
+//                                      class can no longer be made;
+//   component_check removed-here PATH  after "regsvr32 /u PATH" while the module of the other
+//                                      bitness stays registered: this bitness can no longer
+//                                      make the class, but the program names, the type
+//                                      library and its interfaces, which both share, stay.
 // Prints one line per failed check and exits 1 when any failed.
 #include <windows.h>
 #include <ole2.h>
@@ -126,14 +130,17 @@ void CheckKeys(const std::string& modulePath) {
 }
 
 void CheckObject(const std::string& modulePath) {
+  // Made by its program name, as a script or a container's toolbox makes it.
+  CLSID fromName = {};
+  CheckResult(CLSIDFromProgID(L"StartScreen.StartScreen", &fromName), S_OK, "CLSIDFromProgID");
   IDispatch* control = nullptr;
-  CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+  CheckResult(CoCreateInstance(fromName, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&control)),
-              S_OK, "CoCreateInstance");
+              S_OK, "CoCreateInstance by the program name");
   if (control == nullptr) return;
 
   HMODULE module = GetModuleHandleA(modulePath.c_str());
-  Check(module != nullptr, "COM loaded the registered module");
+  Check(module != nullptr, "COM loaded the registered module of this bitness");
   auto canUnload = module == nullptr ? nullptr
                    : reinterpret_cast<CanUnloadNow>(
                          reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
@@ -246,6 +253,30 @@ void CheckObject(const std::string& modulePath) {
               CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject of another class");
 }
 
+// What the module of the other bitness still needs: the names, the type library and the
+// interfaces; only this bitness's class is gone.
+void CheckRemovedHere() {
+  Check(!KeyExists(kClassKey), "class key of this bitness removed");
+  for (const char* progId : {kProgId, kVersionIndependentProgId})
+    Check(ReadValue(std::string(progId) + "\\CLSID", nullptr) == kClassIdText,
+          std::string(progId) + " still names the class");
+  Check(ReadValue(std::string(kVersionIndependentProgId) + "\\CurVer", nullptr) == kProgId, "CurVer stays");
+  const std::string library = std::string("TypeLib\\") + kTypeLibraryIdText + "\\2.0";
+  Check(KeyExists(library), "type library stays registered");
+  Check(!KeyExists(library + (sizeof(void*) == 8 ? "\\0\\win64" : "\\0\\win32")),
+        "type library entry of this bitness removed");
+  Check(KeyExists(library + (sizeof(void*) == 8 ? "\\0\\win32" : "\\0\\win64")),
+        "type library entry of the other bitness stays");
+  for (const char* interfaceId : {kDispatchIdText, kEventsIdText})
+    Check(ReadValue(std::string("Interface\\") + interfaceId + "\\TypeLib", nullptr) == kTypeLibraryIdText,
+          std::string("interface ") + interfaceId + " stays");
+  IUnknown* control = nullptr;
+  CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&control)),
+              REGDB_E_CLASSNOTREG, "CoCreateInstance of this bitness after its unregistration");
+  if (control != nullptr) control->Release();
+}
+
 void CheckGone() {
   Check(!KeyExists(kClassKey), "class key removed");
   Check(!KeyExists(kProgId), "ProgID key removed");
@@ -264,7 +295,7 @@ void CheckGone() {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::printf("usage: component_check registered|unregistered PATH-OF-StartScreen.ocx\n");
+    std::printf("usage: component_check registered|unregistered|removed-here PATH-OF-StartScreen.ocx\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -279,6 +310,8 @@ int main(int argc, char** argv) {
     CheckObject(modulePath);
   } else if (mode == "unregistered") {
     CheckGone();
+  } else if (mode == "removed-here") {
+    CheckRemovedHere();
   } else {
     std::printf("unknown mode %s\n", mode.c_str());
     CoUninitialize();
