@@ -559,7 +559,8 @@ TEST_F(CliTest, CheckNamesEachMissingEntryOnceOverTheRetries) {
                    "\"N. trial: no connection\".\n"),
             std::string::npos) << o;
   EXPECT_EQ(Count(o, "trial: no connection\"\n"), 0u) << "a retry message listed one by one";
-  EXPECT_NE(o.find("  data interface: disabled (enabled by WithDataInterface)\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("  data interface: disabled, as WithDataInterface is missing; enabled by WithDataInterface\n"),
+            std::string::npos) << o;
   EXPECT_LE(Lines(o).size(), 60u) << o;
 }
 

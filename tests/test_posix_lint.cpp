@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lint/ResolutionFit.h"
 #include "support/ExampleCopies.h"
 #include "support/RunProgram.h"
 
@@ -127,6 +128,46 @@ TEST_F(Lint, TheWrongFolderIsNamedWithTheProjectNearIt) {
   const std::string finding = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
   EXPECT_NE(finding.find((line / "demo").string() + " holds one [no-project]"), std::string::npos) << finding;
   EXPECT_LT(at, r.out.find("Missing entries"));
+}
+
+// The resolution the start refuses on the screen is told in the same words by check's
+// diagnostic and by the caption of preview's picture, and preview's picture shows the start
+// refused exactly when check says it is.
+TEST_F(Lint, CheckAndPreviewSayTheSameOfTheResolutionOnTheScreen) {
+  struct Case {
+    int16_t resolution;
+    startscreen::host::ScreenSize screen;
+  };
+  for (const Case& c : {Case{1920, {1280, 1024, 15}}, Case{1280, {1024, 768, 15}}, Case{1024, {1280, 1024, 15}},
+                        Case{1000, {1280, 1024, 15}}, Case{640, {1280, 1024, 15}}, Case{1600, {1920, 1200, 15}}}) {
+    SCOPED_TRACE(c.resolution);
+    const fs::path project = root_ / "demo";
+    fs::remove_all(project);
+    Copy("demo");
+    Replace(project, "Resolution=", "Resolution=" + std::to_string(c.resolution));
+    const std::string screen = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height);
+    const startscreen::host::ResolutionFit fit = startscreen::host::FitResolution(c.resolution, c.screen);
+    const ProgramResult check = Check(project, {"--screen", screen});
+    const fs::path svg = root_ / "screen.svg";
+    const ProgramResult preview = startscreen::testing::RunProgram(
+        STARTSCREEN_BINARY, {"preview", project.string(), "--screen", screen, "-o", svg.string(), "--now", kNow}, root_);
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    // The caption's lines, joined again.
+    std::string caption;
+    const std::string text = SlurpFile(svg);
+    for (size_t at = text.find("<tspan"); at != std::string::npos; at = text.find("<tspan", at + 1)) {
+      const size_t from = text.find('>', at) + 1;
+      caption += (caption.empty() ? "" : " ") + text.substr(from, text.find('<', from) - from);
+    }
+    EXPECT_EQ(text.find("data-too-small=\"true\"") != std::string::npos,
+              fit.kind == startscreen::host::ResolutionFit::Kind::Refused) << caption;
+    if (fit.kind == startscreen::host::ResolutionFit::Kind::Class) {
+      EXPECT_EQ(check.out.find("Resolution="), std::string::npos) << check.out;
+      continue;
+    }
+    EXPECT_NE(check.out.find(": error: " + fit.Text() + " ["), std::string::npos) << fit.Text() << "\n" << check.out;
+    EXPECT_NE(caption.find(fit.Text()), std::string::npos) << caption;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "host/check/CheckCommand.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,9 @@
 
 #include "Platform.h"
 #include "host/check/CheckJson.h"
+#include "host/check/CheckRecord.h"
+#include "host/check/ProgramSwitches.h"
+#include "host/commands/HelpTexts.h"
 #include "host/check/CheckRecorder.h"
 #include "host/check/CheckText.h"
 #include "host/embedded/EmbeddedHost.h"
@@ -18,7 +25,7 @@
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
 #include "host/summary/ProjectRecords.h"
-#include "host/check/Report.h"
+#include "host/report/Report.h"
 #include "host/commands/RunCommand.h"
 #include "host/summary/RunSummary.h"
 #include "host/scratch/Scratch.h"
@@ -55,19 +62,37 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The findings as the HTML page of --report shows them, with pictures of the start screen.
+// The findings as the HTML page of --report shows them, with pictures of the start screen:
+// as this panel shows it, and at each resolution class.
 bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
-  std::vector<PreviewScreen> previews;
-  PictureSheet sheet;
+  ReportPictures pictures;
   try {
     PreviewRequest request = PreviewRequestOf(c);
+    request.screenGiven = true;
+    pictures.panel = DrawPreviewScreen(request, 0, pictures.sheet);
     request.screenGiven = false;
-    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width, sheet));
+    for (const ResolutionClass& r : kResolutionClasses)
+      pictures.classes.push_back(DrawPreviewScreen(request, r.width, pictures.sheet));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
-  return WriteCheckReport(result, summaryLine, previews, sheet, c.reportFile, err);
+  return WriteCheckReport(result, summaryLine, pictures, c.reportFile, err);
+}
+
+// The clock as the record names it.
+std::string ClockText(const LocalDateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return text;
+}
+
+// The bytes of a regular file of the originals; none for anything else.
+std::optional<std::string> ReadOriginal(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(PathOf(path), ec)) return std::nullopt;
+  std::ifstream in(PathOf(path), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -137,6 +162,17 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     const std::string local = PlatformLocalPath(o.drives, controlPath);
     return ProjectRelative(c.options.project, translate(local.empty() ? controlPath : local));
   };
+  // The original of a path of the copy, on this machine.
+  auto original = [&](const std::string& controlPath) {
+    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    return translate(local.empty() ? controlPath : local);
+  };
+  result.programVersion = kVersionText;
+  result.checkedAt = ClockText(o.now ? *o.now : LocalNow());
+  std::set<std::string> read;
+  o.makeSystem = [&read, make = o.makeSystem, drives = o.drives] {
+    return std::make_unique<ReadNotingSystem>(make ? make() : CreatePlatformSystem(drives), read);
+  };
   CheckRecorder recorder(result, TooSmallText(o), translate, label, relative, o.showSecrets);
   {
     EmbeddedHost host(o);
@@ -149,11 +185,17 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     }
     if (!TraceWritten(outputs, c, err)) return 2;
     if (!WriteVariables(host, outputs, c, err)) return 2;
+    AddVariantsNotPresent(result, host.fileWrites(), recorder.failedCopies(), relative);
+    if (!c.reportFile.empty()) AddValues(result, host.variables(), o.showSecrets);
   }
   recorder.Finish();
   AddKeyFacts(result, *keys);
-  for (const FileChange& change : Compare(before, TakeSnapshot(roots))) 
-    result.files.push_back({change.kind, label(change.path), relative(change.path)});
+  if (const std::optional<std::string> program = ReadOriginal(FindCaseless(c.options.project, "Parameter/Program.ini")))
+    AddProgramSwitches(result.programs, *program);
+  AddFilesRead(result, read, original, relative);
+  const std::vector<FileChange> changes = Compare(before, TakeSnapshot(roots));
+  for (const FileChange& change : changes) result.files.push_back({change.kind, label(change.path), relative(change.path)});
+  if (!c.reportFile.empty()) AddChanges(result, changes, label, original);
 
   std::ostringstream text;
   WriteCheckText(text, result);

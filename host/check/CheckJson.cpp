@@ -36,6 +36,8 @@ const char* ChangeName(FileChange::Kind k) {
 Json CheckJson(const CheckReport& r) {
   Json j = Json::Object();
   j.Set("version", CheckReport::kVersion);
+  j.Set("program_version", r.programVersion);
+  j.Set("checked_at", r.checkedAt);
   j.Set("project", r.project);
   j.Set("exit_status", r.ExitStatus());
   j.Set("failures", Json::Strings(r.Failures()));
@@ -100,7 +102,26 @@ Json CheckJson(const CheckReport& r) {
     o.Set("show", ShowName(p.show));
     o.Set("starts", p.starts);
     o.Set("failures", p.failures);
-    o.Set("enabled_by", p.program ? Json(EnabledBy(*p.program)) : Json());
+    Json enabledBy = Json::Array(), switches = Json::Array();
+    if (p.program) {
+      for (const KeyFacts* facts : p.program->enabledBy)
+        if (facts) enabledBy.Push(facts->key);
+      if (const PictureOption* option = p.program->startedByChangeOf) {
+        enabledBy.Push(option->choice->key);
+        if (option->remembered) enabledBy.Push(option->remembered->key);
+      }
+    }
+    for (const SwitchState& sw : p.switches) {
+      Json o2 = Json::Object();
+      o2.Set("key", sw.key);
+      o2.Set("value", sw.value ? Json(*sw.value) : Json());
+      o2.Set("line", sw.value ? Json(sw.line) : Json());
+      o2.Set("on", sw.on);
+      switches.Push(std::move(o2));
+    }
+    o.Set("enabled_by", std::move(enabledBy));
+    o.Set("enabled_when", !p.program ? Json() : p.program->startedByChangeOf ? Json("choice_changed") : Json("all_on"));
+    o.Set("switches", std::move(switches));
     o.Set("windows_looked_up", Json::Strings(p.lookedUp));
     o.Set("open_window", p.openWindow.empty() ? Json() : Json(p.openWindow));
     programs.Push(std::move(o));
@@ -129,6 +150,17 @@ Json CheckJson(const CheckReport& r) {
     diagnostics.Push(std::move(o));
   }
   j.Set("diagnostics", std::move(diagnostics));
+
+  Json read = Json::Array();
+  for (const FileRead& f : r.filesRead) {
+    Json o = Json::Object();
+    o.Set("path", f.file);
+    o.Set("bytes", f.bytes);
+    o.Set("sha256", f.sha256);
+    read.Push(std::move(o));
+  }
+  j.Set("files_read", std::move(read));
+  j.Set("variants_not_present", Json::Strings(r.variantsNotPresent));
   return j;
 }
 

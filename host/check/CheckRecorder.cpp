@@ -74,6 +74,7 @@ void CheckRecorder::OnRecord(const Json& r) {
   // follows names none itself.
   const std::string failed = FailedPath(r);
   if (event != "error_report") failedPath_ = failed;
+  if (event == "file_copy" && !failed.empty()) failedCopies_[Utf8ToCp1252(r.Get("to").AsString())] = r.Get("from").AsString();
   if (event == "event") {
     handler_ = r.Get("name").AsString();
   } else if (event == "message_box") {

@@ -28,6 +28,9 @@ class CheckRecorder final : public TraceObserver {
   void OnWrite(int64_t t, const WriteEvent& write) override;
   // Decides each program's status; call once, after the start.
   void Finish();
+  // The copies that failed: each target (Windows-1252, as the control named it) with the file
+  // it was to be copied from.
+  const std::map<std::string, std::string>& failedCopies() const { return failedCopies_; }
 
  private:
   void OnMessageBox(const std::string& text);
@@ -44,6 +47,7 @@ class CheckRecorder final : public TraceObserver {
   std::map<std::string, size_t> problems_;  // what makes problems identical, to the problem
   std::optional<size_t> pending_;           // a missing entry whose value the next write shows
   std::string failedPath_;                  // the file of the effect that failed last, for its report
+  std::map<std::string, std::string> failedCopies_;
   bool showSecrets_;
 };
 

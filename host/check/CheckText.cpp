@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "host/check/ProgramSwitches.h"
 #include "host/summary/RunSummary.h"
 
 namespace startscreen::host {
@@ -105,17 +106,22 @@ std::string ProgramText(const ProgramReport& p) {
     case Status::WouldStart: out << "would start " << started; break;
     case Status::CannotStart: out << "CANNOT START " << started << ": the program is missing or cannot be run"; break;
     case Status::Skipped: out << "skipped, its " << Window(p.openWindow) << " is open"; break;
-    case Status::Disabled: out << "disabled"; break;
+    case Status::Disabled: {
+      const std::string why = WhyOff(p);
+      out << "disabled" << (why.empty() ? "" : ", as " + why);
+      break;
+    }
     case Status::NotReached: out << "not reached, the start did not run"; break;
   }
   if (p.program) {
-    out << (p.status == Status::Disabled ? " (enabled by " : "; enabled by ") << EnabledBy(*p.program);
+    const bool parenthesized = p.status == Status::Disabled && WhyOff(p).empty();
+    out << (parenthesized ? " (enabled by " : "; enabled by ") << EnabledBy(*p.program);
     if (p.status != Status::Skipped && !p.lookedUp.empty()) {
       std::vector<std::string> windows;
       for (const std::string& t : p.lookedUp) windows.push_back(Window(t));
       out << ", " << Joined(windows, " and ") << " not open";
     }
-    if (p.status == Status::Disabled) out << ")";
+    if (parenthesized) out << ")";
   }
   return out.str();
 }

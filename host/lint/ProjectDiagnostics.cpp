@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "config/IniLines.h"
+#include "host/lint/DocumentEntry.h"
 #include "host/lint/IniDiagnosis.h"
 #include "host/summary/ProjectRecords.h"
 #include "hosting/Utf8Path.h"
@@ -74,30 +74,6 @@ std::vector<std::string> ProjectsNear(const std::string& project) {
   for (int level = 0; level < 3 && !up.empty() && up != up.parent_path(); ++level, up = up.parent_path())
     if (IsFile(FindCaseless(Utf8Of(up), "Parameter/Program.ini"))) near.push_back(Utf8Of(up));
   return near;
-}
-
-// The value of an entry as the start's document reads it: the first section of the name, the
-// first key of the name in it, the value as written; with its line.
-struct DocumentEntry {
-  std::string value;
-  int line = 0;
-};
-std::optional<DocumentEntry> DocumentValue(const std::string& bytes, std::string_view section, std::string_view key) {
-  std::optional<DocumentEntry> found;
-  bool inSection = false, seen = false;
-  ReadIniLines(bytes, [&](const IniLine& line) {
-    if (line.kind == IniLineKind::BrokenHeader) return false;
-    if (line.kind == IniLineKind::Section) {
-      if (inSection) return false;  // the first section of the name ended
-      inSection = !seen && EqualIgnoringCase(line.name, section);
-      seen = seen || inSection;
-    } else if (inSection && line.kind == IniLineKind::Entry && EqualIgnoringCase(line.name, key)) {
-      found = DocumentEntry{std::string(line.value), line.number};
-      return false;
-    }
-    return true;
-  });
-  return found;
 }
 
 class ProjectFiles {
@@ -184,7 +160,7 @@ class ProjectFiles {
   // The supplier's logo, which the start loads from the module's folder when a supplier is
   // named.
   void SupplierLogo(const std::string& program, const std::string& programIni) {
-    const std::optional<DocumentEntry> supplier = DocumentValue(program, "Project", "Supplier");
+    const std::optional<DocumentEntry> supplier = FindDocumentEntry(program, "Project", "Supplier");
     if (!supplier || supplier->value.empty() || supplier->value.find_first_of("\\/:") != std::string::npos) return;
     const std::string& module = p_.setting.moduleName;
     const std::string name = module + "/" + module + "_" + Cp1252ToUtf8(supplier->value) + "Logo.bmp";
