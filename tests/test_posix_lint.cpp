@@ -108,10 +108,24 @@ TEST_F(Lint, EachEditThatMakesThePanelMisbehaveFailsOnItsLineWithItsCode) {
   }
 }
 
+// A warning alone passes a plain check and fails a strict one.
+TEST_F(Lint, StrictFailsOnAProjectWithOnlyAWarning) {
+  const fs::path project = Copy("demo");
+  const int line = Replace(project, "Version=", "Version=4.2.1\r\nColour=blue");
+  const ProgramResult plain = Check(project);
+  EXPECT_EQ(plain.status, 0) << plain.out;
+  EXPECT_NE(plain.out.find("\nParameter/Program.ini:" + std::to_string(line + 1) + ": warning: "), std::string::npos) << plain.out;
+  const ProgramResult strict = Check(project, {"--strict"});
+  EXPECT_EQ(strict.status, 1) << strict.out;
+  EXPECT_NE(strict.out.find("Failed: 1 diagnostic of class warning (--strict).\n"), std::string::npos) << strict.out;
+}
+
 TEST_F(Lint, TheUntouchedDemoPasses) {
-  const ProgramResult r = Check(Copy("demo"));
+  const fs::path project = Copy("demo");
+  const ProgramResult r = Check(project);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Diagnostics of the project's files: none\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Check(project, {"--strict"}).status, 0);
 }
 
 // The folder picked is the one above the project: the diagnostic names the project below it

@@ -15,7 +15,7 @@
 #include "host/check/CheckJson.h"
 #include "host/check/CheckRecord.h"
 #include "host/check/ProgramSwitches.h"
-#include "host/commands/HelpTexts.h"
+#include "host/commands/CommandTable.h"
 #include "host/check/CheckRecorder.h"
 #include "host/check/CheckText.h"
 #include "host/embedded/EmbeddedHost.h"
@@ -64,10 +64,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The findings as the HTML page of --report shows them, with pictures of the start screen:
 // as this panel shows it, and at each resolution class.
-bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
+bool WritePage(const CheckOptions& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
   ReportPictures pictures;
   try {
-    PreviewRequest request = PreviewRequestOf(c);
+    PreviewRequest request = PreviewRequestOf(c.start, 0);
     request.screenGiven = true;
     pictures.panel = DrawPreviewScreen(request, 0, pictures.sheet);
     request.screenGiven = false;
@@ -104,18 +104,20 @@ LintSetting LintSettingOf(const HostOptions& o) {
   return s;
 }
 
-int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
+int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
+  if (!ReadyToStart(c.start, err)) return 2;
   Outputs outputs;
-  if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!OpenOutputs({c.recorded.traceFile, c.recorded.varsFile, c.jsonFile, c.start.host.showSecrets}, out, err, outputs))
+    return 2;
   if (!c.reportFile.empty() && !std::ofstream(PathOf(c.reportFile), std::ios::binary | std::ios::app)) {
     err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
     return 2;
   }
-  std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
+  std::ostream& report = c.recorded.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
   std::unique_ptr<ScratchStart> scratch;
   try {
-    scratch = std::make_unique<ScratchStart>(c.options);
+    scratch = std::make_unique<ScratchStart>(c.start.host);
   } catch (const std::exception& e) {
     err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
     return 2;
@@ -147,8 +149,10 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   };
 
   CheckReport result;
-  result.project = c.options.project;
+  const HostOptions& given = c.start.host;
+  result.project = given.project;
   result.programsRun = o.startPrograms;
+  result.strict = c.strict;
   static const ProjectKeys kNoKeys;
   const ProjectKeys* keys = &kNoKeys;
   try {
@@ -156,11 +160,11 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   } catch (const std::exception&) {
     // The report stands without the diagnostics and the facts of the missing entries.
   }
-  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives, LintSettingOf(c.options)}, *keys);
+  result.diagnostics = FindProjectDiagnostics({given.project, given.drives, LintSettingOf(given)}, *keys);
   // The original of a path of the copy, relative to the project with "/".
   auto relative = [&](const std::string& controlPath) {
     const std::string local = PlatformLocalPath(o.drives, controlPath);
-    return ProjectRelative(c.options.project, translate(local.empty() ? controlPath : local));
+    return ProjectRelative(given.project, translate(local.empty() ? controlPath : local));
   };
   // The original of a path of the copy, on this machine.
   auto original = [&](const std::string& controlPath) {
@@ -178,19 +182,19 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
     host.trace().AddObserver(&recorder);
-    host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+    host.Run(c.recorded.events ? &*c.recorded.events : nullptr, c.recorded.maxMs);
     if (host.Stopping()) {
       if (outputs.trace) outputs.trace->flush();
       return StopStatus(StopSignal());
     }
-    if (!TraceWritten(outputs, c, err)) return 2;
-    if (!WriteVariables(host, outputs, c, err)) return 2;
+    if (!TraceWritten(outputs, err)) return 2;
+    if (!WriteVariables(host, outputs, err)) return 2;
     AddVariantsNotPresent(result, host.fileWrites(), recorder.failedCopies(), relative);
     if (!c.reportFile.empty()) AddValues(result, host.variables(), o.showSecrets);
   }
   recorder.Finish();
   AddKeyFacts(result, *keys);
-  if (const std::optional<std::string> program = ReadOriginal(FindCaseless(c.options.project, "Parameter/Program.ini")))
+  if (const std::optional<std::string> program = ReadOriginal(FindCaseless(given.project, "Parameter/Program.ini")))
     AddProgramSwitches(result.programs, *program);
   AddFilesRead(result, read, original, relative);
   const std::vector<FileChange> changes = Compare(before, TakeSnapshot(roots));

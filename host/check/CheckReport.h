@@ -106,6 +106,7 @@ struct CheckReport {
   std::string checkedAt;       // the clock at the start, "YYYY-MM-DD HH:MM:SS"
   std::string project;
   bool programsRun = false;   // --run-programs: programs were really started
+  bool strict = false;        // --strict: every diagnostic fails the check
   bool startRan = false;      // the start sequence ran at least once
   std::vector<MissingEntry> missing;
   std::vector<Problem> problems;

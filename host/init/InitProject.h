@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/Command.h"
+
 namespace startscreen {
 struct CompanionProgram;
 }
@@ -44,7 +46,12 @@ std::string StandInPath(const CompanionProgram& program);
 // std::runtime_error with a sentence for a person when it cannot.
 void InitProject(const std::string& folder, const InitSettings& settings);
 
+struct InitOptions {
+  std::string folder;
+  InitSettings settings;
+};
+
 // The command: startscreen init DIR [--machines N] [--resolution R].
-int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const CommandSpec<InitOptions>& InitCommandSpec();
 
 }  // namespace startscreen::host

@@ -147,6 +147,7 @@ class Collector final : public EntryObserver {
       if (!sections.empty()) text = "n " + Ranges(sections);
       if (!keys.empty()) text += (text.empty() ? "" : ", ") + std::string("i ") + Ranges(keys);
       files_.entries[i].numbers = text;
+      files_.entries[i].facts = FindKeyFacts(files_.entries[i].file, files_.entries[i].section, files_.entries[i].key);
     }
   }
 
@@ -159,7 +160,8 @@ class Collector final : public EntryObserver {
 };
 
 // The platform's system, with every file, folder and environment variable the control
-// touches noted; programs are noted, not started.
+// touches noted; programs are noted, not started, and copies and deletions noted, not made
+// (each succeeds: what follows a copy is the same either way).
 class NotingSystem final : public SystemWrapper {
  public:
   NotingSystem(std::unique_ptr<System> platform, Collector& collector)
@@ -188,12 +190,8 @@ class NotingSystem final : public SystemWrapper {
   void CopyFile(const std::string& from, const std::string& to) override {
     collector_.File(from, "copied from");
     collector_.File(to, "copied to");
-    SystemWrapper::CopyFile(from, to);
   }
-  void DeleteFile(const std::string& path) override {
-    collector_.File(path, "deleted");
-    SystemWrapper::DeleteFile(path);
-  }
+  void DeleteFile(const std::string& path) override { collector_.File(path, "deleted"); }
   int64_t FileLength(const std::string& path) override {
     collector_.File(path, "read");
     return SystemWrapper::FileLength(path);
@@ -307,7 +305,7 @@ const ProjectKeys& CollectProjectKeys() {
 const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, const std::string& section,
                              const std::string& key) {
   for (const EntryRow& row : files.entries) {
-    if (!row.write && Upper(row.file) == Upper(file) && NameMatches(row.section, section) && NameMatches(row.key, key)) return &row;
+    if (!row.write && EqualIgnoringCase(row.file, file) && NameMatches(row.section, section) && NameMatches(row.key, key)) return &row;
   }
   return nullptr;
 }

@@ -4,13 +4,16 @@
 // configured, every option on, and every option off), and the other files and environment
 // variables those starts touched. Numbered sections and keys ("Machine1" to "Machine5") are
 // folded into one row with the numbers seen.
-#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "hosting/Json.h"
+#include "host/commands/Command.h"
+
+namespace startscreen {
+struct KeyFacts;
+}
 
 namespace startscreen::host {
 
@@ -25,6 +28,7 @@ struct EntryRow {
   bool write = false;
   std::string reader;               // the INI routine
   std::vector<std::string> callers; // the procedures that called it, in the order seen
+  const KeyFacts* facts = nullptr;  // what the core's reference says of it; null: nothing
 };
 
 struct FileRow {
@@ -51,7 +55,11 @@ const EntryRow* FindEntryRow(const ProjectKeys& files, const std::string& file, 
 // True when `name` is the folded `pattern` ("Machine<n>" is "MACHINE3"), letter case aside.
 bool NameMatches(const std::string& pattern, std::string_view name);
 
+struct KeysOptions {
+  std::string format = "markdown";  // or json
+};
+
 // The command: startscreen keys [--format markdown|json].
-int RunKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const CommandSpec<KeysOptions>& KeysCommandSpec();
 
 }  // namespace startscreen::host

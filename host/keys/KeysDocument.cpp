@@ -36,9 +36,8 @@ std::string Join(const std::vector<std::string>& items) {
   return text;
 }
 
-const KeyFacts* FactsOf(const EntryRow& r) { return FindKeyFacts(r.file, r.section, r.key); }
-std::string Meaning(const EntryRow& r) { return FactsOf(r) ? FactsOf(r)->meaning : ""; }
-std::string Values(const EntryRow& r) { return FactsOf(r) ? AllowedValues(*FactsOf(r)) : ""; }
+std::string Meaning(const EntryRow& r) { return r.facts ? r.facts->meaning : ""; }
+std::string Values(const EntryRow& r) { return r.facts ? AllowedValues(*r.facts) : ""; }
 
 }  // namespace
 

@@ -185,7 +185,7 @@ class FileDiagnosis {
               "): the start reads only the first, so the entries below this header are never read",
           "move its entries into the section on line " + std::to_string(it->second) + " and remove this header");
     } else if (!fromEntry && !KnownSection(line.name)) {
-      unknownSections_.push_back({line.number, "", section_, NearestName(section_, sections_)});
+      unknownSections_.push_back({line.number, "", section_, NearestKnownName(section_, sections_)});
     }
     inSection_ = true;
   }
@@ -231,7 +231,7 @@ class FileDiagnosis {
       std::vector<std::string> names;
       for (const EntryRow& r : known_.entries)
         if (EqualIgnoringCase(r.file, file_.keysName) && NameMatches(r.section, section_)) names.push_back(r.key);
-      unknownKeys_.push_back({line.number, UpperCase(section_), std::string(trimmedKey), NearestName(std::string(trimmedKey), names)});
+      unknownKeys_.push_back({line.number, UpperCase(section_), std::string(trimmedKey), NearestKnownName(std::string(trimmedKey), names)});
       return;
     }
     const std::string_view value = trimmed ? Trim(line.value) : line.value;

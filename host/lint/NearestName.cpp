@@ -1,8 +1,8 @@
 #include "host/lint/NearestName.h"
 
-#include <algorithm>
 #include <cctype>
 
+#include "host/commands/Options.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -21,35 +21,14 @@ std::string Concrete(const std::string& pattern, const std::string& written) {
 
 }  // namespace
 
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-std::string NearestName(const std::string& written, const std::vector<std::string>& names) {
-  std::string best;
-  size_t bestDistance = std::string::npos;
-  const std::string upper = UpperCase(written);
+std::string NearestKnownName(const std::string& written, const std::vector<std::string>& names) {
+  std::vector<std::string> candidates, upper;
   for (const std::string& name : names) {
-    const std::string candidate = Concrete(name, written);
-    const size_t d = EditDistance(upper, UpperCase(candidate));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = candidate;
-    }
+    candidates.push_back(Concrete(name, written));
+    upper.push_back(UpperCase(candidates.back()));
   }
-  const size_t allowed = std::max<size_t>(2, written.size() / 4);
-  return bestDistance <= allowed ? best : "";
+  const size_t nearest = NearestName(UpperCase(written), upper);
+  return nearest == std::string::npos ? "" : candidates[nearest];
 }
 
 }  // namespace startscreen::host

@@ -147,33 +147,36 @@ std::string ResolutionWidths(const char* last) {
 std::span<const KeyFacts* const> KeyReference() { return kReference; }
 
 bool NameMatchesPattern(std::string_view pattern, std::string_view name) {
-  const std::string p = UpperCase(pattern), n = UpperCase(name);
+  const unsigned char* upper = UpperCaseTable();
+  const auto same = [upper](char a, char b) {
+    return upper[static_cast<unsigned char>(a)] == upper[static_cast<unsigned char>(b)];
+  };
   size_t i = 0, j = 0;
-  while (i < p.size()) {
-    if (p[i] == '<' && p.find('>', i) != std::string::npos) {
-      const size_t close = p.find('>', i);
-      // A folded name carries the mark itself.
-      if (n.compare(j, close + 1 - i, p, i, close + 1 - i) == 0) {
-        j += close + 1 - i;
-      } else {
-        const size_t digits = j;
-        while (j < n.size() && std::isdigit(static_cast<unsigned char>(n[j]))) ++j;
-        if (j == digits) return false;
-      }
-      i = close + 1;
-    } else {
-      if (j >= n.size() || n[j] != p[i]) return false;
+  while (i < pattern.size()) {
+    const size_t close = pattern[i] == '<' ? pattern.find('>', i) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      if (j >= name.size() || !same(pattern[i], name[j])) return false;
       ++i;
       ++j;
+      continue;
     }
+    // A folded name carries the mark itself.
+    const std::string_view mark = pattern.substr(i, close + 1 - i);
+    if (name.substr(j, mark.size()) == mark) {
+      j += mark.size();
+    } else {
+      const size_t digits = j;
+      while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
+      if (j == digits) return false;
+    }
+    i = close + 1;
   }
-  return j == n.size();
+  return j == name.size();
 }
 
 const KeyFacts* FindKeyFacts(const std::string& file, const std::string& section, const std::string& key) {
-  const std::string upperFile = UpperCase(file);
   for (const KeyFacts* facts : kReference) {
-    if (UpperCase(facts->file) == upperFile && NameMatchesPattern(facts->section, section) &&
+    if (EqualIgnoringCase(facts->file, file) && NameMatchesPattern(facts->section, section) &&
         NameMatchesPattern(facts->key, key))
       return facts;
   }
