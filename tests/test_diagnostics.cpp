@@ -82,6 +82,7 @@ TEST(Diagnostics, EachMistakeIsFoundOnItsLineWithItsRuleInItsClass) {
       {"a negative count", {"[Machine1]", "NumberOfCams=-2"}, 2, Class::Error, Rule::NumberRange, "none of the values the start can use, 0 to 32767", "0 to 32767"},
       {"few alarms", {"[Project]", "NumberOfAlarms=100"}, 2, Class::Warning, Rule::NumberRange, "16 alarm words (256 alarms) all the same", "NumberOfAlarms=256"},
       {"alarms in no whole word", {"[Project]", "NumberOfAlarms=300"}, 2, Class::Warning, Rule::NumberRange, "18 alarm words, so the alarms above 288 are never cleared", "NumberOfAlarms=304"},
+      {"alarms beyond the last whole word", {"[Project]", "NumberOfAlarms=32767"}, 2, Class::Warning, Rule::NumberRange, "2047 alarm words", "NumberOfAlarms=32752"},
       {"a switch of 2", {"[Project]", "WithOnlineHelp=2"}, 2, Class::Warning, Rule::NumberRange, "reads as off: only 1 is on", "WithOnlineHelp=1"},
       {"a countdown in words", {"[Machine1]", "MaterialChangeCountdown=soon"}, 2, Class::Error, Rule::NotANumber, "the start reads 0", "whole number"},
       {"a countdown beyond 32 bits", {"[Machine1]", "MaterialChangeCountdown=3000000000"}, 2, Class::Error, Rule::NumberRange, "overflow", "-2147483648"},

@@ -120,6 +120,12 @@ void CheckRecorder::OnMessageBox(const std::string& text) {
     pending_ = it->second;
     return;
   }
+  // Identical boxes are counted; only the first is turned into names a person knows.
+  const std::string key = "m" + handler_ + '\n' + text;
+  if (const auto seen = problems_.find(key); seen != problems_.end()) {
+    ++report_.problems[seen->second].count;
+    return;
+  }
   Problem p;
   p.messageBox = true;
   p.during = handler_;
@@ -129,7 +135,7 @@ void CheckRecorder::OnMessageBox(const std::string& text) {
     p.picture = name_(cause.picture);
     p.pictureFile = relative_(cause.picture);
   }
-  AddProblem("m" + p.during + '\n' + p.text, std::move(p));
+  AddProblem(key, std::move(p));
 }
 
 void CheckRecorder::OnErrorReport(const Json& r) {

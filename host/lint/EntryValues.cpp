@@ -155,11 +155,13 @@ class ValueCheck {
           "write " + name_ + "=" + std::to_string(kFewestAlarms) + " or more");
     } else if (read % kAlarmsPerWord != 0) {
       const int words = read / kAlarmsPerWord;
+      // The next whole word, or at the top of the range the most the start can clear.
+      const int whole = (words + 1) * kAlarmsPerWord <= facts_->high ? (words + 1) * kAlarmsPerWord : words * kAlarmsPerWord;
       Add(Class::Warning, LintRule::NumberRange,
           value + " is no multiple of " + std::to_string(kAlarmsPerWord) + ": the start sets and clears " +
               std::to_string(words) + " alarm words, so the alarms above " + std::to_string(words * kAlarmsPerWord) +
               " are never cleared",
-          "write " + name_ + "=" + std::to_string((words + 1) * kAlarmsPerWord) + ", a whole number of alarm words");
+          "write " + name_ + "=" + std::to_string(whole) + ", a whole number of alarm words");
     }
   }
 

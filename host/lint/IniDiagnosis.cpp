@@ -235,7 +235,7 @@ class FileDiagnosis {
       return;
     }
     const std::string_view value = trimmed ? Trim(line.value) : line.value;
-    for (EntryFinding& f : CheckEntryValue({*row, FactsOf(*row), section_, trimmedKey, value, trimmed}, setting_))
+    for (EntryFinding& f : CheckEntryValue({*row, row->facts, section_, trimmedKey, value, trimmed}, setting_))
       Add(f.kind, f.rule, line.number, std::move(f.text), std::move(f.fix));
   }
 
@@ -282,19 +282,15 @@ class FileDiagnosis {
           "remove it, keeping the value meant on line " + std::to_string(present->second));
   }
 
-  // What the reference says of an entry the start reads, looked up the first time.
-  const KeyFacts* FactsOf(const EntryRow& row) {
-    const auto [it, added] = facts_.try_emplace(&row, nullptr);
-    if (added) it->second = FindKeyFacts(row.file, row.section, row.key);
-    return it->second;
-  }
-
   // The entries the start reads in the section of this folded name, gathered the first time.
   const SectionEntries& EntriesOf(const std::string& upper) {
     const auto [it, added] = sectionEntries_.try_emplace(upper);
-    if (added) {
+    if (!added) return it->second;
+    // Each section pattern is matched once, then its entries taken as they come in the table.
+    for (const std::string& pattern : sections_) {
+      if (!NameMatches(pattern, upper)) continue;
       for (const KnownEntry& e : rows_) {
-        if (!NameMatches(e.row->section, upper)) continue;
+        if (e.row->section != pattern) continue;
         if (e.row->key.find('<') == std::string::npos) it->second.plain.try_emplace(UpperCase(e.row->key), e);
         else it->second.numbered.push_back(e);
       }
@@ -315,7 +311,6 @@ class FileDiagnosis {
   std::vector<std::string> sections_;  // the sections the start reads, folded
   std::map<std::string, SectionEntries> sectionEntries_;  // by folded section
   const SectionEntries* entries_ = nullptr;                // of the section being read
-  std::unordered_map<const EntryRow*, const KeyFacts*> facts_;
   std::vector<Diagnostic> out_;
 
   std::string section_;
