@@ -189,6 +189,34 @@ TEST(InitProject, TheCommentedProgramIniHoldsExactlyTheProjectsEntries) {
   EXPECT_NE(text.find("Values: 1 to 5.\r\nNumberOfMachines=5\r\n"), std::string::npos) << text;
 }
 
+// The start reads a new project with its comments exactly as without them.
+TEST(InitProject, TheCommentsChangeNothingTheStartReads) {
+  ScratchFolder scratch("startscreen-init-test-");
+  const fs::path commented = fs::path(scratch.path()) / "commented", bare = fs::path(scratch.path()) / "bare";
+  InitSettings three;
+  three.machines = 3;
+  InitProject(commented.string(), three);
+  fs::copy(commented, bare, fs::copy_options::recursive);
+  std::istringstream lines(SlurpFile(commented / "Parameter" / "Program.ini"));
+  std::string withoutComments;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(";", 0) != 0) withoutComments += line + "\n";
+  fs::permissions(bare / "Parameter" / "Program.ini", fs::perms::owner_write, fs::perm_options::add);
+  std::ofstream(bare / "Parameter" / "Program.ini", std::ios::binary | std::ios::trunc) << withoutComments;
+  std::string vars[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path project = i == 0 ? commented : bare;
+    const fs::path file = fs::path(scratch.path()) / ("vars" + std::to_string(i) + ".json");
+    const auto r = RunProgram(STARTSCREEN_BINARY, {"run", project.string(), "--now", "2010-03-07 09:05:03", "--vars",
+                                                   file.string(), "--show-secrets"},
+                              scratch.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    vars[i] = SlurpFile(file);
+  }
+  EXPECT_FALSE(vars[0].empty());
+  EXPECT_EQ(vars[0], vars[1]);
+}
+
 TEST(InitProject, CheckOfANewProjectFindsNothing) {
   ScratchFolder scratch("startscreen-init-test-");
   for (const std::vector<std::string>& options :

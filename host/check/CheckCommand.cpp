@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -22,8 +24,10 @@
 #include "host/keys/KeyTable.h"
 #include "host/lint/ProjectDiagnostics.h"
 #include "host/commands/Outputs.h"
+#include "host/commands/ProjectLock.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
+#include "host/summary/PlaceNames.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/report/Report.h"
 #include "host/commands/RunCommand.h"
@@ -80,6 +84,31 @@ bool WritePage(const CheckOptions& c, const CheckReport& result, const std::stri
   return WriteCheckReport(result, summaryLine, pictures, c.reportFile, err);
 }
 
+// What the System met and refused in the start, as findings of the files: a file that is no
+// regular file reads as no file at all, on the panel as here; a change outside the copy is
+// one the start would make to a file outside the project and drive folders.
+void AddFileNotices(std::vector<Diagnostic>& diagnostics, const std::vector<FileNotice>& notices,
+                    const std::function<std::string(const std::string&)>& relative,
+                    const std::map<std::string, std::string>& standIns) {
+  for (const FileNotice& n : notices) {
+    Diagnostic d;
+    d.file = relative(n.path);
+    d.kind = Diagnostic::Class::Error;
+    d.rule = n.kind == FileNotice::Kind::NoRegularFile ? LintRule::NoRegularFile : LintRule::OutsideChange;
+    if (n.kind == FileNotice::Kind::NoRegularFile) {
+      // The copy holds a FIFO for any file that is no regular file: the original is named.
+      const auto original = standIns.find(n.path);
+      const std::string what = original != standIns.end() ? original->second : n.what;
+      d.text = "the start reads this as a file, but it is " + what + ": it reads nothing of it and writes nothing to it";
+      d.fix = "put a regular file in its place, or remove it";
+    } else {
+      d.text = "the start changes this file outside the project and drive folders (check kept it from doing so)";
+      d.fix = "keep the files the start writes inside the project and drive folders";
+    }
+    diagnostics.push_back(std::move(d));
+  }
+}
+
 // The clock as the record names it.
 std::string ClockText(const LocalDateTime& t) {
   char text[32];
@@ -115,6 +144,10 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   }
   std::ostream& report = c.recorded.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
+  // The copy and the start on it are of one state of the project: no run changes it meanwhile.
+  const ProjectLock lock(c.start.host.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
+  if (lock.outcome() == ProjectLock::Outcome::Busy) return kProjectBusyStatus;
+  if (lock.outcome() == ProjectLock::Outcome::Stopped) return StopStatus(StopSignal());
   std::unique_ptr<ScratchStart> scratch;
   try {
     scratch = std::make_unique<ScratchStart>(c.start.host);
@@ -130,22 +163,12 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   const Snapshot before = TakeSnapshot(roots);
 
   // Files, named as a person knows them: a drive's files as "C:\...", the project's relative
-  // to the project folder.
-  std::vector<std::pair<std::string, std::string>> places;  // scratch folder, label prefix
-  for (const auto& [letter, folder] : o.drives) places.emplace_back(folder, std::string(1, letter) + ":\\");
-  places.emplace_back(o.project, "");
-  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  // to the project folder; the control's paths, which join its folders with "\", by the file
+  // they name on this machine.
+  const PlaceNames names(o, translate);
   auto label = [&](const std::string& controlPath) {
-    // The control's paths join its folders with "\": the file they name on this machine.
     const std::string local = PlatformLocalPath(o.drives, controlPath);
-    const std::string& path = local.empty() ? controlPath : local;
-    for (const auto& [folder, prefix] : places) {
-      if (!IsInside(path, folder) || path.size() == folder.size()) continue;
-      std::string rel = path.substr(folder.size() + 1);
-      if (!prefix.empty()) std::replace(rel.begin(), rel.end(), '/', '\\');
-      return prefix + rel;
-    }
-    return translate(path);
+    return names(local.empty() ? controlPath : local);
   };
 
   CheckReport result;
@@ -174,8 +197,8 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   result.programVersion = kVersionText;
   result.checkedAt = ClockText(o.now ? *o.now : LocalNow());
   std::set<std::string> read;
-  o.makeSystem = [&read, make = o.makeSystem, drives = o.drives] {
-    return std::make_unique<ReadNotingSystem>(make ? make() : CreatePlatformSystem(drives), read);
+  o.wrapSystem = [&read](std::unique_ptr<System> system) {
+    return std::make_unique<ReadNotingSystem>(std::move(system), read);
   };
   CheckRecorder recorder(result, TooSmallText(o), translate, label, relative, o.showSecrets);
   {
@@ -189,6 +212,10 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
     }
     if (!TraceWritten(outputs, err)) return 2;
     if (!WriteVariables(host, outputs, err)) return 2;
+    AddFileNotices(result.diagnostics, host.fileNotices(), relative, scratch->standIns());
+    for (const FileWrite& w : host.fileWrites())
+      if (w.kind == FileWrite::Kind::Copy && !w.ok && !w.absent)
+        result.variantsNotPlaced.push_back(label(w.path));
     AddVariantsNotPresent(result, host.fileWrites(), recorder.failedCopies(), relative);
     if (!c.reportFile.empty()) AddValues(result, host.variables(), o.showSecrets);
   }
@@ -213,6 +240,11 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
     }
   }
   if (!c.reportFile.empty() && !WritePage(c, result, Lines(text.str()).back(), err)) return 2;
+  // The promise of check: whatever the start did, the originals are as they were.
+  if (const std::string changed = scratch->OriginalsChanged(); !changed.empty()) {
+    err << "startscreen: " << changed << "\n";
+    return 2;
+  }
   return result.ExitStatus();
 }
 

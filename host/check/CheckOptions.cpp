@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "config/KeyFacts.h"
 #include "host/check/CheckCommand.h"
 
 namespace startscreen::host {
@@ -38,7 +39,8 @@ OptionTable<CheckOptions> CheckOptionRows() {
        }},
       {"--report", nullptr, "FILE.html",
        "also write the findings as one self-contained HTML page, a\nrecord of the check with pictures of the start "
-       "screen",
+       "screen as\nthe panel shows it and at " +
+           ResolutionWidths("and"),
        [](CheckOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--report wants the path of the HTML file"};
          o.reportFile = v;
@@ -63,10 +65,13 @@ const CommandSpec<CheckOptions>& CheckCommandSpec() {
       "file created, changed or deleted, and the project's diagnostics. No output file may\n"
       "lie inside the project or a drive folder.",
       "0    the start raised no message box and no error report, every program it\n"
-      "     would start can be run, the hand-over to picture 2101 came and no\n"
-      "     diagnostic is an error (with --strict: no diagnostic at all)\n"
+      "     would start can be run, every picture variant was put in place, the\n"
+      "     hand-over to picture 2101 came and no diagnostic is an error (with\n"
+      "     --strict: no diagnostic at all)\n"
       "1    otherwise\n"
-      "2    a usage error, or a scratch copy or output that cannot be made\n"
+      "2    a usage error, a scratch copy or output that cannot be made, or\n"
+      "     originals that changed meanwhile\n"
+      "75   another start of PROJECT did not end within 5 s\n"
       "130, 143, 141  stopped by SIGINT, SIGTERM or a closed output pipe",
       "startscreen check examples/demo-problems\n"
       "startscreen check examples/demo --json - | jq .exit_status\n"

@@ -156,6 +156,9 @@ void WriteCheckText(std::ostream& out, const CheckReport& r) {
     WriteWrapped(out, std::string(name) + " (" + std::to_string(paths.size()) + ")", paths);
   }
 
+  if (!r.variantsNotPlaced.empty())
+    WriteWrapped(out, "not put in place (" + std::to_string(r.variantsNotPlaced.size()) + ")", r.variantsNotPlaced);
+
   uint64_t started = 0, failed = 0;
   for (const ProgramReport& p : r.programs) {
     started += p.starts;

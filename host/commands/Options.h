@@ -17,7 +17,7 @@ struct Option {
   const char* name;   // "--drive"
   const char* alias;  // "-o"; nullptr for none
   const char* value;  // what it takes, as the help names it ("X=DIR"); nullptr for a flag
-  const char* help;   // lines separated by "\n"
+  std::string help;   // lines separated by "\n"
   // Sets the option from its value (empty for a flag); throws UsageError.
   void (*set)(T& options, const std::string& value);
 };

@@ -12,6 +12,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "hosting/Split.h"
 #include "hosting/Utf8Path.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/Calendar.h"
 #include "runtime/Cp1252.h"
 #include "runtime/WindowsPaths.h"
@@ -154,6 +155,10 @@ bool Inside(const fs::path& path, const fs::path& folder) {
 
 }  // namespace
 
+std::string DesignScreen() {
+  return std::to_string(kDesignResolution.width) + "x" + std::to_string(kDesignResolution.height);
+}
+
 bool ReadDuration(const std::string& text, bool seconds, int64_t& ms) {
   if (seconds) {
     double s = 0;
@@ -233,7 +238,8 @@ void SetMaxSeconds(RecordedStart& r, const std::string& v) {
 }
 
 void FinishMachine(StartArguments& s, const std::string& command, const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError{command + " needs a PROJECT folder (try startscreen " + command + " --help)"};
+  if (operands.empty() || operands[0].empty())
+    throw UsageError{command + " needs a PROJECT folder (try startscreen " + command + " --help)"};
   if (operands.size() > 1)
     throw UsageError{"more than one PROJECT given ('" + operands[0] + "' and '" + operands[1] + "')"};
   HostOptions& o = s.host;

@@ -45,6 +45,9 @@ inline constexpr int64_t kMaxTicks = 1'000'000;
 // fraction) or, with `seconds` false, whole milliseconds. False when it is none.
 bool ReadDuration(const std::string& text, bool seconds, int64_t& ms);
 
+// The screen of the design resolution, "1280x1024".
+std::string DesignScreen();
+
 // --- The setters of the rows below; each throws UsageError.
 void SetDrive(StartArguments& s, const std::string& value);
 void SetModule(StartArguments& s, const std::string& value);
@@ -66,7 +69,7 @@ void AddMachineOptions(OptionTable<T>& rows) {
        "the control module's file (default PROJECT/Bin/StartScreen.ocx);\nits folder's parent is the base of the "
        "companion programs",
        [](T& o, const std::string& v) { SetModule(o.start, v); }},
-      {"--screen", nullptr, "WxH", "the physical screen in pixels (default 1280x1024)",
+      {"--screen", nullptr, "WxH", "the physical screen in pixels (default " + DesignScreen() + ")",
        [](T& o, const std::string& v) { SetScreen(o.start, v); }},
       {"--twips-per-pixel", nullptr, "N", "the screen's twips per pixel (default 15)",
        [](T& o, const std::string& v) { SetTwipsPerPixel(o.start, v); }},
@@ -91,7 +94,8 @@ void AddRecordingOptions(OptionTable<T>& rows) {
        "host events, comma-separated, instead of the default run\n(show, then wait for picture 2101):\nshow, "
        "click:NAME, tick:TIMER[*N], wait:MS, resize:WxH,\nstate, terminate",
        [](T& o, const std::string& v) { SetEvents(o.recorded, v); }},
-      {"--max-seconds", nullptr, "S", "(virtual) time allowed for the wait (default 60, at most 86400)",
+      {"--max-seconds", nullptr, "S",
+       "(virtual) time allowed for the wait (default 60, at most " + std::to_string(kMaxDurationMs / 1000) + ")",
        [](T& o, const std::string& v) { SetMaxSeconds(o.recorded, v); }},
       {"--realtime", nullptr, nullptr, "real clock, pauses and timer intervals",
        [](T& o, const std::string&) { o.start.host.realtime = true; }},

@@ -21,7 +21,7 @@ int WholeNumber(const char* option, const std::string& text) {
 }
 
 void FinishInit(InitOptions& o, const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError{"init needs a folder (try startscreen init --help)"};
+  if (operands.empty() || operands[0].empty()) throw UsageError{"init needs a folder (try startscreen init --help)"};
   if (operands.size() > 1) throw UsageError{"init takes one folder"};
   o.folder = operands[0];
 }
@@ -35,19 +35,21 @@ int Init(InitOptions& o, std::ostream& out, std::ostream& err) {
   }
   out << "new project in " << o.folder << " (" << o.settings.machines << " machine"
       << (o.settings.machines == 1 ? "" : "s") << ", " << o.settings.resolution << ")\n"
-      << "  next: startscreen check " << o.folder << "\n";
+      << "  next: startscreen check " << (o.folder.rfind('-', 0) == 0 ? "-- " : "") << o.folder << "\n";
   return 0;
 }
 
 OptionTable<InitOptions> InitOptionRows() {
   return {
-      {"--machines", nullptr, "N", "the number of machines, 1 to 5 (default 1)",
+      {"--machines", nullptr, "N", "the number of machines, 1 to " + std::to_string(kMaxMachines) + " (default 1)",
        [](InitOptions& o, const std::string& v) {
          o.settings.machines = WholeNumber("--machines", v);
          if (o.settings.machines < 1 || o.settings.machines > kMaxMachines)
            throw UsageError{"a project has 1 to " + std::to_string(kMaxMachines) + " machines, not " + v};
        }},
-      {"--resolution", nullptr, "R", "the display resolution, 1280, 1024 or 800 (default 1280)",
+      {"--resolution", nullptr, "R",
+       "the display resolution, " + ResolutionWidths("or") + " (default " + std::to_string(kDesignResolution.width) +
+           ")",
        [](InitOptions& o, const std::string& v) {
          o.settings.resolution = WholeNumber("--resolution", v);
          if (!FindResolutionClass(o.settings.resolution))

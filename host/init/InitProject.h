@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/commands/Command.h"
+#include "module/ResolutionClasses.h"
 
 namespace startscreen {
 struct CompanionProgram;
@@ -22,8 +23,8 @@ struct ProjectEntry {
 };
 
 struct InitSettings {
-  int machines = 1;         // 1 to 5
-  int resolution = 1280;    // 1280, 1024 or 800
+  int machines = 1;         // 1 to kMaxMachines
+  int resolution = kDesignResolution.width;  // the width of a resolution class
   // Values put in place of the defaults, "Section/Key" to value; an entry of a section that
   // the file does not have yet adds the section.
   std::map<std::string, std::string> overrides;

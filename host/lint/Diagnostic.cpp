@@ -28,6 +28,8 @@ const char* LintCode(LintRule rule) {
     case LintRule::UnclosedBracket: return "unclosed-bracket";
     case LintRule::StrayLine: return "stray-line";
     case LintRule::SupplierPath: return "supplier-path";
+    case LintRule::NoRegularFile: return "special-file";
+    case LintRule::OutsideChange: return "outside-change";
     case LintRule::Count: break;
   }
   return "";

@@ -33,6 +33,8 @@ enum class LintRule {
   UnclosedBracket,     // a value with "[" but no "]"
   StrayLine,           // a line that is no header, entry or comment
   SupplierPath,        // a Supplier that names a path outside the StartScreen folder
+  NoRegularFile,       // a file the start reads that is a FIFO, a device, a socket or a folder
+  OutsideChange,       // a file the start changes outside the project and drive folders
   Count,               // the number of rules, not a rule
 };
 

@@ -32,6 +32,13 @@ bool IsFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(PathOf(path), ec);
 }
 
+// True when something is there, a regular file or not: a file that is there but is no regular
+// file is told as such by the start's own refusal, not as missing.
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::exists(PathOf(path), ec);
+}
+
 bool IsFolder(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(PathOf(path), ec);
@@ -83,7 +90,7 @@ class ProjectFiles {
   std::vector<Diagnostic> Run() {
     const std::string programIni = Found(p_.project, "Parameter/Program.ini");
     std::optional<std::string> program = Read(programIni);
-    if (!IsFile(programIni)) NoProject(programIni);
+    if (!Exists(programIni)) NoProject(programIni);
 
     std::string presetsPath;
     const auto drive = p_.drives.find('C');
@@ -91,7 +98,7 @@ class ProjectFiles {
       NoDrive(drive == p_.drives.end() ? "" : drive->second);
     } else {
       presetsPath = Found(drive->second, "KelmarPresets.ini");
-      if (!IsFile(presetsPath)) NoPresets(drive->second, presetsPath);
+      if (!Exists(presetsPath)) NoPresets(drive->second, presetsPath);
     }
     if (program) SupplierLogo(*program, programIni);
 
@@ -165,7 +172,7 @@ class ProjectFiles {
     const std::string& module = p_.setting.moduleName;
     const std::string name = module + "/" + module + "_" + Cp1252ToUtf8(supplier->value) + "Logo.bmp";
     const std::string path = Found(p_.project, name);
-    if (IsFile(path)) return;
+    if (Exists(path)) return;
     std::string windows = name;
     std::replace(windows.begin(), windows.end(), '/', '\\');
     Add(LintRule::MissingFile, path,

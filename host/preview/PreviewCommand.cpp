@@ -43,11 +43,11 @@ OptionTable<PreviewOptions> PreviewOptionRows() {
       {"--output", "-o", "FILE", "the SVG file to write (- for standard output)",
        [](PreviewOptions& o, const std::string& v) { o.outputFile = v; }},
       {"--resolution", nullptr, "R",
-       "1280, 1024, 800, or all for the three side by side (default:\nthe resolution the project configures)",
+       ResolutionWidths("or") + ", or all for the three side by\nside (default: the resolution the project configures)",
        SetResolution},
       {"--at", nullptr, "MS",
-       "draw the screen MS milliseconds after the start (default 0:\nthe moment the start ends, at most 86400000); "
-       "the logo turns\nmeanwhile",
+       "draw the screen MS milliseconds after the start (default 0:\nthe moment the start ends, at most " +
+           std::to_string(kMaxDurationMs) + "); the logo turns\nmeanwhile",
        [](PreviewOptions& o, const std::string& v) {
          if (!ReadDuration(v, false, o.atMs))
            throw UsageError{"--at wants milliseconds from 0 to " + std::to_string(kMaxDurationMs) + ", got '" + v + "'"};
@@ -81,7 +81,8 @@ const CommandSpec<PreviewOptions>& PreviewCommandSpec() {
       "(--screen draws every picture on that screen instead). The SVG file may not lie inside\n"
       "the project or a drive folder.",
       "0    the picture was written\n"
-      "2    a usage error, or a file or scratch copy that cannot be made\n"
+      "2    a usage error, a file or scratch copy that cannot be made, or originals\n"
+      "     that changed meanwhile\n"
       "130, 143, 141  stopped by SIGINT, SIGTERM or a closed output pipe",
       "startscreen preview examples/demo -o demo.svg --resolution all\n"
       "startscreen preview examples/demo -o logo.svg --at 1150",

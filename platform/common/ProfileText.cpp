@@ -97,9 +97,9 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   Place place;
   // Entries above the first section header belong to the section without a name.
   bool inSection = section.empty();
-  std::size_t pos = 0;
+  LineCursor lines(text, kProfileLineEnds);
   LineSpan line;
-  while (NextLine(text, kProfileLineEnds, pos, line)) {
+  while (lines.Next(line)) {
     const std::string_view content = text.substr(line.begin, line.end - line.begin);
     // A read looks outside the section for headers only, and inside it passes over the lines
     // that are no header and whose name cannot be the key by its length.
@@ -242,9 +242,9 @@ ProfileIndex::ProfileIndex(std::string fileText) : text_(std::move(fileText)) {
   std::string_view section;
   bool counts = true;
   std::string name;
-  std::size_t pos = 0;
+  LineCursor lines(text, kProfileLineEnds);
   LineSpan line;
-  while (NextLine(text, kProfileLineEnds, pos, line)) {
+  while (lines.Next(line)) {
     const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
     if (parsed.kind == LineKind::Section) {
       section = parsed.name;

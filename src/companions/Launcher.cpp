@@ -15,10 +15,14 @@ namespace startscreen {
 namespace {
 
 // A boolean switch counts as set when its text is "TRUE" in any letter case.
-bool BooleanKeySet(Module& m, const KeyFacts& key) { return InputIniBoolean(m, key.section, key.key, false); }
+bool BooleanKeySet(Module& m, const KeyFacts& key) {
+  return InputIniBoolean(m, key.section, key.key, IfMissing::Pass);
+}
 
 // A number switch counts as set only when it reads exactly 1.
-bool IntegerKeySet(Module& m, const KeyFacts& key) { return InputIniInteger(m, key.section, key.key, false) == 1; }
+bool IntegerKeySet(Module& m, const KeyFacts& key) {
+  return InputIniInteger(m, key.section, key.key, IfMissing::Pass) == 1;
+}
 
 Variant Flag(bool set) { return Variant::I2(set ? 1 : 0); }
 

@@ -53,13 +53,15 @@ void StartScreen::UserControl_Initialize() {
   Runtime& rt = m.runtime();
 
   int16_t resolution = 0;
-  proc.Step([&] { resolution = LoadIniInteger(m, "Project", "Resolution", kProgramIni, true, true); });
+  proc.Step([&] {
+    resolution = LoadIniInteger(m, "Project", "Resolution", kProgramIni, IniPath::InProject, IfMissing::Report);
+  });
   proc.Step([&] { m.WriteVariable("parameter<.aufloesung>", Variant::I2(resolution), true); });
   proc.Step([&] { m.WriteVariable("tr1<.immeran>", Variant::I2(1)); });
 
   int16_t code = 0;
   std::string language;
-  proc.Step([&] { code = LoadIniInteger(m, "Project", "Language", kPresetsFile, false, true); });
+  proc.Step([&] { code = LoadIniInteger(m, "Project", "Language", kPresetsFile, IniPath::AsWritten, IfMissing::Report); });
   proc.Step([&] { language = NumberText(code); });
   proc.Step([&] { if (code == 0) language = "1033"; });
   proc.Step([&] { m.WriteVariable("Ch-1.param_client<.sprache>", Variant::String(language), true); });
@@ -97,7 +99,7 @@ void StartScreen::UserControl_Initialize() {
     });
 
     std::string version;
-    proc.Step([&] { version = LoadIniString(m, "Project", "Version", kProgramIni, true, false); });
+    proc.Step([&] { version = LoadIniString(m, "Project", "Version", kProgramIni, IniPath::InProject, IfMissing::Pass); });
     proc.Step([&] { if (!version.empty()) VersionInd->SetProperty("Text", Variant::String("Version " + version)); });
 
     std::string servicePack = "0.0";
@@ -114,7 +116,10 @@ void StartScreen::UserControl_Initialize() {
       proc.Step([&] { folder = GetDOSEnvironmentVariable(m, "SERVICEPACKDIR"); });
       proc.Step([&] { if (folder.empty()) folder = "C:\\ServicePacks"; });
       std::string index;
-      proc.Step([&] { index = LoadIniString(m, "ServicePack", "SPIndex", folder + "\\InstallSP.ini", false, false); });
+      proc.Step([&] {
+        index = LoadIniString(m, "ServicePack", "SPIndex", folder + "\\InstallSP.ini", IniPath::AsWritten,
+                              IfMissing::Pass);
+      });
       proc.Step([&] { if (!index.empty()) servicePack += " (" + index + ")"; });
     }
     proc.Step([&] { ServicePackInd->SetProperty("Text", Variant::String("Service Pack " + servicePack)); });

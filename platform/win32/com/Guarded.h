@@ -1,11 +1,11 @@
 #pragma once
 // The body of a method that COM calls, as an HRESULT: no exception leaves the module, memory
 // running out is E_OUTOFMEMORY and anything else E_UNEXPECTED.
-#include "win32/WindowsApi.h"
+#include <winerror.h>
 
 #include <new>
 
-namespace startscreen::component {
+namespace startscreen::com {
 
 template <class Body>
 HRESULT Guarded(Body body) {
@@ -18,4 +18,4 @@ HRESULT Guarded(Body body) {
   }
 }
 
-}  // namespace startscreen::component
+}  // namespace startscreen::com

@@ -1,4 +1,4 @@
-#include "ocx/control/ServiceProxies.h"
+#include "ocx/runtime/ServiceProxies.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -18,17 +18,13 @@ std::unique_ptr<LateBound> CreateConfigured(const char* service) {
   const Failure cannotCreate{429, "ActiveX component can't create object", service};
   const std::optional<CLSID> id = ConfiguredServiceClass(service);
   if (!id) throw RuntimeError(cannotCreate);
-  IDispatch* object = nullptr;
-  HRESULT made = CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                  reinterpret_cast<void**>(&object));
+  void* object = nullptr;
+  HRESULT made = CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object);
   if (FAILED(made) && HasLocalServer(*id)) {
-    made = CoCreateInstance(*id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                            reinterpret_cast<void**>(&object));
+    made = CoCreateInstance(*id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &object);
   }
   if (FAILED(made) || object == nullptr) throw RuntimeError(cannotCreate);
-  auto bound = std::make_unique<LateBound>(object, service);
-  object->Release();
-  return bound;
+  return std::make_unique<LateBound>(com::ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(object)), service);
 }
 
 VARIANT Long(LONG value) {
@@ -110,20 +106,14 @@ class HostProxy final : public HostService {
   }
   int32_t ResolvePath(const std::string& name, std::string& path) override {
     TextArgument nameArgument(name);
-    BSTR resolved = nullptr;
+    com::Bstr resolved;
     VARIANT pathArgument;
     VariantInit(&pathArgument);
     pathArgument.vt = VT_BSTR | VT_BYREF;
-    pathArgument.pbstrVal = &resolved;
+    pathArgument.pbstrVal = resolved.InOut();
     OwnedVariant result;
-    try {
-      object_->Call(L"ResolvePath", {nameArgument.value.v, pathArgument}, &result.v);
-    } catch (...) {
-      SysFreeString(resolved);
-      throw;
-    }
-    const std::string text = FromBstr(resolved);
-    SysFreeString(resolved);
+    object_->Call(L"ResolvePath", {nameArgument.value.v, pathArgument}, &result.v);
+    const std::string text = FromBstr(resolved.get());
     const int32_t code = ResultCode(result.v);
     if (code >= 0) path = text;
     return code;
@@ -144,40 +134,24 @@ class ErrorWindowProxy final : public ErrorWindow {
 
   void ErrMessage(double& number, std::string& description, std::string& source,
                   const std::string& report, bool firstReport) override {
-    BSTR descriptionText = MakeBstr(description);
-    BSTR sourceText = nullptr;
-    try {
-      sourceText = MakeBstr(source);
-    } catch (...) {
-      SysFreeString(descriptionText);
-      throw;
-    }
+    com::Bstr descriptionText = MakeBstr(description);
+    com::Bstr sourceText = MakeBstr(source);
     VARIANT numberArgument, descriptionArgument, sourceArgument, firstArgument;
     VariantInit(&numberArgument);
     numberArgument.vt = VT_R8 | VT_BYREF;
     numberArgument.pdblVal = &number;
     VariantInit(&descriptionArgument);
     descriptionArgument.vt = VT_BSTR | VT_BYREF;
-    descriptionArgument.pbstrVal = &descriptionText;
+    descriptionArgument.pbstrVal = descriptionText.InOut();
     VariantInit(&sourceArgument);
     sourceArgument.vt = VT_BSTR | VT_BYREF;
-    sourceArgument.pbstrVal = &sourceText;
+    sourceArgument.pbstrVal = sourceText.InOut();
     VariantInit(&firstArgument);
     firstArgument.vt = VT_BOOL;
     firstArgument.boolVal = firstReport ? VARIANT_TRUE : VARIANT_FALSE;
-    auto free = [&] {
-      SysFreeString(descriptionText);
-      SysFreeString(sourceText);
-    };
-    try {
-      TextArgument reportArgument(report);
-      object_->Call(L"ErrMessage", {numberArgument, descriptionArgument, sourceArgument,
-                                    reportArgument.value.v, firstArgument});
-    } catch (...) {
-      free();
-      throw;
-    }
-    free();
+    TextArgument reportArgument(report);
+    object_->Call(L"ErrMessage", {numberArgument, descriptionArgument, sourceArgument,
+                                  reportArgument.value.v, firstArgument});
   }
   void CloseMe() override { object_->Call(L"CloseMe", {}); }
 

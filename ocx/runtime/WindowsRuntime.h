@@ -3,7 +3,7 @@
 // window as COM objects of the configured classes, the system's own file, process and window
 // functions, message boxes modal to the container's frame window, yielding as a message pump,
 // the screen's real size and twips per pixel, and pictures through the system's picture
-// loader. When a test host watches (TestHost.h), every effect goes to it as a trace record.
+// loader. When a test host watches (TestHost.idl), every effect goes to it as a trace record.
 #include "win32/WindowsApi.h"
 
 #include <ocidl.h>
@@ -15,7 +15,8 @@
 
 #include "hosting/Json.h"
 #include "runtime/Runtime.h"
-#include "ocx/control/TestHost.h"
+#include "ocx/runtime/TestHostIdl.h"
+#include "win32/com/ComPtr.h"
 
 namespace startscreen::component {
 
@@ -49,7 +50,7 @@ class WindowsRuntime final : public Runtime {
   IPicture* SystemPicture(const PicturePtr& picture);
 
   // A trace record for the test host, when one watches; nothing otherwise.
-  bool Observed() const { return observer_ != nullptr; }
+  bool Observed() const { return static_cast<bool>(observer_); }
   void Report(const char* event, const host::Json& fields = host::Json::Object());
 
   // At the end of the process nothing of the system may be called any more: the references
@@ -59,19 +60,19 @@ class WindowsRuntime final : public Runtime {
  private:
   struct Loaded {
     std::weak_ptr<const Picture> owner;
-    IPicture* picture = nullptr;
+    com::ComPtr<IPicture> picture;
   };
-  void Keep(const PicturePtr& picture, IPicture* system);
+  void Keep(const PicturePtr& picture, com::ComPtr<IPicture> system);
 
   std::string modulePath_;
-  IStartScreenObserver* observer_ = nullptr;
+  com::ComPtr<IStartScreenObserver> observer_;
   std::unique_ptr<System> platform_;  // the system's own, with the test host's drives
   std::unique_ptr<System> system_;    // what the control sees
   HWND owner_ = nullptr;
   std::map<const Picture*, Loaded> pictures_;
 };
 
-// The system's picture of a picture file's bytes; nullptr when they are no picture it reads.
-IPicture* PictureFromBytes(const std::string& bytes);
+// The system's picture of a picture file's bytes; empty when they are no picture it reads.
+com::ComPtr<IPicture> PictureFromBytes(const std::string& bytes);
 
 }  // namespace startscreen::component

@@ -1,4 +1,4 @@
-#include "ocx/control/WindowsRuntime.h"
+#include "ocx/runtime/WindowsRuntime.h"
 
 #include <objbase.h>
 
@@ -9,7 +9,7 @@
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
-#include "ocx/control/ServiceProxies.h"
+#include "ocx/runtime/ServiceProxies.h"
 
 namespace startscreen::component {
 
@@ -133,61 +133,58 @@ float TwipsPerPixel(int direction) {
 
 }  // namespace
 
-IPicture* PictureFromBytes(const std::string& bytes) {
-  if (bytes.empty()) return nullptr;
+com::ComPtr<IPicture> PictureFromBytes(const std::string& bytes) {
+  if (bytes.empty()) return {};
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (memory == nullptr) return nullptr;
+  if (memory == nullptr) return {};
   void* at = GlobalLock(memory);
   if (at == nullptr) {
     GlobalFree(memory);
-    return nullptr;
+    return {};
   }
   std::copy(bytes.begin(), bytes.end(), static_cast<char*>(at));
   GlobalUnlock(memory);
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+  com::ComPtr<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) {
     GlobalFree(memory);
-    return nullptr;
+    return {};
   }
-  IPicture* picture = nullptr;
-  const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                                        reinterpret_cast<void**>(&picture));
-  stream->Release();
-  return SUCCEEDED(loaded) ? picture : nullptr;
+  void* picture = nullptr;
+  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture)))
+    return {};
+  return com::ComPtr<IPicture>::Adopt(static_cast<IPicture*>(picture));
 }
 
 WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(modulePath)) {
   // A test host in this process announces itself by its observer's class.
-  IStartScreenObserver* observer = nullptr;
-  if (SUCCEEDED(CoGetClassObject(kTestObserverClassId, CLSCTX_INPROC_SERVER, nullptr,
-                                 kObserverInterfaceId, reinterpret_cast<void**>(&observer)))) {
-    observer_ = observer;
+  void* observer = nullptr;
+  if (SUCCEEDED(CoGetClassObject(__uuidof(StartScreenTestObserver), CLSCTX_INPROC_SERVER, nullptr,
+                                 __uuidof(IStartScreenObserver), &observer))) {
+    observer_ = com::ComPtr<IStartScreenObserver>::Adopt(static_cast<IStartScreenObserver*>(observer));
   }
   std::map<char, std::string> drives;
-  if (observer_ != nullptr) {
+  if (observer_) {
     const char* text = nullptr;
     if (SUCCEEDED(observer_->Drives(&text))) drives = ParseDrives(text);
   }
   platform_ = CreatePlatformSystem(drives);
-  if (observer_ != nullptr) {
+  if (observer_) {
     system_ = std::make_unique<ObservedSystem>(*this, *platform_);
   } else {
     system_ = std::make_unique<SystemWrapper>(platform_.get());
   }
 }
 
-WindowsRuntime::~WindowsRuntime() {
-  for (auto& [key, loaded] : pictures_) loaded.picture->Release();
-  if (observer_ != nullptr) observer_->Release();
-}
+WindowsRuntime::~WindowsRuntime() = default;
 
 void WindowsRuntime::Abandon() {
+  for (auto& [key, loaded] : pictures_) (void)loaded.picture.Detach();
   pictures_.clear();
-  observer_ = nullptr;
+  (void)observer_.Detach();
 }
 
 void WindowsRuntime::Report(const char* event, const host::Json& fields) {
-  if (observer_ == nullptr) return;
+  if (!observer_) return;
   observer_->Record(event, fields.Dump().c_str());
 }
 
@@ -243,10 +240,10 @@ PicturePtr WindowsRuntime::LoadPicture(const std::string& path) {
     f.Set("ok", ok);
     Report("picture_load", f);
   };
-  IPicture* system = nullptr;
+  com::ComPtr<IPicture> system;
   try {
     system = PictureFromBytes(platform_->ReadFile(path));
-    if (system == nullptr) Raise(ErrorCode::InvalidPicture);
+    if (!system) Raise(ErrorCode::InvalidPicture);
   } catch (...) {
     note(false);
     throw;
@@ -258,35 +255,29 @@ PicturePtr WindowsRuntime::LoadPicture(const std::string& path) {
   // HIMETRIC (1/100 mm) to pixels at 96 dots per inch, as the picture's file holds them.
   auto pixels = [](long himetric) { return static_cast<int>((himetric * 96 + 1270) / 2540); };
   auto picture = std::make_shared<const Picture>(Picture{path, pixels(width), pixels(height)});
-  Keep(picture, system);
+  Keep(picture, std::move(system));
   note(true);
   return picture;
 }
 
-void WindowsRuntime::Keep(const PicturePtr& picture, IPicture* system) {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (it->second.owner.expired()) {
-      it->second.picture->Release();
-      it = pictures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  pictures_[picture.get()] = Loaded{picture, system};
+void WindowsRuntime::Keep(const PicturePtr& picture, com::ComPtr<IPicture> system) {
+  std::erase_if(pictures_, [](const auto& entry) { return entry.second.owner.expired(); });
+  pictures_[picture.get()] = Loaded{picture, std::move(system)};
 }
 
 IPicture* WindowsRuntime::SystemPicture(const PicturePtr& picture) {
   if (!picture) return nullptr;
   const auto it = pictures_.find(picture.get());
-  if (it != pictures_.end() && it->second.owner.lock() == picture) return it->second.picture;
+  if (it != pictures_.end() && it->second.owner.lock() == picture) return it->second.picture.get();
   // The built-in bitmaps are read the first time they are drawn.
   std::string bytes;
   if (picture == BuiltInLogo()) bytes = LogoBitmap();
   else if (picture == BuiltInMakerLogo()) bytes = MakerLogoBitmap();
-  IPicture* system = PictureFromBytes(bytes);
-  if (system == nullptr) return nullptr;
-  Keep(picture, system);
-  return system;
+  com::ComPtr<IPicture> system = PictureFromBytes(bytes);
+  if (!system) return nullptr;
+  IPicture* drawn = system.get();
+  Keep(picture, std::move(system));
+  return drawn;
 }
 
 }  // namespace startscreen::component
