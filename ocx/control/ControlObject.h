@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "control/StartScreen.h"
+#include "hosting/DisplayList.h"
 #include "ocx/control/CreateControl.h"
 #include "ocx/control/Surface.h"
 #include "ocx/runtime/TestHostIdl.h"
@@ -165,6 +166,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   int PixelHeight();
   HRESULT TypeInfo(REFGUID guid, ITypeInfo** info);
   void ReportState();
+  // The control's face as it stands, in pixels of the screen.
+  host::DisplayList Face();
 
   // --- In-place activation (InPlace.cpp): the window inside the container's window at the
   // given rectangle, and a new rectangle.
@@ -186,7 +189,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   // never reaches the container.
   void Raise(const char* name, const std::function<void()>& handler);
   void RaiseResize();
-  void RaiseTimer(const std::string& name);
+  // The tick of the timer of this name (Windows-1252); false for another name.
+  bool RaiseTimer(const std::string& name);
 
   // The object's state.
   ControlModule& module_;
