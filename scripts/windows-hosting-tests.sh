@@ -114,8 +114,12 @@ hosting_tests() {
     status=$?
     "$native" check "$out/native-$example" --now "$clock" >"$out/$example-native-check.txt" 2>&1
     ((status == expected)) || { bad "$example: check of a project on C: exited $status, not $expected"; tail -5 "$out/$example-check.txt"; }
-    [[ "$(summary_line "$out/$example-check.txt")" == "$(summary_line "$out/$example-native-check.txt")" ]] ||
-      bad "$example: check says '$(summary_line "$out/$example-check.txt")' where the native program says '$(summary_line "$out/$example-native-check.txt")'"
+    # The same report, but for the project's path and the separator after it.
+    if ! diff <(sed -e "s|$out/native-$example/|PROJECT\\\\|g" -e "s|$out/native-$example|PROJECT|g" "$out/$example-native-check.txt") \
+              <(sed -e 's|C:\\Kelmar\\Line3|PROJECT|g' "$out/$example-check.txt") >"$out/$example-check.diff"; then
+      bad "$example: check of a project on C: says other things than the native program (< native, > Windows)"
+      head -20 "$out/$example-check.diff"
+    fi
     grep -q "$(summary_line "$out/$example-native-check.txt" | sed 's/^Summary: //; s/[.[\*^$]/\\&/g')" "$out/$example-report.html" ||
       bad "$example: check's report lacks the summary"
     run_wine "$exe" preview "$project" --now "$clock" -o "$(w "$out/$example.svg")" >"$out/last.txt" 2>&1 ||

@@ -51,6 +51,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
                         ownFolders};
     platform_ = CreatePlatformSystemWith(setup);
   }
+  if (options_.wrapSystem) platform_ = options_.wrapSystem(std::move(platform_));
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
     programCheck = [drives = options_.drives, ownFolders](const std::string& line) {

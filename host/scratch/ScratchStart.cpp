@@ -33,7 +33,7 @@ std::optional<std::string> EnvironmentValue(const HostOptions& o, const char* na
 // folder, names without regard to letter case), every link followed; empty when it names
 // nothing.
 std::string FolderOfValue(const HostOptions& o, const std::string& value) {
-  const std::string local = PlatformLocalPath(o.drives, value);
+  const std::string local = LocalPathOf(o, value);
   if (local.empty()) return "";
   std::error_code ec;
   const fs::path real = WeaklyCanonicalPath(PathOf(Normal(local)), ec);
