@@ -10,6 +10,7 @@
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "ocx/control/ServiceProxies.h"
+#include "win32/Automation.h"
 
 namespace startscreen::component {
 
@@ -195,7 +196,7 @@ std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
   return CreateVariableServiceObject();
 }
 std::unique_ptr<HostService> WindowsRuntime::CreateHostService() { return CreateHostServiceObject(); }
-std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(); }
+std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(unreported_); }
 
 void WindowsRuntime::MessageBox(const std::string& text) {
   Json f = Json::Object();
@@ -203,6 +204,17 @@ void WindowsRuntime::MessageBox(const std::string& text) {
   Report("message_box", f);
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void WindowsRuntime::ShowUnreportedFailures() {
+  const std::string text = unreported_.TakeText();
+  if (text.empty()) return;
+  Json f = Json::Object();
+  f.Set("text", U8(text));
+  Report("message_box", f);
+  HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
+  const std::wstring wide = WidenCp1252(text);
+  ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 
 void WindowsRuntime::DoEvents() {

@@ -16,6 +16,7 @@
 #include "hosting/Json.h"
 #include "runtime/Runtime.h"
 #include "ocx/control/TestHost.h"
+#include "ocx/control/UnreportedFailures.h"
 
 namespace startscreen::component {
 
@@ -48,6 +49,12 @@ class WindowsRuntime final : public Runtime {
   // none. The runtime keeps the reference.
   IPicture* SystemPicture(const PicturePtr& picture);
 
+  // The reports the error window could not take, for the control's own message box.
+  UnreportedFailures& unreported() { return unreported_; }
+  // Shows, in a message box of the control's own modal to the frame, the failures that
+  // could not be reported since it last did; nothing when there are none.
+  void ShowUnreportedFailures();
+
   // A trace record for the test host, when one watches; nothing otherwise.
   bool Observed() const { return observer_ != nullptr; }
   void Report(const char* event, const host::Json& fields = host::Json::Object());
@@ -69,6 +76,7 @@ class WindowsRuntime final : public Runtime {
   std::unique_ptr<System> system_;    // what the control sees
   HWND owner_ = nullptr;
   std::map<const Picture*, Loaded> pictures_;
+  UnreportedFailures unreported_;
 };
 
 // The system's picture of a picture file's bytes; nullptr when they are no picture it reads.
