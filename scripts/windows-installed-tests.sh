@@ -33,11 +33,15 @@ installed_tests() {
   # A script makes the control. A message box would wait for a user who never comes; the
   # deadline only ends such a hang.
   local script; script="$(winepath -w "$root/tests/win32/CreateObject.vbs" 2>/dev/null | sed -u 's/\r$//')"
-  local cscript out
-  for cscript in 'C:\windows\system32\cscript.exe' 'C:\windows\syswow64\cscript.exe'; do
-    out="$(timeout -k 5 120 wine "$cscript" //nologo "$script" 2>&1 | sed -u 's/\r$//')"
-    if [[ "$out" != *"created: "*"released"* ]]; then
-      bad "$cscript: CreateObject did not run to its end: $out"
+  # Wine's launcher starts the system's own programs 32-bit; its 64-bit loader starts the
+  # 64-bit script host.
+  local wine64; wine64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+  local bits loader processor out
+  for bits in 64 32; do
+    if [[ $bits == 64 ]]; then loader="$wine64" processor=AMD64; else loader=wine processor=x86; fi
+    out="$(timeout -k 5 120 "$loader" cscript.exe //nologo "$script" 2>&1 | sed -u 's/\r$//')"
+    if [[ "$out" != *"script on $processor"*"created: "*"released"* ]]; then
+      bad "a $bits-bit script's CreateObject did not run to its end: $out"
     fi
   done
 
