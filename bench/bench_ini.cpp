@@ -61,7 +61,7 @@ class Fixture final {
   const std::filesystem::path& file() const { return file_; }
 
   bool Load() {
-    const bool loaded = OpenIni(module(), "Parameter\\Program.ini", true, false);
+    const bool loaded = OpenIni(module(), "Parameter\\Program.ini", IniPath::InProject, IfMissing::Pass);
     CloseIni(module());  // unchanged: writes nothing, only closes
     return loaded;
   }
@@ -187,7 +187,7 @@ void BM_LookUpEveryKey(benchmark::State& state) {
     });
     found = 0;
     const double ns = Ns([&] {
-      for (const auto& [section, key] : names) found += !FindeIniEintrag(f.module(), section, key, false).empty();
+      for (const auto& [section, key] : names) found += !FindeIniEintrag(f.module(), section, key, IfMissing::Pass).empty();
     });
     spentNs += ns;
     state.SetIterationTime(ns / 1e9);

@@ -34,9 +34,11 @@ bool Harmless(const std::vector<std::string>& args) {
       digits = c >= '0' && c <= '9' ? digits + 1 : 0;
       if (digits >= 5) return false;
     }
-    if (a == "--max-seconds" && i + 1 < args.size()) {
-      const double seconds = std::strtod(args[i + 1].c_str(), nullptr);
-      if (seconds > 120) return false;
+    // The value follows the option as its next argument or after "=".
+    const bool joined = a.rfind("--max-seconds=", 0) == 0;
+    if ((a == "--max-seconds" && i + 1 < args.size()) || joined) {
+      const std::string value = joined ? a.substr(a.find('=') + 1) : args[i + 1];
+      if (std::strtod(value.c_str(), nullptr) > 120) return false;
     }
   }
   return true;

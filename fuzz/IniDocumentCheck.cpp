@@ -41,7 +41,7 @@ bool Load(Module& m) {
   Procedure caller(m, "UserControl_Show");
   bool loaded = false;
   caller.Step([&] {
-    OpenIni(m, kFile, true, false);
+    OpenIni(m, kFile, IniPath::InProject, IfMissing::Pass);
     loaded = m.ini.IniOpen;
   });
   return loaded;
@@ -60,7 +60,7 @@ Names NamesOf(const IniDocument& doc) {
 
 std::map<std::pair<std::string, std::string>, std::string> Lookups(Module& m, const Names& names) {
   std::map<std::pair<std::string, std::string>, std::string> values;
-  for (const auto& name : names) values[name] = FindeIniEintrag(m, name.first, name.second, false);
+  for (const auto& name : names) values[name] = FindeIniEintrag(m, name.first, name.second, IfMissing::Pass);
   return values;
 }
 

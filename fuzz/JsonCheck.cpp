@@ -1,10 +1,13 @@
 // The JSON writer: for any bytes, as a text value and as a key, the written document is valid
-// JSON in well-formed UTF-8, and a text that is UTF-8 already comes back unchanged.
+// JSON in well-formed UTF-8 that carries no control character, DEL, C1 control or
+// non-character as it is, and a text that is UTF-8 already comes back unchanged. The XML and
+// HTML text of the same bytes is well-formed UTF-8 without any of them and without markup.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "host/preview/PreviewRenderer.h"
 #include "hosting/Json.h"
 
 namespace startscreen::fuzz {
@@ -27,6 +30,28 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
   }
   return length;
+}
+
+// The character of the well-formed sequence of `length` bytes at `text[i]`.
+uint32_t CodePoint(std::string_view text, std::size_t i, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[k])); };
+  if (length == 1) return byte(i);
+  uint32_t c = byte(i) & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(i + k) & 0x3F);
+  return c;
+}
+
+// True when well-formed UTF-8 text holds a character that may not stand in a file others
+// read as it is; tab, line feed and carriage return may when `lineBreaks` allows them.
+bool HoldsUnsafe(std::string_view text, bool lineBreaks) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8Length(text, i);
+    const uint32_t c = CodePoint(text, i, length);
+    i += length;
+    if (c < 0x20 && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r'))) return true;
+    if ((c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return true;
+  }
+  return false;
 }
 
 bool IsUtf8(std::string_view text) {
@@ -159,6 +184,13 @@ void CheckJson(std::string_view input) {
   Expect(reader.Take('}') && reader.Take(']') && reader.AtEnd(), "the document does not end where it should");
   Expect(item == value && key == value, "one text is written in two ways");
   if (IsUtf8(text)) Expect(value == text, "a UTF-8 text does not come back as it was");
+
+  Expect(!HoldsUnsafe(dumped, false), "the JSON document carries a control or non-character as it is");
+
+  const std::string xml = host::XmlText(text);
+  Expect(IsUtf8(xml), "the XML text holds bytes that are not UTF-8");
+  Expect(!HoldsUnsafe(xml, true), "the XML text carries a control or non-character");
+  Expect(xml.find_first_of("<>\"'") == std::string::npos, "the XML text carries markup");
 
   std::string appended;
   host::AppendJsonString(appended, text);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/Cp1252.h"
+#include "hosting/SafeText.h"
 
 namespace startscreen::host {
 
@@ -56,6 +56,23 @@ Json& Json::Push(Json value) {
   return items_.back();
 }
 
+namespace {
+
+// A character as a \u escape, outside the Basic Multilingual Plane as a surrogate pair.
+void AppendEscape(std::string& out, char32_t c) {
+  char buf[16];
+  if (c < 0x10000) {
+    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+  } else {
+    const char32_t v = c - 0x10000;
+    std::snprintf(buf, sizeof buf, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + (v >> 10)),
+                  static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+  }
+  out += buf;
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, const std::string& utf8) {
   out += '"';
   for (size_t i = 0; i < utf8.size(); ++i) {
@@ -66,19 +83,17 @@ void AppendJsonString(std::string& out, const std::string& utf8) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else if (c < 0x80) {
+      default: {
+        if (c >= 0x20 && c < 0x7F) {
           out += static_cast<char>(c);
-        } else if (const Utf8Step step = DecodeUtf8(utf8, i); step.valid) {
-          out.append(utf8, i, step.length);
-          i += step.length - 1;
-        } else {
-          out += "\xEF\xBF\xBD";  // U+FFFD for each byte that is not UTF-8
+          break;
         }
+        const TextStep step = NextTextStep(utf8, i);
+        if (step.kind == TextStep::Kind::Plain) out.append(utf8, i, step.length);
+        else if (step.kind == TextStep::Kind::Unsafe) AppendEscape(out, step.c);
+        else out += kReplacementCharacter;
+        i += step.length - 1;
+      }
     }
   }
   out += '"';

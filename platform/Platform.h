@@ -12,6 +12,12 @@ namespace startscreen {
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
 
+// The path of this machine that a System of CreatePlatformSystem(drives) opens for the
+// control's `path`: a mapped drive letter replaced by its folder and, where the file system
+// tells letter case apart, each name as it exists. Empty when the path names nothing (a
+// drive that is not mapped, on a system without drive letters).
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path);
+
 // True when StartProcess of CreatePlatformSystem(drives) would start a program for
 // `commandLine`: the program the line names exists and may be run. Starts nothing.
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);

@@ -4,7 +4,10 @@
 # A folder of src/ includes its own headers and those of the layers below it, never one above
 # it nor one beside it, and nothing outside src/. platform/ takes the core's runtime only;
 # hosting/, what both hosts share, takes the core; ocx/ (the body of StartScreen.ocx) takes
-# the core, platform/ and hosting/; host/ (the startscreen program) stands on all of them.
+# the core, platform/ and hosting/, its rooms in their own order:
+#   runtime <- control <- component
+# (the runtime under the control, the control object, the module around it); host/ (the
+# startscreen program) stands on all of them.
 # Prints each include against the order and exits 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [TREE]   (default: the tree the script is in)
@@ -15,6 +18,8 @@ declare -A rank=(
   [runtime]=0 [module]=1 [errors]=2 [config]=3 [geometry]=3
   [control]=4 [companions]=5 [pictures]=6 [startup]=7
 )
+
+declare -A ocx_rank=([runtime]=0 [control]=1 [component]=2)
 
 tops=()
 for top in src platform hosting ocx host; do [[ -d "$top" ]] && tops+=("$top"); done
@@ -56,8 +61,20 @@ while IFS= read -r hit; do
         complain "$where" "$inc" "hosting/ takes only the core"
       ;;
     ocx)
-      [[ "$target" == ocx || "$target" == hosting || "$target" == platform || -n "${rank[$target]+x}" ]] ||
-        complain "$where" "$inc" "ocx/ takes only the core, platform/ and hosting/"
+      if [[ "$target" != ocx ]]; then
+        [[ "$target" == hosting || "$target" == platform || -n "${rank[$target]+x}" ]] ||
+          complain "$where" "$inc" "ocx/ takes only the core, platform/ and hosting/"
+      else
+        room="${file#ocx/}" && room="${room%%/*}"
+        wanted="${inc#ocx/}" && wanted="${wanted%%/*}"
+        if [[ -z "${ocx_rank[$room]+x}" ]]; then
+          complain "$where" "$inc" "ocx/$room/ is no room of the module"
+        elif [[ -z "${ocx_rank[$wanted]+x}" ]]; then
+          complain "$where" "$inc" "ocx/$wanted/ is no room of the module"
+        elif ((${ocx_rank[$wanted]} > ${ocx_rank[$room]})); then
+          complain "$where" "$inc" "ocx/$room/ may not take ocx/$wanted/"
+        fi
+      fi
       ;;
     platform)
       [[ "$target" == platform || "$target" == runtime ]] ||

@@ -1,23 +1,27 @@
 // The startscreen command line in process: which arguments give which command and options,
-// and which give a usage error.
+// and which give a usage error; help and version after any command; what the output files
+// may not replace; and standard output checked at the end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "host/check/CheckCommand.h"
 #include "host/commands/Cli.h"
-#include "host/commands/CommandLine.h"
+#include "host/commands/CommandTable.h"
+#include "host/commands/RunCommand.h"
+#include "host/preview/PreviewCommand.h"
+#include "host/scratch/Scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using startscreen::host::Command;
-using startscreen::host::HostEvent;
-using startscreen::host::ParseCommandLine;
-using startscreen::host::UsageError;
+using namespace startscreen::host;
 
 std::string Shown(const std::vector<std::string>& args) {
   std::string s;
@@ -27,48 +31,74 @@ std::string Shown(const std::vector<std::string>& args) {
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
-Command Parsed(const std::vector<std::string>& args) {
-  auto result = ParseCommandLine(args);
+struct Answer {
+  int status;
+  std::string out, err;
+};
+
+Answer Program(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunStartscreen(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+RunOptions ParsedRun(const std::vector<std::string>& options) {
+  std::vector<std::string> args{"some/Project/"};
+  args.insert(args.end(), options.begin(), options.end());
+  auto result = ParseCommand(RunCommandSpec(), args);
   if (const auto* usage = std::get_if<UsageError>(&result)) {
     ADD_FAILURE() << Shown(args) << ": " << usage->message;
     return {};
   }
-  return std::get<Command>(result);
+  return std::get<RunOptions>(result);
 }
 
-TEST(CommandLine, HelpAndVersionAreTheirOwnCommands) {
+TEST(CommandLine, HelpAndVersionAnswerAfterEveryCommand) {
   struct Case {
     std::vector<std::string> args;
-    Command::Action action;
     std::string opening;
   };
   const Case cases[] = {
-      {{"--help"}, Command::Action::Help, "usage: startscreen COMMAND"},
-      {{"-h"}, Command::Action::Help, "usage: startscreen COMMAND"},
-      {{"help"}, Command::Action::Help, "usage: startscreen COMMAND"},
-      {{"help", "run"}, Command::Action::Help, "usage: startscreen run PROJECT"},
-      {{"help", "check"}, Command::Action::Help, "usage: startscreen check PROJECT"},
-      {{"run", "--help"}, Command::Action::Help, "usage: startscreen run PROJECT"},
-      {{"check", "P", "--frobnicate", "-h"}, Command::Action::Help, "usage: startscreen check PROJECT"},
-      {{"--version"}, Command::Action::Version, "startscreen 2."},
+      {{"--help"}, "usage: startscreen COMMAND"},
+      {{"-h"}, "usage: startscreen COMMAND"},
+      {{"help"}, "usage: startscreen COMMAND"},
+      {{"help", "run"}, "usage: startscreen run PROJECT"},
+      {{"help", "init"}, "usage: startscreen init DIR"},
+      {{"run", "--help"}, "usage: startscreen run PROJECT"},
+      {{"check", "P", "--frobnicate", "-h"}, "usage: startscreen check PROJECT"},
+      {{"preview", "--help"}, "usage: startscreen preview PROJECT -o FILE.svg"},
+      {{"init", "x", "--help"}, "usage: startscreen init DIR"},
+      {{"keys", "--help"}, "usage: startscreen keys"},
+      {{"--version"}, "startscreen 2."},
+      {{"run", "P", "--version"}, "startscreen 2."},
+      {{"keys", "--version"}, "startscreen 2."},
+      {{"init", "--version"}, "startscreen 2."},
   };
   for (const Case& c : cases) {
-    const Command command = Parsed(c.args);
-    EXPECT_EQ(command.action, c.action) << Shown(c.args);
-    EXPECT_EQ(command.text.rfind(c.opening, 0), 0u) << Shown(c.args) << command.text;
-    if (c.action == Command::Action::Help) {
-      EXPECT_NE(command.text.find("example"), std::string::npos);
-    }
+    const Answer a = Program(c.args);
+    EXPECT_EQ(a.status, 0) << Shown(c.args) << a.err;
+    EXPECT_EQ(a.out.rfind(c.opening, 0), 0u) << Shown(c.args) << a.out;
+    EXPECT_EQ(a.err, "");
   }
-  // Each command's help names every option of the contract.
-  const Command run = Parsed({"run", "--help"});
+  // The program's help lists every command of the table, and each command's help every
+  // option of its rows, its exit statuses and examples.
+  const std::string program = Program({"--help"}).out;
+  for (const CommandRow& row : CommandTable()) {
+    EXPECT_NE(program.find("\n  " + row.name + " "), std::string::npos) << row.name;
+    const std::string help = Program({row.name, "--help"}).out;
+    for (const std::string& option : row.optionNames()) EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find("\nexit status:\n  0 "), std::string::npos) << help;
+    EXPECT_NE(help.find("\nexamples:\n  startscreen " + row.name), std::string::npos) << help;
+  }
+  // run's help names every option of the contract.
+  const std::string run = Program({"run", "--help"}).out;
   for (const char* option : {"--drive", "--module", "--screen", "--twips-per-pixel", "--window", "--text",
                              "--reject-write", "--events", "--max-seconds", "--now", "--realtime", "--user-mode",
                              "--trace", "--vars", "--show-secrets"})
-    EXPECT_NE(run.text.find(option), std::string::npos) << option;
+    EXPECT_NE(run.find(option), std::string::npos) << option;
 }
 
-TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+TEST(CommandLine, UsageErrorsSayWhatIsWrongOnOneLine) {
   struct Case {
     std::vector<std::string> args;
     std::string message;  // a part of the message
@@ -76,14 +106,20 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const Case cases[] = {
       {{}, "no command given"},
       {{"start", "P"}, "unknown command 'start'"},
+      {{"chek", "P"}, "unknown command 'chek' (did you mean check?)"},
+      {{"help", "chek"}, "unknown command 'chek' (did you mean check?)"},
       {{"run"}, "run needs a PROJECT folder"},
       {{"check"}, "check needs a PROJECT folder"},
-      {{"run", "P", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"run", "P", "--frobnicate"}, "unknown option '--frobnicate' for run (try startscreen run --help)"},
+      {{"check", "P", "--jsn", "-"}, "unknown option '--jsn' for check (did you mean --json?)"},
+      {{"run", "P", "--max-second=5"}, "(did you mean --max-seconds?)"},
       {{"run", "P", "Q"}, "more than one PROJECT given"},
       {{"run", "P", "--drive"}, "--drive needs a value"},
+      {{"run", "P", "--realtime=yes"}, "--realtime takes no value"},
       {{"run", "P", "--drive", "CC=/tmp"}, "--drive wants X=DIR"},
       {{"run", "P", "--drive", "1=/tmp"}, "--drive wants X=DIR"},
       {{"run", "P", "--module", ""}, "--module wants the path"},
+      {{"run", "P", "--module="}, "--module wants the path"},
       {{"run", "P", "--screen", "1280"}, "--screen wants WxH"},
       {{"run", "P", "--screen", "axb"}, "--screen wants WxH"},
       {{"run", "P", "--screen", "1280.5x1024"}, "--screen wants WxH"},
@@ -105,10 +141,18 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"run", "P", "--max-seconds", "-inf"}, "--max-seconds wants"},
       {{"run", "P", "--max-seconds", "1e300"}, "--max-seconds wants"},
       {{"run", "P", "--max-seconds", "0x10"}, "--max-seconds wants"},
+      {{"run", "P", "--max-seconds", "-1"}, "--max-seconds wants a number of seconds from 0 to 86400"},
+      // Every duration has the range of --max-seconds: a day.
+      {{"run", "P", "--max-seconds", "86400.001"}, "--max-seconds wants"},
+      {{"run", "P", "--events", "wait:86400001"}, "bad wait 'wait:86400001' (want milliseconds from 0 to 86400000)"},
+      {{"preview", "P", "-o", "p.svg", "--at", "86400001"}, "--at wants milliseconds from 0 to 86400000"},
+      {{"preview", "P", "-o", "p.svg", "--at", "99999999999"}, "--at wants milliseconds"},
+      {{"run", "P", "--events", "tick:TimerLogo*1000001"}, "bad tick count"},
       {{"run", "P", "--text", "=x"}, "--text wants KEY=TEXT"},
       {{"run", "P", "--text", "standard.15001=\xE2\x82\xAC\xE2\x88\x9E"}, "Windows-1252 cannot carry"},
       {{"run", "P", "--events", "show,jump"}, "unknown event 'jump'"},
       {{"run", "P", "--events", "click:Nowhere"}, "unknown click target 'Nowhere'"},
+      {{"run", "P", "--events", "click:Logoo"}, "(did you mean Logo?)"},
       {{"run", "P", "--events", "tick:TimerFast"}, "unknown timer 'TimerFast'"},
       {{"run", "P", "--events", "tick:TimerLogo*x"}, "bad tick count"},
       {{"run", "P", "--events", "tick:TimerLogo*4294967297"}, "bad tick count"},
@@ -119,7 +163,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"run", "P", "--events", "show:1"}, "takes no argument"},
       {{"run", "P", "--events", "click"}, "needs an argument"},
       {{"run", "P", "--events", "terminate,show"}, "no event may follow terminate"},
-      {{"run", "P", "--max-seconds", "-1"}, "--max-seconds wants a number"},
       {{"run", "P", "--now", "2010-02-30 10:00:00"}, "--now wants"},
       {{"run", "P", "--now", "yesterday"}, "--now wants"},
       {{"run", "P", "--now", "2010-03-07 09:05:03", "--realtime"}, "exclude each other"},
@@ -128,106 +171,129 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"check", "P", "--vars", "out", "--json", "out"}, "--vars and --json name the same file"},
       {{"check", "P", "--json", "-", "--trace", "-"}, "--trace and --json name the same file"},
       {{"check", "P", "--json", ""}, "--json wants a file"},
-      {{"run", "P", "--json", "out"}, "--json is an option of check"},
+      {{"run", "P", "--json", "out"}, "--json is an option of check, not of run"},
       {{"run", "P", "--run-programs"}, "--run-programs is an option of check"},
       {{"run", "P", "--screenshot", "window.bmp"}, "--screenshot needs --container"},
-      {{"check", "P", "--container"}, "--container is an option of run"},
-      {{"preview", "P", "-o", "p.svg", "--events", "show"}, "--events does not apply to preview"},
+      {{"check", "P", "--container"}, "--container is an option of run, not of check"},
+      {{"preview", "P", "-o", "p.svg", "--events", "show"}, "--events is an option of run and check, not of preview"},
       {{"preview", "P"}, "preview needs -o FILE.svg"},
-      {{"preview", "P", "-o", "p.svg", "--resolution", "640"}, "--resolution wants 1280, 1024, 800 or all"},
+      {{"preview", "P", "-o", "p.svg", "--resolution", "640"}, "--resolution wants a resolution class (1280, 1024 or 800) or all"},
+      {{"init"}, "init needs a folder"},
+      {{"init", "a", "b"}, "init takes one folder"},
+      {{"init", "x", "--machines", "6"}, "a project has 1 to 5 machines"},
+      {{"init", "x", "--machines"}, "--machines needs a value"},
+      {{"init", "x", "--resolution", "1000"}, "a resolution of 1280, 1024 or 800"},
+      {{"keys", "--format", "xml"}, "--format is markdown or json"},
+      {{"keys", "extra"}, "keys takes no operand"},
   };
   for (const Case& c : cases) {
-    auto result = ParseCommandLine(c.args);
-    const auto* usage = std::get_if<UsageError>(&result);
-    ASSERT_NE(usage, nullptr) << Shown(c.args);
-    EXPECT_NE(usage->message.find(c.message), std::string::npos) << Shown(c.args) << ": " << usage->message;
-    EXPECT_EQ(usage->message.find('\n'), std::string::npos) << usage->message;
+    const Answer a = Program(c.args);
+    EXPECT_EQ(a.status, 2) << Shown(c.args);
+    EXPECT_EQ(a.out, "") << Shown(c.args);
+    EXPECT_EQ(a.err.rfind("startscreen: ", 0), 0u) << Shown(c.args) << a.err;
+    EXPECT_NE(a.err.find(c.message), std::string::npos) << Shown(c.args) << ": " << a.err;
+    EXPECT_EQ(a.err.find('\n'), a.err.size() - 1) << a.err;
+  }
+  // A PROJECT that is no folder is a usage error too, and after "--" an argument that looks
+  // like an option is an operand.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"run", (fs::temp_directory_path() / "startscreen-no-such-folder").string()},
+        std::vector<std::string>{"check", "--", "--help"}}) {
+    const Answer a = Program(args);
+    EXPECT_EQ(a.status, 2) << Shown(args);
+    EXPECT_NE(a.err.find("' is not a folder"), std::string::npos) << a.err;
   }
 }
 
 TEST(CommandLine, OptionsReachTheHostOptions) {
   struct Case {
     std::vector<std::string> options;
-    std::function<void(const Command&)> check;
+    std::function<void(const RunOptions&)> check;
   };
   const std::string project = Absolute("some/Project");
   const Case cases[] = {
-      {{}, [&](const Command& c) {
-         EXPECT_EQ(c.action, Command::Action::Run);
-         EXPECT_EQ(c.options.project, project);
-         EXPECT_EQ(c.options.drives.at('C'), (fs::path(project) / "drive-c").string());
-         EXPECT_EQ(c.options.modulePath, (fs::path(project) / "Bin" / "StartScreen.ocx").string());
-         EXPECT_EQ(c.options.screenWidth, 1280);
-         EXPECT_EQ(c.options.screenHeight, 1024);
-         EXPECT_EQ(c.options.twipsPerPixel, 15.0f);
-         EXPECT_FALSE(c.events);
-         EXPECT_EQ(c.maxMs, 60000);
-         EXPECT_TRUE(c.options.userMode);
-         EXPECT_FALSE(c.options.realtime);
-         EXPECT_FALSE(c.options.showSecrets);
-         EXPECT_FALSE(c.options.now);
+      {{}, [&](const RunOptions& c) {
+         const HostOptions& o = c.start.host;
+         EXPECT_EQ(o.project, project);
+         EXPECT_EQ(o.drives.at('C'), (fs::path(project) / "drive-c").string());
+         EXPECT_EQ(o.modulePath, (fs::path(project) / "Bin" / "StartScreen.ocx").string());
+         EXPECT_EQ(o.screenWidth, 1280);
+         EXPECT_EQ(o.screenHeight, 1024);
+         EXPECT_EQ(o.twipsPerPixel, 15.0f);
+         EXPECT_FALSE(c.recorded.events);
+         EXPECT_EQ(c.recorded.maxMs, 60000);
+         EXPECT_TRUE(o.userMode);
+         EXPECT_FALSE(o.realtime);
+         EXPECT_FALSE(o.showSecrets);
+         EXPECT_FALSE(o.now);
        }},
-      {{"--drive", "c=panel/c", "--drive", "D=panel/d"}, [&](const Command& c) {
-         EXPECT_EQ(c.options.drives.at('C'), Absolute("panel/c"));
-         EXPECT_EQ(c.options.drives.at('D'), Absolute("panel/d"));
+      {{"--drive", "c=panel/c", "--drive=D=panel/d"}, [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.drives.at('C'), Absolute("panel/c"));
+         EXPECT_EQ(c.start.host.drives.at('D'), Absolute("panel/d"));
        }},
-      {{"--module", "elsewhere/Bin/Visu.ocx"}, [&](const Command& c) {
-         EXPECT_EQ(c.options.modulePath, Absolute("elsewhere/Bin/Visu.ocx"));
+      {{"--module", "elsewhere/Bin/Visu.ocx"}, [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.modulePath, Absolute("elsewhere/Bin/Visu.ocx"));
+         EXPECT_TRUE(c.start.moduleGiven);
        }},
-      {{"--screen", "100000x1", "--max-seconds", "1000000000", "--events", "resize:1e9x1e9"}, [&](const Command& c) {
-         EXPECT_EQ(c.options.screenWidth, 100000);
-         EXPECT_EQ(c.maxMs, 1'000'000'000'000);
-         EXPECT_EQ(c.events->at(0).width, 1e9f);
+      {{"--screen", "100000x1", "--max-seconds", "86400", "--events", "resize:1e9x1e9,wait:86400000"},
+       [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.screenWidth, 100000);
+         EXPECT_EQ(c.recorded.maxMs, 86'400'000);
+         EXPECT_EQ(c.recorded.events->at(0).width, 1e9f);
+         EXPECT_EQ(c.recorded.events->at(1).number, 86'400'000);
        }},
-      {{"--screen", "1600X1200", "--twips-per-pixel", "12.5"}, [&](const Command& c) {
-         EXPECT_EQ(c.options.screenWidth, 1600);
-         EXPECT_EQ(c.options.screenHeight, 1200);
-         EXPECT_EQ(c.options.twipsPerPixel, 12.5f);
+      {{"--screen=1600X1200", "--twips-per-pixel", "12.5"}, [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.screenWidth, 1600);
+         EXPECT_EQ(c.start.host.screenHeight, 1200);
+         EXPECT_EQ(c.start.host.twipsPerPixel, 12.5f);
        }},
       {{"--window", "DataInterFace", "--window", "Rtwebbrowser", "--reject-write", "parameter<.x>"},
-       [&](const Command& c) {
-         EXPECT_EQ(c.options.windows, (std::vector<std::string>{"DataInterFace", "Rtwebbrowser"}));
-         EXPECT_EQ(c.options.rejectWrites.count("parameter<.x>"), 1u);
+       [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.windows, (std::vector<std::string>{"DataInterFace", "Rtwebbrowser"}));
+         EXPECT_EQ(c.start.host.rejectWrites.count("parameter<.x>"), 1u);
        }},
-      {{"--text", "standard.15001=Bildschirm zu kl\xC3\xA4in: a=b"}, [&](const Command& c) {
-         EXPECT_EQ(c.options.texts.at("standard.15001"), "Bildschirm zu kl\xC3\xA4in: a=b");
+      {{"--text", "standard.15001=Bildschirm zu kl\xC3\xA4in: a=b"}, [&](const RunOptions& c) {
+         EXPECT_EQ(c.start.host.texts.at("standard.15001"), "Bildschirm zu kl\xC3\xA4in: a=b");
        }},
-      {{"--max-seconds", "1.5", "--now", "2010-03-07 09:05:03", "--user-mode", "false", "--show-secrets"},
-       [&](const Command& c) {
-         EXPECT_EQ(c.maxMs, 1500);
-         ASSERT_TRUE(c.options.now);
-         EXPECT_EQ(c.options.now->year, 2010);
-         EXPECT_EQ(c.options.now->second, 3);
-         EXPECT_FALSE(c.options.userMode);
-         EXPECT_TRUE(c.options.showSecrets);
+      {{"--max-seconds=1.5", "--now", "2010-03-07 09:05:03", "--user-mode", "false", "--show-secrets"},
+       [&](const RunOptions& c) {
+         EXPECT_EQ(c.recorded.maxMs, 1500);
+         ASSERT_TRUE(c.start.host.now);
+         EXPECT_EQ(c.start.host.now->year, 2010);
+         EXPECT_EQ(c.start.host.now->second, 3);
+         EXPECT_FALSE(c.start.host.userMode);
+         EXPECT_TRUE(c.start.userModeGiven);
+         EXPECT_TRUE(c.start.host.showSecrets);
        }},
-      {{"--realtime", "--user-mode", "0", "--trace", "-", "--vars", "v.json"}, [&](const Command& c) {
-         EXPECT_TRUE(c.options.realtime);
-         EXPECT_FALSE(c.options.userMode);
-         EXPECT_EQ(c.traceFile, "-");
-         EXPECT_EQ(c.varsFile, "v.json");
+      {{"--realtime", "--user-mode", "0", "--trace", "-", "--vars=v.json"}, [&](const RunOptions& c) {
+         EXPECT_TRUE(c.start.host.realtime);
+         EXPECT_FALSE(c.start.host.userMode);
+         EXPECT_EQ(c.recorded.traceFile, "-");
+         EXPECT_EQ(c.recorded.varsFile, "v.json");
        }},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> args{"run", "some/Project/"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    c.check(Parsed(args));
-  }
-  const Command check = Parsed({"check", "some/Project"});
-  EXPECT_EQ(check.action, Command::Action::Check);
-  EXPECT_FALSE(check.runPrograms);
-  EXPECT_EQ(check.jsonFile, "");
-  const Command full = Parsed({"check", "some/Project", "--run-programs", "--json", "-"});
-  EXPECT_TRUE(full.runPrograms);
-  EXPECT_EQ(full.jsonFile, "-");
+  for (const Case& c : cases) c.check(ParsedRun(c.options));
+  // After "--" every argument is an operand, also one that begins with "-".
+  auto dashed = ParseCommand(RunCommandSpec(), {"--trace", "-", "--", "-project"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(dashed));
+  EXPECT_EQ(std::get<RunOptions>(dashed).start.host.project, Absolute("-project"));
+
+  auto check = ParseCommand(CheckCommandSpec(), {"some/Project"});
+  ASSERT_TRUE(std::holds_alternative<CheckOptions>(check));
+  EXPECT_FALSE(std::get<CheckOptions>(check).runPrograms);
+  EXPECT_EQ(std::get<CheckOptions>(check).jsonFile, "");
+  auto full = ParseCommand(CheckCommandSpec(), {"some/Project", "--run-programs", "--json=-"});
+  ASSERT_TRUE(std::holds_alternative<CheckOptions>(full));
+  EXPECT_TRUE(std::get<CheckOptions>(full).runPrograms);
+  EXPECT_EQ(std::get<CheckOptions>(full).jsonFile, "-");
 }
 
 TEST(CommandLine, EventsKeepTheirOrderAndArguments) {
-  const Command c = Parsed({"run", "P", "--events",
-                            "show,click:Logo,tick:TimerN\xC3\xA4" "chstesBild*3,tick:TimerLogo,wait:500,"
-                            "resize:9600x7680,state,terminate"});
-  ASSERT_TRUE(c.events);
-  const std::vector<HostEvent>& e = *c.events;
+  const RunOptions c = ParsedRun({"--events",
+                                  "show,click:Logo,tick:TimerN\xC3\xA4" "chstesBild*3,tick:TimerLogo,wait:500,"
+                                  "resize:9600x7680,state,terminate"});
+  ASSERT_TRUE(c.recorded.events);
+  const std::vector<HostEvent>& e = *c.recorded.events;
   ASSERT_EQ(e.size(), 8u);
   EXPECT_EQ(e[0].kind, HostEvent::Kind::Show);
   EXPECT_EQ(e[1].kind, HostEvent::Kind::Click);
@@ -244,27 +310,81 @@ TEST(CommandLine, EventsKeepTheirOrderAndArguments) {
   EXPECT_EQ(e[6].kind, HostEvent::Kind::State);
   EXPECT_EQ(e[7].kind, HostEvent::Kind::Terminate);
   // A later list replaces an earlier one.
-  EXPECT_EQ(Parsed({"run", "P", "--events", "show,state", "--events", "state"}).events->size(), 1u);
+  EXPECT_EQ(ParsedRun({"--events", "show,state", "--events", "state"}).recorded.events->size(), 1u);
 }
 
-// The program's own answer to a usage error: one line on standard error, nothing on standard
-// output, status 2; a PROJECT that is no folder is one too.
-TEST(CommandLine, TheProgramAnswersAUsageErrorWithOneLineAndStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"run", "P", "--frobnicate"},
-      {"run", (fs::temp_directory_path() / "startscreen-no-such-folder").string()},
+// check and preview leave the project as it is: an output that would land in the project or a
+// drive folder is refused, however its path reaches there; run may write there.
+TEST(CommandLine, CheckAndPreviewRefuseAnOutputInsideTheProjectOrADriveFolder) {
+  ScratchFolder scratch("startscreen-outputs-test-");
+  const fs::path root = scratch.path(), project = root / "P", drive = root / "panel-c";
+  fs::create_directories(project / "Parameter");
+  fs::create_directories(drive);
+  std::ofstream(project / "Parameter" / "Info.ini") << "[General]\n";
+  const std::string p = project.string(), d = "C=" + drive.string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* refused;  // the option named in the message; nullptr: accepted
   };
-  for (const auto& args : cases) {
-    std::ostringstream out, err;
-    EXPECT_EQ(startscreen::host::RunStartscreen(args, out, err), 2) << Shown(args);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str().rfind("startscreen: ", 0), 0u) << err.str();
-    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
+  std::vector<Case> cases = {
+      {{"check", p, "--json", (project / "PicChange.Log").string()}, "--json"},
+      {{"check", p, "--report", (project / "Parameter" / "Info.ini").string()}, "--report"},
+      {{"check", p, "--trace", (root / "P" / ".." / "P" / "trace.jsonl").string()}, "--trace"},
+      {{"check", p, "--drive", d, "--json", (drive / "KelmarPresets.ini").string()}, "--json"},
+      {{"check", p, "--json", (project / "drive-c" / "new" / "x.json").string()}, "--json"},
+      {{"preview", p, "-o", (project / "Parameter" / "Program.ini").string()}, "-o"},
+      {{"check", p, "--json", (root / "report.json").string(), "--trace", "-"}, nullptr},
+      {{"check", p, "--json", (root / "Pother" / "report.json").string()}, nullptr},
+      {{"preview", p, "-o", (root / "p.svg").string()}, nullptr},
+      {{"run", p, "--trace", (project / "trace.jsonl").string()}, nullptr},
+  };
+  // Through links, where the file system has them.
+  std::error_code folderLink, fileLink;
+  fs::create_directory_symlink(project, root / "link-to-P", folderLink);
+  fs::create_symlink(project / "Parameter" / "Info.ini", root / "info-link.ini", fileLink);
+  if (!folderLink) {
+    cases.push_back({{"check", p, "--vars", (root / "link-to-P" / "vars.json").string()}, "--vars"});
+    cases.push_back({{"preview", p, "--output", (root / "link-to-P" / "p.svg").string()}, "-o"});
   }
-  std::ostringstream out, err;
-  EXPECT_EQ(startscreen::host::RunStartscreen({"--version"}, out, err), 0);
-  EXPECT_EQ(out.str().rfind("startscreen ", 0), 0u);
+  if (!fileLink) cases.push_back({{"check", p, "--json", (root / "info-link.ini").string()}, "--json"});
+  for (const Case& c : cases) {
+    const std::vector<std::string> rest(c.args.begin() + 1, c.args.end());
+    // Parsing alone: the accepted ones would run the start.
+    std::string message;
+    if (c.args[0] == "check") {
+      auto r = ParseCommand(CheckCommandSpec(), rest);
+      if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
+    } else if (c.args[0] == "preview") {
+      auto r = ParseCommand(PreviewCommandSpec(), rest);
+      if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
+    } else {
+      auto r = ParseCommand(RunCommandSpec(), rest);
+      if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
+    }
+    if (c.refused) {
+      EXPECT_EQ(message.rfind(std::string(c.refused) + " '", 0), 0u) << Shown(c.args) << message;
+      EXPECT_NE(message.find("lies inside"), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(message, "") << Shown(c.args);
+    }
+  }
+  EXPECT_FALSE(fs::exists(project / "PicChange.Log"));
+}
+
+// Standard output that takes nothing (a full disk, a closed file) fails the command with
+// status 2 and says so, whatever the command.
+TEST(CommandLine, OutputThatCannotBeWrittenFailsTheCommand) {
+  struct Refusing : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } refusing;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+        std::vector<std::string>{"keys", "--help"}, std::vector<std::string>{"keys", "--format", "json"}}) {
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(RunStartscreen(args, out, err), 2) << Shown(args);
+    EXPECT_EQ(err.str(), "startscreen: cannot write to standard output\n") << Shown(args);
+  }
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ class CompanionFixture : public ::testing::Test {
     startscreen::Module& m = host->module();
     Procedure proc(m, "UserControl_Show");
     StartRun run(host->control(), proc);
-    proc.Step([&] { startscreen::OpenIni(m, "Parameter\\Program.ini", true, true); });
+    proc.Step([&] { startscreen::OpenIni(m, "Parameter\\Program.ini", startscreen::IniPath::InProject,
+                                        startscreen::IfMissing::Report); });
     startscreen::StartDocumentationProgram(run);
     startscreen::WriteFphFlag(run);
     startscreen::StartDataInterface(run);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/check/Diagnostics.h"
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace startscreen::host;
 using Class = Diagnostic::Class;
 
 const ProjectKeys& Known() {
-  static const ProjectKeys files = CollectProjectKeys();
+  static const ProjectKeys& files = CollectProjectKeys();
   return files;
 }
 

@@ -29,15 +29,15 @@ TEST(EntryObserver, EachReadAndWriteIsToldWithTheProcedureThatAsked) {
   m.entryObserver = &recorder;
   {
     Procedure caller(m, "UserControl_Show");
-    OpenIni(m, "Parameter\\Program.ini", true, false);
-    EXPECT_EQ(InputIniInteger(m, "Project", "NumberOfMachines", true), 2);
-    InputIniBoolean(m, "Project", "RTStudio", false);
+    OpenIni(m, "Parameter\\Program.ini", IniPath::InProject, IfMissing::Pass);
+    EXPECT_EQ(InputIniInteger(m, "Project", "NumberOfMachines", IfMissing::Report), 2);
+    InputIniBoolean(m, "Project", "RTStudio", IfMissing::Pass);
     OutputIni(m, Variant::I2(1), "Project", "BrekkaSymAlt");
     {
       Procedure inner(m, "Inner");
-      LoadIniString(m, "ServicePack", "SPIndex", "C:\\InstallSP.ini", false, false);
+      LoadIniString(m, "ServicePack", "SPIndex", "C:\\InstallSP.ini", IniPath::AsWritten, IfMissing::Pass);
     }
-    SaveIni(m, Variant::String("x"), "General", "StartTime", "Parameter\\Info.ini", true);
+    SaveIni(m, Variant::String("x"), "General", "StartTime", "Parameter\\Info.ini", IniPath::InProject);
   }
   EXPECT_EQ(m.innermostProcedure, nullptr);
   ASSERT_EQ(recorder.seen.size(), 5u);

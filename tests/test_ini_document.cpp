@@ -41,9 +41,11 @@ class IniDocumentTest : public ::testing::Test {
   std::string Path() const { return (project.project / "Parameter" / "Program.ini").string(); }
   void File(const std::string& bytes) { project.Write("Parameter/Program.ini", bytes); }
   std::string FileBytes() const { return TempProject::Read(Path()); }
-  bool Open(bool report = true) { return OpenIni(m(), "Parameter\\Program.ini", true, report); }
+  bool Open(IfMissing ifMissing = IfMissing::Report) {
+    return OpenIni(m(), "Parameter\\Program.ini", IniPath::InProject, ifMissing);
+  }
   // The path of the file as the document names it in its messages.
-  std::string IniPath() const { return host->projectRoot() + "Parameter\\Program.ini"; }
+  std::string NamedPath() const { return host->projectRoot() + "Parameter\\Program.ini"; }
 
   // Runs a call as one step of the start sequence, which reports what reaches it.
   template <class F>
@@ -61,7 +63,7 @@ class IniDocumentTest : public ::testing::Test {
     return out;
   }
   std::string Find(const std::string& section, const std::string& key) {
-    return FindeIniEintrag(m(), section, key, false);
+    return FindeIniEintrag(m(), section, key, IfMissing::Pass);
   }
 
   TempProject project;
@@ -133,8 +135,8 @@ TEST_F(IniDocumentTest, CrLfCrAndLfEachEndALine) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(doc().IniSectionCount, 1);
     EXPECT_EQ(doc().IniEntryCount, 2);
-    EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", false), 2);
-    EXPECT_TRUE(InputIniBoolean(m(), "Project", "RTStudio", false));
+    EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", IfMissing::Pass), 2);
+    EXPECT_TRUE(InputIniBoolean(m(), "Project", "RTStudio", IfMissing::Pass));
     CloseIni(m());
   }
 }
@@ -148,16 +150,16 @@ TEST_F(IniDocumentTest, NamesMatchByWindows1252UpperCase) {
 TEST_F(IniDocumentTest, AMissingEntryShowsItsMessageOnlyWhenAsked) {
   File(TempProject::CrLf({"[First]", "a=1", "[Second]", "Wanted=2"}));
   ASSERT_TRUE(Open());
-  EXPECT_EQ(FindeIniEintrag(m(), "First", "Wanted", false), "");
+  EXPECT_EQ(FindeIniEintrag(m(), "First", "Wanted", IfMissing::Pass), "");
   EXPECT_TRUE(host->messageBoxes().empty());
-  EXPECT_EQ(FindeIniEintrag(m(), "First", "Wanted", true), "");
-  EXPECT_EQ(InputIniInteger(m(), "Nowhere", "Key", true), -1);
-  EXPECT_EQ(InputIniString(m(), "First", "b", false), "");
-  EXPECT_FALSE(InputIniBoolean(m(), "First", "b", true));
+  EXPECT_EQ(FindeIniEintrag(m(), "First", "Wanted", IfMissing::Report), "");
+  EXPECT_EQ(InputIniInteger(m(), "Nowhere", "Key", IfMissing::Report), -1);
+  EXPECT_EQ(InputIniString(m(), "First", "b", IfMissing::Pass), "");
+  EXPECT_FALSE(InputIniBoolean(m(), "First", "b", IfMissing::Report));
   const std::vector<std::string> expected = {
-      "Section [First] or Entry 'Wanted' in file '" + IniPath() + "' not found",
-      "Section [Nowhere] or Entry 'Key' in file '" + IniPath() + "' not found",
-      "Section [First] or Entry 'b' in file '" + IniPath() + "' not found",
+      "Section [First] or Entry 'Wanted' in file '" + NamedPath() + "' not found",
+      "Section [Nowhere] or Entry 'Key' in file '" + NamedPath() + "' not found",
+      "Section [First] or Entry 'b' in file '" + NamedPath() + "' not found",
   };
   EXPECT_EQ(host->messageBoxes(), expected);
   EXPECT_TRUE(Reports().empty());
@@ -170,10 +172,10 @@ TEST_F(IniDocumentTest, IntegerReader) {
   struct Case { const char* key; int16_t value; };
   const Case cases[] = {{"Empty", -1}, {"Missing", -1}, {"Letter", 0}, {"Trailing", 12}, {"Half", 2},
                         {"UpHalf", 4},  {"Negative", -7}, {"Blanks", 12}, {"Hex", 31}, {"Min", -32768}};
-  for (const Case& c : cases) EXPECT_EQ(InputIniInteger(m(), "N", c.key, false), c.value) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(InputIniInteger(m(), "N", c.key, IfMissing::Pass), c.value) << c.key;
   EXPECT_TRUE(Reports().empty());
 
-  EXPECT_EQ(InputIniInteger(m(), "N", "Big", false), 0);
+  EXPECT_EQ(InputIniInteger(m(), "N", "Big", IfMissing::Pass), 0);
   EXPECT_EQ(Reports(), (std::vector<Report>{{6, "InputIniInteger"}}));
 }
 
@@ -181,10 +183,10 @@ TEST_F(IniDocumentTest, BooleanAndStringReaders) {
   File(TempProject::CrLf({"[B]", "a=TRUE", "b=true", "c=tRuE", "d=1", "e=-1", "f=yes", "g= TRUE",
                           "h=", "s=  padded  "}));
   ASSERT_TRUE(Open());
-  for (const char* key : {"a", "b", "c"}) EXPECT_TRUE(InputIniBoolean(m(), "B", key, false)) << key;
+  for (const char* key : {"a", "b", "c"}) EXPECT_TRUE(InputIniBoolean(m(), "B", key, IfMissing::Pass)) << key;
   for (const char* key : {"d", "e", "f", "g", "h", "missing"})
-    EXPECT_FALSE(InputIniBoolean(m(), "B", key, false)) << key;
-  EXPECT_EQ(InputIniString(m(), "B", "s", false), "  padded  ");
+    EXPECT_FALSE(InputIniBoolean(m(), "B", key, IfMissing::Pass)) << key;
+  EXPECT_EQ(InputIniString(m(), "B", "s", IfMissing::Pass), "  padded  ");
 }
 
 // --- Changing and writing back --------------------------------------------------------------
@@ -334,7 +336,7 @@ TEST_F(IniDocumentTest, TheDemosProgramIniComesBackWithOnlyTheChangedValue) {
     SCOPED_TRACE(c.name);
     File(c.bytes);
     ASSERT_TRUE(Open());
-    EXPECT_EQ(InputIniString(m(), "Machine2", "MachineName", false), "FM2");
+    EXPECT_EQ(InputIniString(m(), "Machine2", "MachineName", IfMissing::Pass), "FM2");
     OutputIni(m(), Variant::I2(1), "Project", "BrekkaSymAlt");
     CloseIni(m());
     EXPECT_EQ(FileBytes(), Replaced(c.bytes, std::string("BrekkaSymAlt=0") + c.end, std::string("BrekkaSymAlt=1") + c.end));
@@ -349,7 +351,7 @@ TEST_F(IniDocumentTest, CloseWithoutAChangeWritesNothingAndTheReadersStillWork) 
   EXPECT_EQ(FileBytes(), bytes);
   EXPECT_EQ(faulty.Calls(Op::ReplaceFile), 0);
   EXPECT_FALSE(doc().IniOpen);
-  EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", false), 2);
+  EXPECT_EQ(InputIniInteger(m(), "Project", "NumberOfMachines", IfMissing::Pass), 2);
 
   // A second CloseIni on a closed, changed document writes nothing either.
   OutputIni(m(), Variant::I2(3), "Project", "NumberOfMachines");
@@ -358,10 +360,10 @@ TEST_F(IniDocumentTest, CloseWithoutAChangeWritesNothingAndTheReadersStillWork) 
 }
 
 TEST_F(IniDocumentTest, AMissingFileIsCreatedWithWhatWasAdded) {
-  EXPECT_FALSE(Open(true));
-  EXPECT_EQ(host->messageBoxes(), (std::vector<std::string>{"File '" + IniPath() + "' not found"}));
+  EXPECT_FALSE(Open(IfMissing::Report));
+  EXPECT_EQ(host->messageBoxes(), (std::vector<std::string>{"File '" + NamedPath() + "' not found"}));
   EXPECT_TRUE(doc().IniOpen);
-  EXPECT_FALSE(Open(false));  // refused: the document is open
+  EXPECT_FALSE(Open(IfMissing::Pass));  // refused: the document is open
 
   OutputIni(m(), Variant::Bool(true), "Project", "WithLineDisplay");
   CloseIni(m());
@@ -376,8 +378,8 @@ TEST_F(IniDocumentTest, ALoadWhileOpenLeavesTheOpenDocumentAsItWas) {
   ASSERT_TRUE(Open());
   OutputIni(m(), Variant::I2(2), "A", "b");
 
-  EXPECT_FALSE(OpenIni(m(), "Parameter\\Other.ini", true, true));
-  EXPECT_EQ(doc().IniFile, IniPath());
+  EXPECT_FALSE(OpenIni(m(), "Parameter\\Other.ini", IniPath::InProject, IfMissing::Report));
+  EXPECT_EQ(doc().IniFile, NamedPath());
   EXPECT_EQ(Find("A", "a"), "1");
   EXPECT_EQ(Find("Other", "o"), "");
   EXPECT_TRUE(doc().IniModified);
@@ -413,8 +415,8 @@ TEST_F(IniDocumentTest, AFileThatCouldNotBeReadIsNeverReplaced) {
   const std::string bytes = TempProject::CrLf({"[A]", "a=1", "b=2"});
   File(bytes);
   faulty.FailAt(Op::ReadFile, 1, ErrorCode::PermissionDenied);
-  EXPECT_FALSE(Open(true));
-  EXPECT_EQ(host->messageBoxes(), (std::vector<std::string>{"File '" + IniPath() + "' not found"}));
+  EXPECT_FALSE(Open(IfMissing::Report));
+  EXPECT_EQ(host->messageBoxes(), (std::vector<std::string>{"File '" + NamedPath() + "' not found"}));
   OutputIni(m(), Variant::I2(5), "A", "a");
 
   EXPECT_FALSE(AsCaller([&] { CloseIni(m()); }));
@@ -461,7 +463,7 @@ TEST_F(IniDocumentTest, BadFilesAreReportedByTheCallerAndWhatWasReadStaysUsable)
     File(c.bytes);
     Procedure caller(module, "UserControl_Show");
     bool loaded = false;
-    const bool completed = caller.Step([&] { loaded = OpenIni(module, "Parameter\\Program.ini", true, true); });
+    const bool completed = caller.Step([&] { loaded = OpenIni(module, "Parameter\\Program.ini", IniPath::InProject, IfMissing::Report); });
     const auto reports = fresh.trace().Of("error_report");
     if (c.failure == 0) {
       EXPECT_TRUE(completed);
@@ -479,7 +481,7 @@ TEST_F(IniDocumentTest, BadFilesAreReportedByTheCallerAndWhatWasReadStaysUsable)
     EXPECT_LE(module.ini.IniSectionCount, IniDocument::kMaxSections);
     EXPECT_LE(module.ini.IniEntryCount, IniDocument::kMaxEntries);
     // What was read answers look-ups, and a change and a write-back stay inside the tables.
-    FindeIniEintrag(module, "S1000", "k", false);
+    FindeIniEintrag(module, "S1000", "k", IfMissing::Pass);
     OutputIni(module, Variant::I2(1), "S1", "k");
     OutputIni(module, Variant::I2(1), "Fresh", "k");
     Procedure closing(module, "UserControl_Show");
@@ -493,7 +495,7 @@ TEST_F(IniDocumentTest, BadFilesAreReportedByTheCallerAndWhatWasReadStaysUsable)
 TEST_F(IniDocumentTest, TablesStopAtTheirLimitsAndStayConsistent) {
   File("[E]\r\n" + Numbered("k#=#", 10000));
   ASSERT_TRUE(Open());
-  EXPECT_EQ(InputIniInteger(m(), "E", "k10000", false), 10000);
+  EXPECT_EQ(InputIniInteger(m(), "E", "k10000", IfMissing::Pass), 10000);
   EXPECT_EQ(doc().IniEntryCount, 10000);
   OutputIni(m(), Variant::I2(1), "E", "more");
   OutputIni(m(), Variant::I2(1), "Other", "k");

@@ -17,7 +17,7 @@ TEST(Json, ObjectsKeepTheirOrderAndEscapeTheirTexts) {
 }
 
 // Whatever bytes a text holds, the output is valid UTF-8 JSON: well-formed sequences pass,
-// every other byte becomes U+FFFD.
+// every other byte becomes U+FFFD, and controls and non-characters are escaped.
 TEST(Json, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   const std::string r = "\xEF\xBF\xBD";
   struct Case {
@@ -36,7 +36,13 @@ TEST(Json, BytesThatAreNotUtf8BecomeReplacementCharacters) {
       {"\xF4\x90\x80\x80", r + r + r + r},        // past U+10FFFF
       {"\xF5\xFF", r + r},
       {"\xEF\xBF\xBD", r},                       // U+FFFD itself
-      {"\x7F", "\x7F"},
+      // Characters that may not stand as they are in a file others read: escaped, so that
+      // they come back as they were.
+      {"\x7F", "\\u007f"},                                       // DEL
+      {"\xC2\x85 \xC2\x9F", "\\u0085 \\u009f"},                   // C1 controls
+      {"\xEF\xBF\xBE\xEF\xB7\x90", "\\ufffe\\ufdd0"},             // non-characters
+      {"\xF0\x9F\xBF\xBF", "\\ud83f\\udfff"},                     // U+1FFFF, as a surrogate pair
+      {"\xC2\xA0\xEF\xB7\xB0", "\xC2\xA0\xEF\xB7\xB0"},           // U+00A0 and U+FDF0 are characters
   };
   for (const Case& c : cases) {
     Json o = Json::Object();

@@ -147,6 +147,15 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenGivesStatusTwo) {
     EXPECT_EQ(r.status, 2) << command << " " << option;
     EXPECT_EQ(r.err, std::string("startscreen: ") + message + "\n");
   }
+  // Nor does standard output that takes nothing, whatever the command wrote there.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"run", "--help"},
+        std::vector<std::string>{"run", project, "--now", kNow}, std::vector<std::string>{"check", project, "--now", kNow},
+        std::vector<std::string>{"keys"}, std::vector<std::string>{"init", (root_ / "new").string()}}) {
+    const Result r = startscreen::testing::RunProgram(STARTSCREEN_BINARY, args, root_, "/dev/full");
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("startscreen: cannot write to standard output\n"), std::string::npos) << args[0] << r.err;
+  }
 }
 
 // --- run

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/InitProject.h"
+#include "config/KeyFacts.h"
+#include "host/init/InitProject.h"
 #include "host/scratch/Scratch.h"
+#include "module/ResolutionClasses.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -58,6 +60,23 @@ TEST_F(Completion, OffersValuesWhereTheSetIsFixed) {
   EXPECT_EQ(Complete("startscreen init x --resolution 1"), (std::vector<std::string>{"1280", "1024"}));
   EXPECT_EQ(Complete("startscreen preview x --resolution a"), std::vector<std::string>{"all"});
   EXPECT_TRUE(Complete("startscreen init x --resolution a").empty());
+  // After --name= the value completes the same way; bash then shows the part after "=".
+  EXPECT_EQ(Complete("startscreen keys --format=j"), std::vector<std::string>{"json"});
+  EXPECT_EQ(Complete("startscreen run x --user-mode=t"), std::vector<std::string>{"true"});
+}
+
+// The sets the completion offers are the core's own: the resolution classes and the machines
+// a project can have.
+TEST_F(Completion, TheFixedSetsAreTheCoresTables) {
+  std::vector<std::string> widths, screens, machines;
+  for (const startscreen::ResolutionClass& r : startscreen::kResolutionClasses) {
+    widths.push_back(std::to_string(r.width));
+    screens.push_back(std::to_string(r.width) + "x" + std::to_string(r.height));
+  }
+  for (int n = 1; n <= startscreen::kMaxMachines; ++n) machines.push_back(std::to_string(n));
+  EXPECT_EQ(Complete("startscreen init x --resolution "), widths);
+  EXPECT_EQ(Complete("startscreen run x --screen "), screens);
+  EXPECT_EQ(Complete("startscreen init x --machines "), machines);
 }
 
 TEST_F(Completion, CompletesTheLastEventOfTheList) {

@@ -38,10 +38,12 @@ TEST(LayerCheck, NamesEveryIncludeAgainstTheOrder) {
       {"platform/win32/Win32System.cpp", "common/ProfileText.h", true},
       {"host/commands/Cli.cpp", "startup/StartSteps.h", true},
       {"host/commands/Cli.cpp", "Platform.h", true},
-      {"host/container/Container.cpp", "ocx/control/TestHost.h", true},
+      {"host/container/Container.cpp", "ocx/runtime/TestHostIdl.h", true},
       {"hosting/ControlState.cpp", "control/StartScreen.h", true},
       {"ocx/control/Surface.cpp", "hosting/ChildControls.h", true},
       {"ocx/control/Surface.cpp", "win32/WindowsApi.h", true},
+      {"ocx/control/InPlace.cpp", "ocx/runtime/WindowsRuntime.h", true},  // the module's rooms in order
+      {"ocx/component/Exports.cpp", "ocx/control/CreateControl.h", true},
       {"src/config/Environment.cpp", "control/StartScreen.h", false},  // up the order
       {"src/runtime/Runtime.h", "module/Module.h", false},
       {"src/config/IniDocument.cpp", "geometry/Geometry.h", false},   // beside it
@@ -55,6 +57,9 @@ TEST(LayerCheck, NamesEveryIncludeAgainstTheOrder) {
       {"hosting/Json.cpp", "Platform.h", false},
       {"ocx/control/Painter.cpp", "host/preview/PreviewRenderer.h", false},
       {"platform/win32/Win32System.cpp", "hosting/Json.h", false},
+      {"ocx/control/ControlObject.cpp", "ocx/component/Component.h", false},  // against them
+      {"ocx/runtime/WindowsRuntime.cpp", "ocx/control/Surface.h", false},
+      {"ocx/widgets/Widget.cpp", "ocx/runtime/WindowsRuntime.h", false},
   };
   for (const auto& c : cases) {
     host::ScratchFolder scratch("startscreen-layers-");

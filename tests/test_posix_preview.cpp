@@ -13,7 +13,9 @@
 
 #include "host/commands/Cli.h"
 #include "host/scratch/Scratch.h"
+#include "host/preview/PreviewRenderer.h"
 #include "support/ExampleCopies.h"
+#include "support/TinyPictures.h"
 
 namespace {
 
@@ -60,8 +62,10 @@ TEST_F(PreviewCommand, DrawsTheThreeScreensAndLeavesTheProjectAsItWas) {
   for (const char* screen : {"data-width=\"1280\" data-height=\"1024\"", "data-width=\"1024\" data-height=\"768\"",
                              "data-width=\"800\" data-height=\"600\""})
     EXPECT_EQ(Count(svg, screen), 1u) << screen;
-  // The turning logo, the maker's logo and the supplier's logo on each screen.
-  EXPECT_EQ(Count(svg, "<image "), 9u);
+  // The turning logo, the maker's logo and the supplier's logo on each screen, each picture
+  // embedded once.
+  EXPECT_EQ(Count(svg, "<use data-object="), 9u);
+  EXPECT_EQ(Count(svg, "<image "), 3u);
   EXPECT_EQ(Count(svg, ">Designed for</text>"), 3u);
   // Standard output stays free for a picture written there.
   EXPECT_EQ(out_.str(), "");
@@ -99,7 +103,7 @@ TEST_F(PreviewCommand, CheckWritesItsReportAndKeepsItsStatus) {
   const std::string html = Slurp(page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(html.find("<script"), std::string::npos);
-  EXPECT_EQ(Count(html, "<svg xmlns="), 3u);
+  EXPECT_EQ(Count(html, "<svg xmlns="), 4u);  // the three screens and the pictures they share
   // The closing line of the check is the page's summary.
   const std::string text = out_.str();
   const std::string summary = text.substr(text.rfind("Summary: "));
@@ -108,6 +112,37 @@ TEST_F(PreviewCommand, CheckWritesItsReportAndKeepsItsStatus) {
   EXPECT_EQ(Run({"check", project.string(), "--report", (root_ / "missing" / "r.html").string()}), 2);
   EXPECT_NE(err_.str().find("cannot write the report"), std::string::npos);
   EXPECT_EQ(out_.str(), "");
+}
+
+// A supplier name that climbs out of the StartScreen folder makes the control load a picture
+// from anywhere; the drawings show only pictures of the project and drive folders.
+TEST_F(PreviewCommand, APictureFromOutsideTheProjectIsNeverEmbedded) {
+  const fs::path project = Copy("demo");
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  const std::string picture = startscreen::testing::TinyBmp(3, 5);
+  std::ofstream(outside / "yLogo.bmp", std::ios::binary) << picture;
+  fs::create_directories(project / "StartScreen" / "StartScreen_x");
+  std::string supplier = "x";
+  for (int i = 0; i < 16; ++i) supplier += "\\..";
+  for (const auto& part : outside) {
+    if (part != "/") supplier += "\\" + part.string();
+  }
+  supplier += "\\y";
+  const fs::path ini = project / "Parameter" / "Program.ini";
+  std::string text = Slurp(ini);
+  const size_t at = text.find("Supplier=");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find('\r', at) - at, "Supplier=" + supplier);
+  std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+
+  const std::string data = startscreen::host::PictureDataUri(picture);
+  const fs::path svg = root_ / "out.svg", page = root_ / "out.html";
+  ASSERT_EQ(Run({"preview", project.string(), "-o", svg.string()}), 0) << err_.str();
+  EXPECT_EQ(Slurp(svg).find(data.substr(22)), std::string::npos);
+  EXPECT_EQ(Count(Slurp(svg), "data-object=\"DesignImage\""), 0u);
+  Run({"check", project.string(), "--report", page.string()});
+  EXPECT_EQ(Slurp(page).find(data.substr(22)), std::string::npos);
 }
 
 }  // namespace

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "companions/Companions.h"
+#include "config/IniLines.h"
+#include "config/KeyFacts.h"
 #include "host/check/Diagnostics.h"
-#include "host/commands/InitProject.h"
-#include "host/commands/Keys.h"
+#include "host/init/InitProject.h"
+#include "host/keys/KeyTable.h"
+#include "host/keys/KeysDocument.h"
 #include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
 
@@ -23,7 +29,7 @@ using startscreen::testing::RunProgram;
 using startscreen::testing::SlurpFile;
 
 const ProjectKeys& Collected() {
-  static const ProjectKeys files = CollectProjectKeys();
+  static const ProjectKeys& files = CollectProjectKeys();
   return files;
 }
 
@@ -87,6 +93,42 @@ TEST(ProjectKeys, NamesMatchAsTheStartMatchesThem) {
   EXPECT_EQ(FindEntryRow(files, "C:\\KelmarPresets.ini", "Project", "NumberOfMachines"), nullptr);
 }
 
+// The reference explains each entry a start touches, and names none that it does not: an
+// entry the core starts to read, or stops reading, fails here until the reference follows.
+TEST(ProjectKeys, TheKeyReferenceExplainsExactlyTheEntriesTheStartTouches) {
+  using startscreen::KeyFacts;
+  using startscreen::ValueKind;
+  std::set<const KeyFacts*> seen;
+  for (const EntryRow& row : Collected().entries) {
+    SCOPED_TRACE(row.file + " [" + row.section + "] " + row.key);
+    const KeyFacts* facts = startscreen::FindKeyFacts(row.file, row.section, row.key);
+    ASSERT_NE(facts, nullptr) << "the key reference does not know it";
+    seen.insert(facts);
+    const std::string kind = facts->kind == ValueKind::Boolean ? "boolean" : facts->kind == ValueKind::Text ? "text" : "integer";
+    if (row.write) {
+      EXPECT_TRUE(facts->writtenByStart);
+    } else {
+      EXPECT_EQ(row.type, kind);
+    }
+  }
+  for (const KeyFacts* facts : startscreen::KeyReference())
+    EXPECT_EQ(seen.count(facts), 1u) << facts->file << " [" << facts->section << "] " << facts->key
+                                     << " is in the key reference, but no start touches it";
+}
+
+// The start with every option on reaches every companion program: an enabling switch missing
+// from the project options leaves its program out of the list.
+TEST(ProjectKeys, EveryCompanionProgramIsStartedWithEveryOptionOn) {
+  for (const startscreen::CompanionProgram* program : startscreen::kCompanionPrograms) {
+    std::string path = StandInPath(*program);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    bool started = false;
+    for (const FileRow& f : Collected().files)
+      started = started || (f.file == path && f.uses == std::vector<std::string>{"started"});
+    EXPECT_TRUE(started) << program->name << " (" << path << ") is not started";
+  }
+}
+
 TEST(ProjectKeys, TheDocumentIsTheProgramsOutput) {
   const std::string stored = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "docs" / "project-files.md");
   EXPECT_TRUE(stored == ProjectKeysMarkdown(Collected()))
@@ -122,6 +164,59 @@ TEST(InitProject, ANewProjectHoldsEveryEntryTheStartReads) {
   }
 }
 
+// The comments that explain each entry are lines the start's document keeps as comments: the
+// file holds exactly the sections and entries of the project, nothing read from a comment.
+TEST(InitProject, TheCommentedProgramIniHoldsExactlyTheProjectsEntries) {
+  ScratchFolder scratch("startscreen-init-test-");
+  InitSettings five;
+  five.machines = 5;
+  const fs::path project = fs::path(scratch.path()) / "p";
+  InitProject(project.string(), five);
+  const std::string text = SlurpFile(project / "Parameter" / "Program.ini");
+  std::vector<std::string> read, meant;
+
+  std::string section;
+  startscreen::ReadIniLines(text, [&](const startscreen::IniLine& line) {
+    if (line.kind == startscreen::IniLineKind::Section) section = std::string(line.name);
+    if (line.kind == startscreen::IniLineKind::Entry) read.push_back(section + "/" + std::string(line.name));
+    EXPECT_TRUE(line.kind != startscreen::IniLineKind::Other && line.kind != startscreen::IniLineKind::BrokenHeader)
+        << line.number << ": " << line.text;
+    return true;
+  });
+  for (const ProjectEntry& e : ProgramEntries(five)) meant.push_back(e.section + "/" + e.key);
+  EXPECT_EQ(read, meant);
+  EXPECT_NE(text.find("\r\n; The number of machines of the line"), std::string::npos);
+  EXPECT_NE(text.find("Values: 1 to 5.\r\nNumberOfMachines=5\r\n"), std::string::npos) << text;
+}
+
+// The start reads a new project with its comments exactly as without them.
+TEST(InitProject, TheCommentsChangeNothingTheStartReads) {
+  ScratchFolder scratch("startscreen-init-test-");
+  const fs::path commented = fs::path(scratch.path()) / "commented", bare = fs::path(scratch.path()) / "bare";
+  InitSettings three;
+  three.machines = 3;
+  InitProject(commented.string(), three);
+  fs::copy(commented, bare, fs::copy_options::recursive);
+  std::istringstream lines(SlurpFile(commented / "Parameter" / "Program.ini"));
+  std::string withoutComments;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(";", 0) != 0) withoutComments += line + "\n";
+  fs::permissions(bare / "Parameter" / "Program.ini", fs::perms::owner_write, fs::perm_options::add);
+  std::ofstream(bare / "Parameter" / "Program.ini", std::ios::binary | std::ios::trunc) << withoutComments;
+  std::string vars[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path project = i == 0 ? commented : bare;
+    const fs::path file = fs::path(scratch.path()) / ("vars" + std::to_string(i) + ".json");
+    const auto r = RunProgram(STARTSCREEN_BINARY, {"run", project.string(), "--now", "2010-03-07 09:05:03", "--vars",
+                                                   file.string(), "--show-secrets"},
+                              scratch.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    vars[i] = SlurpFile(file);
+  }
+  EXPECT_FALSE(vars[0].empty());
+  EXPECT_EQ(vars[0], vars[1]);
+}
+
 TEST(InitProject, CheckOfANewProjectFindsNothing) {
   ScratchFolder scratch("startscreen-init-test-");
   for (const std::vector<std::string>& options :
@@ -138,9 +233,9 @@ TEST(InitProject, CheckOfANewProjectFindsNothing) {
     EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}}).empty());
     EXPECT_TRUE(fs::exists(project / "StartScreen" / "StartScreen_Logo.bmp"));
     EXPECT_TRUE(fs::exists(project / "drive-c" / "KelmarPresets.ini"));
-    for (const char* const* program = kCompanionPrograms; *program; ++program) {
-      const auto perms = fs::status(project / *program).permissions();
-      EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << *program;
+    for (const startscreen::CompanionProgram* program : startscreen::kCompanionPrograms) {
+      const auto perms = fs::status(project / StandInPath(*program)).permissions();
+      EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << program->name;
     }
   }
 }
@@ -152,7 +247,9 @@ TEST(InitProject, PasswordsAreRandomAndTheFileIsTheOwnersOnly) {
   InitProject(b.string(), {});
   const std::string first = SlurpFile(a / "Parameter" / "Program.ini");
   EXPECT_NE(first, SlurpFile(b / "Parameter" / "Program.ini"));
-  EXPECT_NE(first.find("\r\n[Password5]\r\nWord="), std::string::npos);
+  const size_t password5 = first.find("\r\n[Password5]\r\n");
+  ASSERT_NE(password5, std::string::npos);
+  EXPECT_NE(first.find("\r\nWord=", password5), std::string::npos);
   EXPECT_EQ(first.find("\n\n"), std::string::npos) << "every line ends in CR LF";
   struct stat st {};
   ASSERT_EQ(stat((a / "Parameter" / "Program.ini").c_str(), &st), 0);
@@ -188,7 +285,7 @@ TEST(CheckDiagnostics, AnErrorFailsCheckAndAWarningIsOnlyReported) {
     const char* line;  // a part of the report's diagnostic line
   };
   const Case cases[] = {
-      {"resolution", {{"Project/Resolution", "1000"}}, 1, "error Parameter\\Program.ini:6: Resolution=1000 is none of 1280, 1024 and 800"},
+      {"resolution", {{"Project/Resolution", "1000"}}, 1, "error Parameter\\Program.ini:11: Resolution=1000 is none of 1280, 1024 and 800"},
       {"utf-8", {{"Machine1/MachineName", "F\xC3\xBCller"}}, 1, "shows as \"MachineName=F\xC3\x83\xC2\xBCller\""},
       {"boolean", {{"Project/WithDocumentation", "yes"}}, 1, "WithDocumentation=yes is read as false"},
       {"unknown key", {{"Project/NumberOfMachine", "2"}}, 0, "warning Parameter\\Program.ini:"},

@@ -32,9 +32,25 @@ std::string Attribute(const std::string& svg, const std::string& object, const s
   return element.substr(from, element.find('"', from) - from);
 }
 
-std::string Draw(EmbeddedHost& host, float tpp) {
-  ControlRenderer renderer(tpp, tpp, [&](const Picture& p) { return host.system().ReadFile(p.name); }, "t-");
+std::string Draw(EmbeddedHost& host, float tpp, host::PictureSheet& sheet) {
+  ControlRenderer renderer(tpp, tpp, [&](const Picture& p) { return host.system().ReadFile(p.name); }, sheet, "t-");
   return renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+}
+
+std::string Draw(EmbeddedHost& host, float tpp) {
+  host::PictureSheet sheet;
+  return Draw(host, tpp, sheet);
+}
+
+// The data URI of the picture an image of the drawing shows, from the sheet's definitions.
+std::string PictureOf(const std::string& svg, const std::string& object, const host::PictureSheet& sheet) {
+  const std::string ref = Attribute(svg, object, "xlink:href");
+  if (ref.empty() || ref[0] != '#') return "";
+  const std::string defs = sheet.Definitions();
+  const size_t symbol = defs.find("<symbol id=\"" + ref.substr(1) + "\"");
+  if (symbol == std::string::npos) return "";
+  const size_t href = defs.find("xlink:href=\"", symbol) + 12;
+  return defs.substr(href, defs.find('"', href) - href);
 }
 
 TEST(PreviewRenderer, ObjectsStandAtTheirRectanglesInPixelsOfTheScreen) {
@@ -48,7 +64,8 @@ TEST(PreviewRenderer, ObjectsStandAtTheirRectanglesInPixelsOfTheScreen) {
   EmbeddedHost host(o);
   host.Create();
   host.Show();
-  const std::string svg = Draw(host, 12);
+  host::PictureSheet sheet;
+  const std::string svg = Draw(host, 12, sheet);
   StartScreen& c = host.control();
   struct Case {
     const char* name;
@@ -64,7 +81,7 @@ TEST(PreviewRenderer, ObjectsStandAtTheirRectanglesInPixelsOfTheScreen) {
     EXPECT_NEAR(std::stod(Attribute(svg, k.name, "height")), k.object->Height() / 12, 0.006);
   }
   // The supplier's logo is embedded as the file's bytes; the hidden logo member is not drawn.
-  EXPECT_EQ(Attribute(svg, "DesignImage", "xlink:href"), host::PictureDataUri(testing::TinyBmp(4, 2)));
+  EXPECT_EQ(PictureOf(svg, "DesignImage", sheet), host::PictureDataUri(testing::TinyBmp(4, 2)));
   ASSERT_FALSE(c.Logo[1]->Visible());
   EXPECT_EQ(svg.find("data-object=\"Logo(1)\""), std::string::npos);
   // The surface is the control's own size.
@@ -112,11 +129,36 @@ TEST(PreviewRenderer, APictureThatCannotBeReadAnyMoreIsLeftOut) {
   host.Create();
   host.Show();
   ASSERT_TRUE(host.control().DesignImage->Picture());
-  ControlRenderer renderer(15, 15, [](const Picture&) { return std::string("not a picture"); }, "");
+  host::PictureSheet sheet;
+  ControlRenderer renderer(15, 15, [](const Picture&) { return std::string("not a picture"); }, sheet, "");
   const std::string svg = renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
   EXPECT_EQ(svg.find("data-object=\"DesignImage\""), std::string::npos);
   // The built-in artwork needs no file.
-  EXPECT_NE(Attribute(svg, "Kelmar", "xlink:href").rfind("data:image/bmp;base64,Qk", 0), std::string::npos);
+  EXPECT_NE(PictureOf(svg, "Kelmar", sheet).rfind("data:image/bmp;base64,Qk", 0), std::string::npos);
+}
+
+TEST(PreviewRenderer, EachPictureIsEmbeddedOnceHoweverOftenItIsDrawn) {
+  TempProject p;
+  p.ProgramIni({"[Project]", "NumberOfMachines=1", "Supplier=Acme"});
+  p.Write("StartScreen/StartScreen_AcmeLogo.bmp", testing::TinyBmp(4, 2));
+  EmbeddedHost host(p.Options());
+  host.Create();
+  host.Show();
+  host::PictureSheet sheet;
+  std::string svg;
+  for (int i = 0; i < 3; ++i) svg += Draw(host, 15, sheet);
+  // The turning logo, the maker's logo and the supplier's logo, each drawn three times.
+  EXPECT_EQ(sheet.size(), 3u);
+  const std::string defs = sheet.Definitions();
+  size_t uses = 0, embedded = 0;
+  for (size_t at = svg.find("<use "); at != std::string::npos; at = svg.find("<use ", at + 1)) ++uses;
+  for (size_t at = defs.find("data:image/"); at != std::string::npos; at = defs.find("data:image/", at + 1)) ++embedded;
+  EXPECT_EQ(uses, 9u);
+  EXPECT_EQ(embedded, 3u);
+  EXPECT_EQ(svg.find("data:image/"), std::string::npos);
+  // Bytes that are no picture get no id and are never embedded.
+  EXPECT_EQ(sheet.Add("not a picture"), "");
+  EXPECT_EQ(sheet.size(), 3u);
 }
 
 TEST(PreviewRenderer, PicturesBecomeDataOfTheirOwnType) {
@@ -146,6 +188,12 @@ TEST(PreviewRenderer, TextsAreSafeAsXml) {
       {"\xC2\xA9 1996 \xE2\x80\x93", "\xC2\xA9 1996 \xE2\x80\x93"},
       {std::string("a\x01" "b\x1F" "c\td\r\ne", 10), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\td\r\ne"},
       {"]]><!--", "]]&gt;&lt;!--"},
+      // What may not stand in a page or a picture: bytes that are not UTF-8, DEL, the C1
+      // controls and the non-characters, each replaced.
+      {"Gr\xFC\xDF", "Gr\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a\x7F" "b\xC2\x85" "c\xC2\x9F", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD"},
+      {"\xEF\xBF\xBE\xEF\xB7\x90\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC2\xA0\xEF\xB7\xB0\xEF\xBF\xBD", "\xC2\xA0\xEF\xB7\xB0\xEF\xBF\xBD"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(host::XmlText(text), escaped);
 }

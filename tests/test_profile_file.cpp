@@ -36,7 +36,7 @@ TEST(LoadIniInteger, ValuesAndMessages) {
   };
   for (const Case& c : cases) {
     Fixture f = c.value ? Fixture(c.value) : Fixture();
-    EXPECT_EQ(LoadIniInteger(f.m(), "S", "K", kFile, false, true), c.result) << (c.value ? c.value : "missing");
+    EXPECT_EQ(LoadIniInteger(f.m(), "S", "K", kFile, IniPath::AsWritten, IfMissing::Report), c.result) << (c.value ? c.value : "missing");
     EXPECT_EQ(f.host.messageBoxes().size(), c.message ? 1u : 0u) << (c.value ? c.value : "missing");
     if (c.message) {
       EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
@@ -47,18 +47,18 @@ TEST(LoadIniInteger, ValuesAndMessages) {
 TEST(LoadIniString, CutTo254AndEmptyCountsAsMissing) {
   {
     Fixture f(std::string(300, 'x'));
-    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, false, true), std::string(254, 'x'));
+    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, IniPath::AsWritten, IfMissing::Report), std::string(254, 'x'));
     EXPECT_TRUE(f.host.messageBoxes().empty());
   }
   {
     Fixture f("");
-    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, false, true), "");
+    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, IniPath::AsWritten, IfMissing::Report), "");
     ASSERT_EQ(f.host.messageBoxes().size(), 1u);
     EXPECT_EQ(f.host.messageBoxes()[0], kMissing);
   }
   {
     Fixture f;
-    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, false, false), "");
+    EXPECT_EQ(LoadIniString(f.m(), "S", "K", kFile, IniPath::AsWritten, IfMissing::Pass), "");
     EXPECT_TRUE(f.host.messageBoxes().empty());
   }
 }
@@ -73,7 +73,7 @@ TEST(LoadIniBoolean, TrueFalseAndAnythingElse) {
                         {"1", false, true},    {"yes", false, true},  {nullptr, false, true}};
   for (const Case& c : cases) {
     Fixture f = c.value ? Fixture(c.value) : Fixture();
-    EXPECT_EQ(LoadIniBoolean(f.m(), "S", "K", kFile, false, true), c.result) << (c.value ? c.value : "missing");
+    EXPECT_EQ(LoadIniBoolean(f.m(), "S", "K", kFile, IniPath::AsWritten, IfMissing::Report), c.result) << (c.value ? c.value : "missing");
     EXPECT_EQ(f.host.messageBoxes().size(), c.message ? 1u : 0u) << (c.value ? c.value : "missing");
   }
 }
@@ -83,11 +83,11 @@ TEST(ProfileFile, ProjectRelativeNamesAndBothDriveLetterCases) {
   p.Write("Parameter/Info.ini", TempProject::CrLf({"[General]", "Count=7"}));
   p.WriteC("KelmarPresets.ini", TempProject::CrLf({"[Project]", "ActualMachine=2"}));
   EmbeddedHost host(p.Options());
-  EXPECT_EQ(LoadIniInteger(host.module(), "General", "Count", "Parameter\\Info.ini", true, true), 7);
-  EXPECT_EQ(LoadIniInteger(host.module(), "Project", "ActualMachine", "c:\\KelmarPresets.ini", false, true), 2);
-  EXPECT_EQ(LoadIniInteger(host.module(), "Project", "ActualMachine", "C:\\KelmarPresets.ini", false, true), 2);
+  EXPECT_EQ(LoadIniInteger(host.module(), "General", "Count", "Parameter\\Info.ini", IniPath::InProject, IfMissing::Report), 7);
+  EXPECT_EQ(LoadIniInteger(host.module(), "Project", "ActualMachine", "c:\\KelmarPresets.ini", IniPath::AsWritten, IfMissing::Report), 2);
+  EXPECT_EQ(LoadIniInteger(host.module(), "Project", "ActualMachine", "C:\\KelmarPresets.ini", IniPath::AsWritten, IfMissing::Report), 2);
   // The message names the file as the caller wrote it, not the resolved path.
-  EXPECT_EQ(LoadIniInteger(host.module(), "General", "Nope", "Parameter\\Info.ini", true, true), -1);
+  EXPECT_EQ(LoadIniInteger(host.module(), "General", "Nope", "Parameter\\Info.ini", IniPath::InProject, IfMissing::Report), -1);
   ASSERT_EQ(host.messageBoxes().size(), 1u);
   EXPECT_EQ(host.messageBoxes()[0], "File 'Parameter\\Info.ini' or Section [General] or Entry 'Nope' not found");
 }
@@ -96,15 +96,15 @@ TEST(SaveIni, WritesTextNumbersAndBooleansAndRefusesOtherKinds) {
   TempProject p;
   EmbeddedHost host(p.Options());
   Module& m = host.module();
-  EXPECT_EQ(SaveIni(m, Variant::String("  false "), "General", "VisuFault", "Parameter\\Info.ini", true).integer(), 1);
-  SaveIni(m, Variant::I2(12), "General", "Count", "Parameter\\Info.ini", true);
-  SaveIni(m, Variant::Bool(true), "General", "Flag", "Parameter\\Info.ini", true);
-  SaveIni(m, Variant::Date(40000), "General", "When", "Parameter\\Info.ini", true);
+  EXPECT_EQ(SaveIni(m, Variant::String("  false "), "General", "VisuFault", "Parameter\\Info.ini", IniPath::InProject).integer(), 1);
+  SaveIni(m, Variant::I2(12), "General", "Count", "Parameter\\Info.ini", IniPath::InProject);
+  SaveIni(m, Variant::Bool(true), "General", "Flag", "Parameter\\Info.ini", IniPath::InProject);
+  SaveIni(m, Variant::Date(40000), "General", "When", "Parameter\\Info.ini", IniPath::InProject);
   ASSERT_EQ(host.messageBoxes().size(), 1u);
   EXPECT_EQ(host.messageBoxes()[0], "Ini Save:  wrong data type");
-  EXPECT_EQ(LoadIniString(m, "General", "VisuFault", "Parameter\\Info.ini", true, false), "false");
-  EXPECT_EQ(LoadIniInteger(m, "General", "Count", "Parameter\\Info.ini", true, false), 12);
-  EXPECT_EQ(LoadIniString(m, "General", "Flag", "Parameter\\Info.ini", true, false), "true");
+  EXPECT_EQ(LoadIniString(m, "General", "VisuFault", "Parameter\\Info.ini", IniPath::InProject, IfMissing::Pass), "false");
+  EXPECT_EQ(LoadIniInteger(m, "General", "Count", "Parameter\\Info.ini", IniPath::InProject, IfMissing::Pass), 12);
+  EXPECT_EQ(LoadIniString(m, "General", "Flag", "Parameter\\Info.ini", IniPath::InProject, IfMissing::Pass), "true");
   const std::string info = TempProject::Read(p.project / "Parameter" / "Info.ini");
   EXPECT_NE(info.find("When=\r\n"), std::string::npos);  // the key with an empty value
 }
@@ -121,7 +121,7 @@ TEST(SaveIni, AFailedWriteReturnsZeroWithoutAReport) {
   };
   EmbeddedHost host(o);
   faulty->FailFromNow(FaultySystem::Operation::WritePrivateProfileString);
-  EXPECT_EQ(SaveIni(host.module(), Variant::String("x"), "General", "K", "Parameter\\Info.ini", true).integer(), 0);
+  EXPECT_EQ(SaveIni(host.module(), Variant::String("x"), "General", "K", "Parameter\\Info.ini", IniPath::InProject).integer(), 0);
   EXPECT_TRUE(host.trace().Of("error_report").empty());
 }
 

@@ -55,6 +55,9 @@ TEST(SplitLines, TheProfileRuleAlsoEndsALineAtALineFeedAlone) {
       {"a\r\rb\n\n", {"a", "", "b", ""}},
       {"\n", {""}},
       {"[Project]\nA=1\r\nB=2\rC=3", {"[Project]", "A=1", "B=2", "C=3"}},
+      // Each end found ahead is kept while the other kind ends the lines before it.
+      {"a\rb\nc\nd\r\ne\n\rf\rg", {"a", "b", "c", "d", "e", "", "f", "g"}},
+      {"a\nb\nc\nd\re", {"a", "b", "c", "d", "e"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.content, LineEnds::kAnyEnd), c.expected) << c.content;
 }

@@ -12,7 +12,7 @@
 #include "host/check/CheckText.h"
 #include "host/check/Diagnostics.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 #include "host/commands/Outputs.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
@@ -37,14 +37,14 @@ namespace fs = std::filesystem;
 // instead and the procedures that ask for it.
 void AddKeyFacts(CheckReport& result) {
   if (result.missing.empty()) return;
-  ProjectKeys keys;
+  const ProjectKeys* keys = nullptr;
   try {
-    keys = CollectProjectKeys();
+    keys = &CollectProjectKeys();
   } catch (const std::exception&) {
     return;  // the report stands without them
   }
   for (MissingEntry& entry : result.missing) {
-    const EntryRow* row = FindEntryRow(keys, entry.file, entry.section, entry.key);
+    const EntryRow* row = FindEntryRow(*keys, entry.file, entry.section, entry.key);
     if (!row) continue;
     entry.reader = row->reader;
     entry.type = row->type;
@@ -61,33 +61,36 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The findings as the HTML page of --report shows them, with pictures of the start screen.
-bool WritePage(const Command& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
+bool WritePage(const CheckOptions& c, const CheckReport& result, const std::string& summaryLine, std::ostream& err) {
   std::vector<PreviewScreen> previews;
+  PictureSheet sheet;
   try {
-    PreviewRequest request = PreviewRequestOf(c);
+    PreviewRequest request = PreviewRequestOf(c.start, 0);
     request.screenGiven = false;
-    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width));
+    for (const ResolutionClass& r : kResolutionClasses) previews.push_back(DrawPreviewScreen(request, r.width, sheet));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen for the report: " << e.what() << '\n';
     return false;
   }
-  return WriteCheckReport(result, summaryLine, previews, c.reportFile, err);
+  return WriteCheckReport(result, summaryLine, previews, sheet, c.reportFile, err);
 }
 
 }  // namespace
 
-int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
+int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
+  if (!ReadyToStart(c.start, err)) return 2;
   Outputs outputs;
-  if (!OpenOutputs(c, out, err, outputs)) return 2;
+  if (!OpenOutputs({c.recorded.traceFile, c.recorded.varsFile, c.jsonFile, c.start.host.showSecrets}, out, err, outputs))
+    return 2;
   if (!c.reportFile.empty() && !std::ofstream(PathOf(c.reportFile), std::ios::binary | std::ios::app)) {
     err << "startscreen: cannot write the report '" << c.reportFile << "'\n";
     return 2;
   }
-  std::ostream& report = c.traceFile == "-" || c.jsonFile == "-" ? err : out;
+  std::ostream& report = c.recorded.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
   std::unique_ptr<ScratchStart> scratch;
   try {
-    scratch = std::make_unique<ScratchStart>(c.options);
+    scratch = std::make_unique<ScratchStart>(c.start.host);
   } catch (const std::exception& e) {
     err << "startscreen: cannot make the scratch copy: " << e.what() << '\n';
     return 2;
@@ -116,21 +119,21 @@ int CheckCommand(Command c, std::ostream& out, std::ostream& err) {
   };
 
   CheckReport result;
-  result.project = c.options.project;
+  result.project = c.start.host.project;
   result.programsRun = o.startPrograms;
-  result.diagnostics = FindProjectDiagnostics({c.options.project, c.options.drives});
+  result.diagnostics = FindProjectDiagnostics({c.start.host.project, c.start.host.drives});
   CheckRecorder recorder(result, TooSmallText(o), translate, label);
   {
     EmbeddedHost host(o);
     host.trace().SetSink(outputs.trace);
     host.trace().AddObserver(&recorder);
-    host.Run(c.events ? &*c.events : nullptr, c.maxMs);
+    host.Run(c.recorded.events ? &*c.recorded.events : nullptr, c.recorded.maxMs);
     if (host.Stopping()) {
       if (outputs.trace) outputs.trace->flush();
       return StopStatus(StopSignal());
     }
-    if (!TraceWritten(outputs, c, err)) return 2;
-    if (!WriteVariables(host, outputs, c, err)) return 2;
+    if (!TraceWritten(outputs, err)) return 2;
+    if (!WriteVariables(host, outputs, err)) return 2;
   }
   recorder.Finish();
   AddKeyFacts(result);

@@ -2,13 +2,25 @@
 // `startscreen check`: the same start on a scratch copy of the project and drive folders,
 // reported for a person.
 #include <ostream>
+#include <string>
 
-#include "host/commands/CommandLine.h"
+#include "host/commands/Command.h"
+#include "host/commands/StartOptions.h"
 
 namespace startscreen::host {
 
+struct CheckOptions {
+  StartArguments start;
+  RecordedStart recorded;
+  std::string jsonFile;     // the report as JSON, "-": standard output
+  std::string reportFile;   // the findings as an HTML page
+  bool runPrograms = false; // start the companion programs for real
+};
+
+const CommandSpec<CheckOptions>& CheckCommandSpec();
+
 // The exit status: 0 when the start raised no message box and no error report, 1 otherwise,
-// 2 when the scratch copy or an output could not be made.
-int CheckCommand(Command c, std::ostream& out, std::ostream& err);
+// 2 when the project is no folder or the scratch copy or an output could not be made.
+int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err);
 
 }  // namespace startscreen::host

@@ -88,7 +88,7 @@ Json CheckJson(const CheckReport& r) {
     o.Set("show", p.show);
     o.Set("starts", p.starts);
     o.Set("failures", p.failures);
-    o.Set("enabled_by", p.program ? Json(p.program->enabledBy) : Json());
+    o.Set("enabled_by", p.program ? Json(EnabledBy(*p.program)) : Json());
     o.Set("windows_looked_up", Json::Strings(p.lookedUp));
     o.Set("open_window", p.openWindow.empty() ? Json() : Json(p.openWindow));
     programs.Push(std::move(o));

@@ -89,7 +89,7 @@ std::string ProgramText(const ProgramReport& p) {
     case Status::NotReached: out << "not reached, the start did not run"; break;
   }
   if (p.program) {
-    out << (p.status == Status::Disabled ? " (enabled by " : "; enabled by ") << p.program->enabledBy;
+    out << (p.status == Status::Disabled ? " (enabled by " : "; enabled by ") << EnabledBy(*p.program);
     if (p.status != Status::Skipped && !p.lookedUp.empty()) {
       std::vector<std::string> windows;
       for (const std::string& t : p.lookedUp) windows.push_back(Window(t));

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 
 #include "config/IniLines.h"
+#include "host/commands/Options.h"
 #include "module/IniTables.h"
+#include "module/ResolutionClasses.h"
 #include "platform/Platform.h"
 #include "runtime/Cp1252.h"
 
@@ -43,21 +46,6 @@ bool HoldsUtf8(std::string_view text) {
   return false;
 }
 
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // A folded name for the name written: its number in place of the mark, or 1.
 std::string Concrete(const std::string& pattern, const std::string& written) {
   const size_t mark = pattern.find('<');
@@ -68,21 +56,16 @@ std::string Concrete(const std::string& pattern, const std::string& written) {
   return pattern.substr(0, mark) + number;
 }
 
-// The nearest of the names to the one written, when it is near enough to be a slip.
+// The nearest of the names to the one written, letter case aside, when it is near enough to
+// be a slip.
 std::string Nearest(const std::string& written, const std::vector<std::string>& names) {
-  std::string best;
-  size_t bestDistance = std::string::npos;
-  const std::string upper = Upper(written);
+  std::vector<std::string> candidates, upper;
   for (const std::string& name : names) {
-    const std::string candidate = Concrete(name, written);
-    const size_t d = EditDistance(upper, Upper(candidate));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = candidate;
-    }
+    candidates.push_back(Concrete(name, written));
+    upper.push_back(Upper(candidates.back()));
   }
-  const size_t allowed = std::max<size_t>(2, written.size() / 4);
-  return bestDistance <= allowed ? best : "";
+  const size_t nearest = NearestName(Upper(written), upper);
+  return nearest == std::string::npos ? "" : candidates[nearest];
 }
 
 class FileDiagnosis {
@@ -276,12 +259,20 @@ class FileDiagnosis {
     for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && digits < 9; ++i, ++digits)
       number = number * 10 + (v[i] - '0');
     if (negative) number = -number;
-    if (number == 1280 || number == 1024 || number == 800) return;
-    std::string effect = number > 800 && number < 1280
+    if (FindResolutionClass(static_cast<int>(number))) return;
+    std::string classes, writes;
+    const size_t count = std::size(kResolutionClasses);
+    for (size_t k = 0; k < count; ++k) {
+      const std::string width = std::to_string(kResolutionClasses[k].width);
+      const char* joint = k == 0 ? "" : k + 1 == count ? " and " : ", ";
+      classes += joint + width;
+      writes += (k == 0 ? "" : k + 1 == count ? " or " : ", ") + ("Resolution=" + width);
+    }
+    std::string effect = number > kNarrowestResolution.width && number < kDesignResolution.width
                              ? "the start then has no vertical scale and the start screen no height"
-                             : "the start then takes 1280 and scales nothing";
-    Add(Class::Error, line.number, "Resolution=" + Cp1252ToUtf8(value) + " is none of 1280, 1024 and 800: " + effect,
-        "write Resolution=1280, Resolution=1024 or Resolution=800, as the panel's display has it");
+                             : "the start then takes " + std::to_string(kDesignResolution.width) + " and scales nothing";
+    Add(Class::Error, line.number, "Resolution=" + Cp1252ToUtf8(value) + " is none of " + classes + ": " + effect,
+        "write " + writes + ", as the panel's display has it");
   }
 
   std::string file_;
@@ -315,7 +306,7 @@ std::vector<Diagnostic> DiagnoseIniFile(const std::string& file, const std::stri
 }
 
 std::vector<Diagnostic> FindProjectDiagnostics(const DiagnosedProject& project) {
-  const ProjectKeys known = CollectProjectKeys();
+  const ProjectKeys& known = CollectProjectKeys();
   std::unique_ptr<System> system = CreatePlatformSystem(project.drives);
   std::string root = Utf8ToCp1252(project.project);
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';

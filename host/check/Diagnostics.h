@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/Keys.h"
+#include "host/keys/KeyTable.h"
 
 namespace startscreen::host {
 

@@ -55,7 +55,7 @@ const char* KindOf(FileChange::Kind kind) {
 }  // namespace
 
 std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine,
-                            const std::vector<PreviewScreen>& previews) {
+                            const std::vector<PreviewScreen>& previews, const PictureSheet& sheet) {
   const std::vector<std::string> failures = r.Failures();
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -121,18 +121,20 @@ std::string CheckReportHtml(const CheckReport& r, const std::string& summaryLine
             "</tr>\n";
   Table(h, "diagnostics", r.diagnostics.empty(), Header({"class", "file", "finding", "fix"}), rows);
 
-  h += "<h2>The start screen</h2>\n";
+  h += "<h2>The start screen</h2>\n" + PictureSheetSvg(sheet);
   for (const PreviewScreen& p : previews)
-    h += "<figure>\n" + PreviewSvg({p}, "preview-" + std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight)) +
+    h += "<figure>\n" +
+         PreviewSvg({p}, "preview-" + std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight), nullptr) +
          "</figure>\n";
   h += "</body>\n</html>\n";
   return h;
 }
 
 bool WriteCheckReport(const CheckReport& report, const std::string& summaryLine,
-                      const std::vector<PreviewScreen>& previews, const std::string& path, std::ostream& err) {
+                      const std::vector<PreviewScreen>& previews, const PictureSheet& sheet, const std::string& path,
+                      std::ostream& err) {
   std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
-  const std::string page = CheckReportHtml(report, summaryLine, previews);
+  const std::string page = CheckReportHtml(report, summaryLine, previews, sheet);
   out.write(page.data(), static_cast<std::streamsize>(page.size()));
   out.flush();
   if (!out) {

@@ -11,12 +11,14 @@
 
 namespace startscreen::host {
 
-// `summaryLine` is the check's closing line as its text has it.
+// `summaryLine` is the check's closing line as its text has it; the pictures of `previews` are
+// those of `sheet`, which the page carries once.
 std::string CheckReportHtml(const CheckReport& report, const std::string& summaryLine,
-                            const std::vector<PreviewScreen>& previews);
+                            const std::vector<PreviewScreen>& previews, const PictureSheet& sheet);
 
 // Writes the page; false, with a message on `err`, when the file cannot be written.
 bool WriteCheckReport(const CheckReport& report, const std::string& summaryLine,
-                      const std::vector<PreviewScreen>& previews, const std::string& path, std::ostream& err);
+                      const std::vector<PreviewScreen>& previews, const PictureSheet& sheet, const std::string& path,
+                      std::ostream& err);
 
 }  // namespace startscreen::host

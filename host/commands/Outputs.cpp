@@ -34,51 +34,54 @@ std::unique_ptr<std::ofstream> OpenFile(const std::string& path, bool secret) {
 
 }  // namespace
 
-bool OpenOutputs(const Command& c, std::ostream& out, std::ostream& err, Outputs& o) {
-  if (c.traceFile == "-") {
+bool OpenOutputs(const OutputFiles& c, std::ostream& out, std::ostream& err, Outputs& o) {
+  o.files = c;
+  if (c.trace == "-") {
     o.trace = &out;
-  } else if (!c.traceFile.empty()) {
-    o.traceFile = OpenFile(c.traceFile, c.options.showSecrets);
+  } else if (!c.trace.empty()) {
+    o.traceFile = OpenFile(c.trace, c.secret);
     if (!o.traceFile) {
-      err << "startscreen: cannot write the trace file '" << c.traceFile << "'\n";
+      err << "startscreen: cannot write the trace file '" << c.trace << "'\n";
       return false;
     }
     o.trace = o.traceFile.get();
   }
-  if (c.jsonFile == "-") {
+  if (c.json == "-") {
     o.json = &out;
-  } else if (!c.jsonFile.empty()) {
-    o.jsonFile = OpenFile(c.jsonFile, false);
+  } else if (!c.json.empty()) {
+    o.jsonFile = OpenFile(c.json, false);
     if (!o.jsonFile) {
-      err << "startscreen: cannot write the report file '" << c.jsonFile << "'\n";
+      err << "startscreen: cannot write the report file '" << c.json << "'\n";
       return false;
     }
     o.json = o.jsonFile.get();
   }
-  if (!c.varsFile.empty()) {
-    o.varsFile = OpenFile(c.varsFile, c.options.showSecrets);
+  if (!c.vars.empty()) {
+    o.varsFile = OpenFile(c.vars, c.secret);
     if (!o.varsFile) {
-      err << "startscreen: cannot write the variables file '" << c.varsFile << "'\n";
+      err << "startscreen: cannot write the variables file '" << c.vars << "'\n";
       return false;
     }
   }
   return true;
 }
 
-bool TraceWritten(Outputs& o, const Command& c, std::ostream& err) {
+bool TraceWritten(Outputs& o, std::ostream& err) {
+  const OutputFiles& c = o.files;
   if (!o.trace) return true;
   o.trace->flush();
   if (*o.trace) return true;
-  err << "startscreen: cannot write the trace " << (c.traceFile == "-" ? std::string("to standard output") : "file '" + c.traceFile + "'") << '\n';
+  err << "startscreen: cannot write the trace " << (c.trace == "-" ? std::string("to standard output") : "file '" + c.trace + "'") << '\n';
   return false;
 }
 
-bool WriteVariables(const EmbeddedHost& host, Outputs& o, const Command& c, std::ostream& err) {
+bool WriteVariables(const EmbeddedHost& host, Outputs& o, std::ostream& err) {
+  const OutputFiles& c = o.files;
   if (!o.varsFile) return true;
   *o.varsFile << host.VariablesJson().Dump() << '\n';
   o.varsFile->flush();
   if (!*o.varsFile) {
-    err << "startscreen: cannot write the variables file '" << c.varsFile << "'\n";
+    err << "startscreen: cannot write the variables file '" << c.vars << "'\n";
     return false;
   }
   return true;

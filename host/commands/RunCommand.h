@@ -1,14 +1,20 @@
 #pragma once
 // `startscreen run`: one start of the control on a project folder, told in a few lines.
-#include <ostream>
+#include <string>
 
-#include "host/commands/CommandLine.h"
+#include "host/commands/Command.h"
+#include "host/commands/StartOptions.h"
 
 namespace startscreen::host {
 
-// The exit status: 0 when picture 2101 was asked for, 3 when it was not, 2 when an output
-// could not be written.
-int RunCommand(Command c, std::ostream& out, std::ostream& err);
+struct RunOptions {
+  StartArguments start;
+  RecordedStart recorded;
+  bool container = false;  // on Windows: host the real module in the system's ActiveX host window
+  std::string screenshot;  // with the container: a .bmp of the control's window after the events
+};
+
+const CommandSpec<RunOptions>& RunCommandSpec();
 
 // The text of the language tables that opens the message of a screen that is too small.
 std::string TooSmallText(const HostOptions& o);

@@ -10,15 +10,11 @@
 
 namespace startscreen::host {
 
-namespace {
-
-int64_t SteadyMs() {
+int64_t HostClock::SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-}  // namespace
 
 
 HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start, std::function<bool()> interrupted)
@@ -29,7 +25,6 @@ HostClock::HostClock(bool realtime, std::optional<LocalDateTime> start, std::fun
   if (realtime_) start_ = LocalNow();
 }
 
-int64_t HostClock::ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
 
 void HostClock::AdvanceTo(int64_t ms) {
   if (realtime_) {

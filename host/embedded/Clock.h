@@ -14,7 +14,7 @@ class HostClock {
  public:
   // `interrupted`, when given, cuts a real wait short once it says true.
   HostClock(bool realtime, std::optional<LocalDateTime> start, std::function<bool()> interrupted = {});
-  int64_t ElapsedMs() const;
+  int64_t ElapsedMs() const { return realtime_ ? SteadyMs() - startSteadyMs_ : elapsed_; }
   // Lets time pass up to `ms` since creation (a real wait in real time, in short slices so
   // that a request to stop is seen).
   void AdvanceTo(int64_t ms);
@@ -22,6 +22,8 @@ class HostClock {
   bool realtime() const { return realtime_; }
 
  private:
+  static int64_t SteadyMs();
+
   bool realtime_;
   std::function<bool()> interrupted_;
   LocalDateTime start_;

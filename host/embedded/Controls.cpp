@@ -34,10 +34,12 @@ void HostTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (enabled_) due_ = clock_.ElapsedMs() + interval_;
-  Json f = Json::Object();
-  f.Set("name", Cp1252ToUtf8(name_));
-  f.Set("enabled", enabled_);
-  trace_.Add("timer", std::move(f));
+  trace_.AddMade("timer", [&] {
+    Json f = Json::Object();
+    f.Set("name", Cp1252ToUtf8(name_));
+    f.Set("enabled", enabled_);
+    return f;
+  });
 }
 
 void HostTimer::Rearm(int64_t from) { due_ = from + std::max<int32_t>(interval_, 1); }

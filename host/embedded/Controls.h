@@ -11,6 +11,7 @@
 #include "hosting/ChildControls.h"
 #include "host/embedded/Clock.h"
 #include "host/embedded/Trace.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/Runtime.h"
 
 namespace startscreen::host {
@@ -77,8 +78,8 @@ class HostSite final : public ControlSite {
   const std::map<std::string, std::string>& texts_;
   std::function<void()> resized_;
   std::vector<HostTimer*> timers_;
-  float width_ = 19200;
-  float height_ = 15360;
+  float width_ = kDesignResolution.widthTwips();  // the design size, until the control sets its own
+  float height_ = kDesignResolution.heightTwips();
 };
 
 }  // namespace startscreen::host

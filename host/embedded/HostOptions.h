@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "module/ResolutionClasses.h"
 #include "runtime/System.h"
 
 namespace startscreen::host {
@@ -17,8 +18,8 @@ struct HostOptions {
   std::string project;                        // the project folder, a path of this machine
   std::map<char, std::string> drives;         // upper-case drive letter to folder
   std::string modulePath;                     // empty: project/Bin/StartScreen.ocx
-  int screenWidth = 1280;                     // pixels
-  int screenHeight = 1024;
+  int screenWidth = kDesignResolution.width;  // pixels: a screen of the design's size
+  int screenHeight = kDesignResolution.height;
   float twipsPerPixel = 15;
   std::vector<std::string> windows;           // titles of existing top-level windows (UTF-8)
   std::map<std::string, std::string> texts;   // language table texts by key (UTF-8)

@@ -27,7 +27,7 @@ void Trace::Emit(const std::string& event, Json fields, const WriteEvent* write)
   }
   for (TraceObserver* observer : observers_) {
     if (write != nullptr && observer->TakesWrites()) observer->OnWrite(record.Get("t").AsInt(), *write);
-    else observer->OnRecord(record);
+    else if (observer->Wants(event)) observer->OnRecord(record);
   }
   if (retain_) records_.push_back(std::move(record));
 }

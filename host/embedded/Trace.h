@@ -4,6 +4,7 @@
 #include <exception>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ class TraceObserver {
  public:
   virtual ~TraceObserver() = default;
   virtual void OnRecord(const Json& record) = 0;
+  // An observer that reads only some kinds of records says which: a record of a kind that
+  // neither the sink, the kept records nor any observer takes is not built.
+  virtual bool Wants(std::string_view /*event*/) const { return true; }
   // An observer that takes the variable writes through OnWrite, at their time since
   // creation, and never as records: a trace that only such observers listen to builds no
   // record of a write.
@@ -51,10 +55,11 @@ class Trace {
   // Adds a record with "event" and "t"; fields follow.
   void Add(const std::string& event, Json fields = Json::Object()) { Emit(event, std::move(fields), nullptr); }
   // The same with the fields made by `fields()`, which is called only when the record reaches
-  // anyone: a start without a trace, kept records or observers spends nothing on its records.
+  // anyone: a start without a trace, kept records or observers that want it spends nothing on
+  // its records.
   template <class Fields>
   void AddMade(const std::string& event, Fields&& fields) {
-    if (!Listening()) {
+    if (!Listening(event)) {
       ++count_;
       return;
     }
@@ -92,6 +97,13 @@ class Trace {
   // True when a record would reach anyone: a sink, an observer or the kept records. Callers
   // on hot paths build their fields only then.
   bool Listening() const { return sink_ || retain_ || !observers_.empty(); }
+  // The same for a record of `event`.
+  bool Listening(std::string_view event) const {
+    if (sink_ || retain_) return true;
+    for (const TraceObserver* observer : observers_)
+      if (observer->Wants(event)) return true;
+    return false;
+  }
   // The number of records added, kept or not.
   uint64_t count() const { return count_; }
 

@@ -5,19 +5,46 @@
 
 namespace startscreen::host {
 
-uint32_t VariableStore::Hash(std::string_view name) {
-  // Eight bytes at a time, each word mixed in by a multiplication.
-  uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
-  std::size_t at = 0;
-  for (; at + 8 <= name.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + at, 8);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 32;
+namespace {
+
+// Eight bytes of `p` as one word.
+inline uint64_t Word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// True when the `size` bytes at `a` and `b` are the same; eight at a time, without a call
+// into the library, for the short names a start writes.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
-  if (at < name.size()) {
+  for (std::size_t at = 0; at + 8 < size; at += 8)
+    if (Word(a + at) != Word(b + at)) return false;
+  return Word(a + size - 8) == Word(b + size - 8);  // the last eight, overlapping
+}
+
+}  // namespace
+
+uint32_t VariableStore::Hash(std::string_view name) {
+  // Eight bytes at a time, each word mixed in by a multiplication; the last eight bytes of a
+  // name of eight or more overlap the word before them rather than being copied one by one.
+  uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
+  const std::size_t size = name.size();
+  const char* const p = name.data();
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      h = (h ^ Word(p + at)) * 0xFF51AFD7ED558CCDu;
+      h ^= h >> 32;
+    }
+    h = (h ^ Word(p + size - 8)) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  } else if (size > 0) {
     uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, name.size() - at);
+    for (std::size_t at = 0; at < size; ++at) word |= uint64_t{static_cast<unsigned char>(p[at])} << (8 * at);
     h = (h ^ word) * 0xFF51AFD7ED558CCDu;
     h ^= h >> 32;
   }
@@ -29,26 +56,27 @@ uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t
   if (index_.empty()) return kNone;
   const std::size_t mask = index_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t slot = index_[i];
+    const uint64_t slot = index_[i];
     if (slot == 0) {
       if (freePlace != nullptr) *freePlace = i;
       return kNone;
     }
-    const Record& r = records_[slot - 1];
-    if (r.hash == hash && NameIs(slot - 1, name)) return slot - 1;
+    const auto n = static_cast<uint32_t>(slot) - 1;
+    if (static_cast<uint32_t>(slot >> 32) == hash && NameIs(n, name)) return n;
   }
 }
 
 bool VariableStore::NameIs(uint32_t n, std::string_view name) const {
   const std::string& prefix = prefixes_[records_[n].prefix];
   const std::size_t suffixLength = SuffixLength(n);
-  return prefix.size() + suffixLength == name.size() && name.starts_with(prefix) &&
-         std::memcmp(names_.data() + records_[n].suffix, name.data() + prefix.size(), suffixLength) == 0;
+  return prefix.size() + suffixLength == name.size() && SameBytes(prefix.data(), name.data(), prefix.size()) &&
+         SameBytes(names_.data() + records_[n].suffix, name.data() + prefix.size(), suffixLength);
 }
 
 void VariableStore::KeepName(Record& r, std::string_view name) {
   // A name that does not go on with the last one's prefix may share a new one with the last name.
-  if (currentPrefix_ == 0 || !name.starts_with(prefixes_[currentPrefix_])) {
+  const std::string& current = prefixes_[currentPrefix_];
+  if (currentPrefix_ == 0 || name.size() < current.size() || !SameBytes(name.data(), current.data(), current.size())) {
     std::string last;
     if (!records_.empty()) {
       const uint32_t n = static_cast<uint32_t>(records_.size() - 1);
@@ -69,14 +97,13 @@ void VariableStore::KeepName(Record& r, std::string_view name) {
 }
 
 void VariableStore::Grow() {
-  // At most three quarters of the places are taken.
-  if ((records_.size() + 1) * 4 <= index_.size() * 3) return;
-  std::vector<uint32_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
+  std::vector<uint64_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
   const std::size_t mask = grown.size() - 1;
-  for (uint32_t n = 0; n < records_.size(); ++n) {
-    std::size_t i = records_[n].hash & mask;
+  for (const uint64_t slot : index_) {
+    if (slot == 0) continue;
+    std::size_t i = (slot >> 32) & mask;
     while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = n + 1;
+    grown[i] = slot;
   }
   index_.swap(grown);
 }
@@ -108,8 +135,8 @@ void VariableStore::DropOutOfLine(Record& r) {
   }
 }
 
-void VariableStore::Store(Record& r, const Variant& value) {
-  const bool inPlace = r.type != VarType::String && !IsReal(r.type);
+void VariableStore::StoreOther(Record& r, const Variant& value) {
+  const bool inPlace = InPlace(r.type);
   switch (value.type()) {
     case VarType::I2: case VarType::I4: case VarType::Bool: case VarType::UI1:
       if (!inPlace) DropOutOfLine(r);
@@ -146,7 +173,8 @@ void VariableStore::Assign(std::string_view name, const Variant& value) {
     return;
   }
   const uint32_t hash = Hash(name);
-  Grow();
+  // At most three quarters of the places are taken.
+  if ((records_.size() + 1) * 4 > index_.size() * 3) Grow();
   std::size_t place = 0;
   if (const uint32_t n = Lookup(name, hash, &place); n != kNone) {
     Store(records_[n], value);
@@ -154,12 +182,11 @@ void VariableStore::Assign(std::string_view name, const Variant& value) {
     return;
   }
   Record r{};
-  r.hash = hash;
   r.type = VarType::Empty;
   KeepName(r, name);
   Store(r, value);
   records_.push_back(r);
-  index_[place] = static_cast<uint32_t>(records_.size());
+  index_[place] = uint64_t{hash} << 32 | static_cast<uint32_t>(records_.size());
   next_ = static_cast<uint32_t>(records_.size());
 }
 

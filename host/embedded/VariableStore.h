@@ -3,8 +3,9 @@
 // they are kept compactly. The variables of one group share a long beginning of their names
 // ("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" and a number): each such beginning is kept once, and
 // the rest of each name sits in one run of bytes, in the order of the records. Each variable is
-// one record of 16 bytes (its kind and an integer in place, a real number or a text by its place
-// in a list beside), found through an open-addressing index of the hashes of the names.
+// one record of 12 bytes (its kind and an integer in place, a real number or a text by its place
+// in a list beside), found through an open-addressing index that holds each name's hash beside
+// its record's number, so that a search passes over other names without reading their records.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,7 +41,6 @@ class VariableStore {
  private:
   struct Record {
     uint32_t suffix;  // where the rest of the name starts in names_; it ends where the next one starts
-    uint32_t hash;    // of the whole name
     uint16_t prefix;  // the shared beginning of the name in prefixes_, 0 for none
     VarType type;
     union {
@@ -59,13 +59,27 @@ class VariableStore {
   uint32_t Lookup(std::string_view name, uint32_t hash, std::size_t* freePlace = nullptr) const;
   bool NameIs(uint32_t n, std::string_view name) const;  // record n is of `name`
   void KeepName(Record& r, std::string_view name);
-  void Store(Record& r, const Variant& value);
+  // The value into the record: a number over a number in place, any other change by
+  // StoreOther.
+  void Store(Record& r, const Variant& value) {
+    const VarType type = value.type();
+    if (InPlace(r.type) && InPlace(type) && type != VarType::Empty && type != VarType::Null) {
+      r.integer = value.integer();
+      r.type = type;
+      return;
+    }
+    StoreOther(r, value);
+  }
+  static bool InPlace(VarType type) {
+    return type != VarType::String && type != VarType::R4 && type != VarType::R8 && type != VarType::Date;
+  }
+  void StoreOther(Record& r, const Variant& value);
   void DropOutOfLine(Record& r);
   std::size_t SuffixLength(uint32_t n) const {
     return (n + 1 < records_.size() ? records_[n + 1].suffix : names_.size()) - records_[n].suffix;
   }
   Variant ValueOf(const Record& r) const;
-  void Grow();
+  void Grow();  // doubles the index
 
   std::vector<Record> records_;
   std::string names_;                     // the rest of every name, one after the other
@@ -76,7 +90,9 @@ class VariableStore {
   std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
   std::vector<double> reals_;             // the numbers of the R4, R8 and Date values
   std::vector<uint32_t> freeReals_;       // places in reals_ no record uses any more
-  std::vector<uint32_t> index_;           // record number + 1 by hash, 0 for a free place
+  // The hash in the high half and the record number + 1 in the low half, by hash; 0 for a
+  // free place.
+  std::vector<uint64_t> index_;
 };
 
 }  // namespace startscreen::host

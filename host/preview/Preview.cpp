@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -40,15 +41,40 @@ void SetResolution(const HostOptions& o, int resolution) {
     throw std::runtime_error("cannot set the resolution in the copy of Parameter/Program.ini");
 }
 
+// The bytes of a picture the control loaded, when its file lies inside one of `folders`,
+// symbolic links followed; none for a file anywhere else.
+std::string PictureInside(System& system, const HostOptions& o, const Picture& picture) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string local = PlatformLocalPath(o.drives, picture.name);
+  if (local.empty()) return "";
+  const fs::path file = fs::weakly_canonical(PathOf(local), ec);
+  if (ec) return "";
+  std::vector<std::string> folders{o.project};
+  for (const auto& [letter, folder] : o.drives) folders.push_back(folder);
+  const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+    std::error_code e;
+    const fs::path root = fs::weakly_canonical(PathOf(folder), e);
+    if (e) return false;
+    const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return r == root.end() && f != file.end();
+  });
+  if (!inside) return "";
+  try {
+    return system.ReadFile(picture.name);
+  } catch (...) {
+    return "";
+  }
+}
+
 }  // namespace
 
-PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
+PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, PictureSheet& sheet) {
   HostOptions start = request.start;
   if (resolution != 0 && !request.screenGiven) {
-    for (const ResolutionClass& r : kResolutionClasses) {
-      if (r.width != resolution) continue;
-      start.screenWidth = r.width;
-      start.screenHeight = r.height;
+    if (const ResolutionClass* r = FindResolutionClass(resolution)) {
+      start.screenWidth = r->width;
+      start.screenHeight = r->height;
     }
   }
   ScratchStart scratch(start, "startscreen-preview-");
@@ -66,14 +92,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
 
   const float tpp = o.twipsPerPixel;
   ControlRenderer renderer(
-      tpp, tpp,
-      [&host](const Picture& p) {
-        try {
-          return host.system().ReadFile(p.name);
-        } catch (...) {
-          return std::string();
-        }
-      },
+      tpp, tpp, [&host, &o](const Picture& p) { return PictureInside(host.system(), o, p); }, sheet,
       std::string("r").append(std::to_string(resolution)).append("-"));
   for (const auto& [name, offset] : request.shifts) renderer.Shift(name, offset.first, offset.second);
 
@@ -108,7 +127,12 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution) {
   return screen;
 }
 
-std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::string& id) {
+std::string PictureSheetSvg(const PictureSheet& sheet) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"0\" "
+         "height=\"0\" style=\"position:absolute\" aria-hidden=\"true\">\n" + sheet.Definitions() + "</svg>\n";
+}
+
+std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::string& id, const PictureSheet* sheet) {
   int width = 0, height = 0;
   for (const PreviewScreen& s : screens) {
     width += (width ? kGap : 0) + s.screenWidth;
@@ -120,6 +144,7 @@ std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::str
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"" +
                     XmlText(id) + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
+  if (sheet) svg += sheet->Definitions();
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   int x = 0;
   for (const PreviewScreen& s : screens) {
@@ -159,14 +184,15 @@ int WritePreview(const PreviewRequest& request, const std::vector<int>& resoluti
     }
   }
   std::vector<PreviewScreen> screens;
+  PictureSheet sheet;
   try {
-    for (const int r : resolutions) screens.push_back(DrawPreviewScreen(request, r));
+    for (const int r : resolutions) screens.push_back(DrawPreviewScreen(request, r, sheet));
   } catch (const std::exception& e) {
     err << "startscreen: cannot draw the start screen: " << e.what() << '\n';
     return 2;
   }
   std::ostream& sink = path == "-" ? out : file;
-  sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << PreviewSvg(screens);
+  sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << PreviewSvg(screens, "preview", &sheet);
   sink.flush();
   if (!sink) {
     err << "startscreen: cannot write the picture " << (path == "-" ? std::string("to standard output") : "'" + path + "'")

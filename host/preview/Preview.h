@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "host/embedded/EmbeddedHost.h"
+#include "host/preview/PictureSheet.h"
+#include "module/ResolutionClasses.h"
 
 namespace startscreen::host {
-
-// The resolution classes a project runs at, in pixels.
-struct ResolutionClass {
-  int width, height;
-};
-inline constexpr ResolutionClass kResolutionClasses[] = {{1280, 1024}, {1024, 768}, {800, 600}};
 
 struct PreviewRequest {
   HostOptions start;           // the start as `run` makes it, on the original folders
@@ -36,13 +32,22 @@ struct PreviewScreen {
 
 // Runs the start on a scratch copy of the request's folders with the project's "Resolution"
 // set to `resolution` (0: as the project has it), on a screen of that resolution's size
-// unless the request gives one, and draws the control `atMs` after the show. Throws
-// std::exception when the scratch copy cannot be made or its resolution cannot be set.
-PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution);
+// unless the request gives one, and draws the control `atMs` after the show; its pictures go
+// into `sheet`. Only pictures inside the copies of the project and drive folders are drawn
+// (symbolic links followed): a file the control loaded from anywhere else leaves its frame
+// empty. Throws std::exception when the scratch copy cannot be made or its resolution cannot
+// be set.
+PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, PictureSheet& sheet);
 
 // An SVG document (without an XML declaration, so that it can stand inside an HTML page as
-// it is) of the screens side by side, each captioned below. `id` names the document.
-std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::string& id = "preview");
+// it is) of the screens side by side, each captioned below. `id` names the document. It holds
+// the pictures of `sheet` when one is given; a page that holds several documents gives none
+// and carries the sheet once itself (PictureSheetSvg).
+std::string PreviewSvg(const std::vector<PreviewScreen>& screens, const std::string& id, const PictureSheet* sheet);
+
+// An SVG element that draws nothing and holds the pictures of `sheet`, for the drawings of a
+// page to refer to.
+std::string PictureSheetSvg(const PictureSheet& sheet);
 
 // Draws the screens of `resolutions` (0: the configured one) and writes them as one SVG file
 // to `path` ("-": `out`); returns the exit status: 0, or 2 with a message on `err` when the

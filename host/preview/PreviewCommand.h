@@ -1,16 +1,24 @@
 #pragma once
 // `startscreen preview`: a picture of the start screen as it stands after a start.
-#include <ostream>
+#include <cstdint>
+#include <string>
 
-#include "host/commands/CommandLine.h"
+#include "host/commands/Command.h"
+#include "host/commands/StartOptions.h"
 #include "host/preview/Preview.h"
 
 namespace startscreen::host {
 
-// The request a command makes of the preview.
-PreviewRequest PreviewRequestOf(const Command& c);
+struct PreviewOptions {
+  StartArguments start;
+  std::string outputFile;  // the SVG file, "-": standard output
+  std::string resolution;  // a resolution class's width or "all"; empty: the configured one
+  int64_t atMs = 0;        // the moment after the start that is drawn
+};
 
-// The exit status: 0 when the picture was written, 2 when it could not be.
-int PreviewCommand(const Command& c, std::ostream& out, std::ostream& err);
+const CommandSpec<PreviewOptions>& PreviewCommandSpec();
+
+// The request a command makes of the preview, for the moment `atMs` after the start.
+PreviewRequest PreviewRequestOf(const StartArguments& start, int64_t atMs);
 
 }  // namespace startscreen::host

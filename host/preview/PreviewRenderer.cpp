@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "control/Artwork.h"
+#include "hosting/SafeText.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -85,18 +86,20 @@ std::string PictureDataUri(const std::string& bytes) {
 std::string XmlText(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (const char ch : utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char ch = utf8[i];
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default:
-        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
-          out += "\xEF\xBF\xBD";
-        else
-          out += ch;
+      default: {
+        const TextStep step = NextTextStep(utf8, i);
+        if (step.kind == TextStep::Kind::Plain) out.append(utf8, i, step.length);
+        else out += kReplacementCharacter;
+        i += step.length - 1;
+      }
     }
   }
   return out;
@@ -112,11 +115,12 @@ double LabelFontPixels(const LangLabel& label, float twipsPerPixelY) {
   return twipsPerPixelY > 0 ? points * 20.0 / twipsPerPixelY : points;
 }
 
-ControlRenderer::ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes,
+ControlRenderer::ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, PictureSheet& sheet,
                                  std::string idPrefix)
     : tppX_(twipsPerPixelX > 0 ? twipsPerPixelX : 15),
       tppY_(twipsPerPixelY > 0 ? twipsPerPixelY : 15),
       bytes_(std::move(bytes)),
+      sheet_(sheet),
       idPrefix_(std::move(idPrefix)) {}
 
 ControlRenderer::Offset ControlRenderer::ShiftOf(const std::string& object) const {
@@ -132,14 +136,12 @@ void ControlRenderer::DrawImage(std::string& svg, const std::string& name, const
   if (picture == BuiltInLogo()) bytes = LogoBitmap();
   else if (picture == BuiltInMakerLogo()) bytes = MakerLogoBitmap();
   else if (bytes_) bytes = bytes_(*picture);
-  const std::string uri = PictureDataUri(bytes);
-  if (uri.empty()) return;
+  const std::string id = sheet_.Add(bytes);
+  if (id.empty()) return;
   const Offset shift = ShiftOf(name);
-  svg += "<image data-object=\"" + XmlText(name) + "\" x=\"" + Num(image.Left() / tppX_ + shift.dx) + "\" y=\"" +
+  svg += "<use data-object=\"" + XmlText(name) + "\" x=\"" + Num(image.Left() / tppX_ + shift.dx) + "\" y=\"" +
          Num(image.Top() / tppY_ + shift.dy) + "\" width=\"" + Num(std::max(0.0f, image.Width()) / tppX_) +
-         "\" height=\"" + Num(std::max(0.0f, image.Height()) / tppY_) +
-         "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" style=\"image-rendering:pixelated\""
-         " xlink:href=\"" + uri + "\"/>\n";
+         "\" height=\"" + Num(std::max(0.0f, image.Height()) / tppY_) + "\" xlink:href=\"#" + XmlText(id) + "\"/>\n";
 }
 
 void ControlRenderer::DrawLabel(std::string& svg, const std::string& name, const LangLabel& label) const {

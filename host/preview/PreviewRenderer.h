@@ -1,7 +1,7 @@
 #pragma once
 // Draws the start screen control as SVG from its child objects as they stand: each visible
 // object at its rectangle (twips through the screen's twips per pixel), images with their
-// picture stretched to the frame and embedded as data, labels with their text, alignment
+// picture stretched to the frame (each picture embedded once, in a PictureSheet), labels with their text, alignment
 // and a font size from their font class, on the control's background with its outline.
 // Nothing is laid out here: positions, sizes, texts and pictures are the objects' own, so a
 // drawing of the Windows control can be compared with this one object by object.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control/StartScreen.h"
+#include "host/preview/PictureSheet.h"
 
 namespace startscreen::host {
 
@@ -23,9 +24,11 @@ using PictureBytes = std::function<std::string(const Picture&)>;
 
 class ControlRenderer final {
  public:
-  // `twipsPerPixel` is the screen's; `idPrefix` keeps the ids of several drawings in one
-  // document apart.
-  ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, std::string idPrefix);
+  // `twipsPerPixel` is the screen's; the pictures go into `sheet`, which the document that
+  // holds the drawing carries; `idPrefix` keeps the ids of several drawings in one document
+  // apart.
+  ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, PictureSheet& sheet,
+                  std::string idPrefix);
 
   // Draws the named object (as in the state record: "Logo(0)", "Kelmar", ...) moved by a
   // number of pixels: a fault the browser tests must notice.
@@ -45,6 +48,7 @@ class ControlRenderer final {
 
   float tppX_, tppY_;
   PictureBytes bytes_;
+  PictureSheet& sheet_;
   std::string idPrefix_;
   std::map<std::string, Offset> shifts_;
 };
@@ -53,9 +57,9 @@ class ControlRenderer final {
 // that are no BMP, GIF, PNG or JPEG file.
 std::string PictureDataUri(const std::string& bytes);
 
-// A UTF-8 text made safe as XML character data and attribute value: markup characters
-// escaped, characters XML cannot carry (C0 controls but tab, line feed and carriage return)
-// replaced by U+FFFD.
+// A UTF-8 text made safe as XML and HTML character data and attribute value: markup
+// characters escaped, every character that may not stand as it is (hosting/SafeText.h) and
+// every byte that is not UTF-8 replaced by U+FFFD.
 std::string XmlText(const std::string& utf8);
 
 // The pixel font size of a label: the number at the end of its font class ("LSU28" is 28 pt),

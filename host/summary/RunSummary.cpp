@@ -73,7 +73,7 @@ std::string ShowState(int show) {
 }
 
 
-void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
+void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost& host, const StartSummary& s,
                   const ProjectRecords& before, const ProjectRecords& after, const PathTranslator& translate) {
   const HostOptions& opt = host.options();
   o << "start of " << translate(opt.project) << " (screen " << opt.screenWidth << "x" << opt.screenHeight

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/commands/CommandLine.h"
+#include "host/commands/StartOptions.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/summary/StartSummary.h"
@@ -12,7 +12,7 @@
 
 namespace startscreen::host {
 
-void WriteRunSummary(std::ostream& o, const Command& c, const EmbeddedHost& host, const StartSummary& s,
+void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost& host, const StartSummary& s,
                      const ProjectRecords& before, const ProjectRecords& after, const PathTranslator& translate);
 
 // "11 s", "1.5 s".

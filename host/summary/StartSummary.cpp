@@ -1,5 +1,7 @@
 #include "host/summary/StartSummary.h"
 
+#include <string_view>
+
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -22,7 +24,16 @@ template <class Value>
 void StartSummary::NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf) {
   ++writes;
   if (result != 0) ++refusedWrites;
-  if (name.find("_T_zyk_fehler<") != std::string::npos) {
+  // A start writes its alarm names in long runs that share everything up to and with
+  // "_T_zyk_fehler<": that beginning of the last one tells the next one without a search.
+  if (!alarmStem_.empty() && name.size() > alarmStem_.size() &&
+      name.compare(0, alarmStem_.size(), alarmStem_) == 0) {
+    ++alarmWrites;
+    return;
+  }
+  static constexpr std::string_view kAlarm = "_T_zyk_fehler<";
+  if (const std::size_t at = name.find(kAlarm); at != std::string::npos) {
+    alarmStem_.assign(name, 0, at + kAlarm.size());
     ++alarmWrites;
     return;
   }

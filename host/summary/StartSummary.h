@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/summary/MessageCause.h"
@@ -29,6 +30,8 @@ class StartSummary final : public TraceObserver {
   };
 
   void OnRecord(const Json& record) override;
+  // Every kind but the timers', which the summary does not tell.
+  bool Wants(std::string_view event) const override { return event != "timer"; }
   // The writes, more than nine in ten of a start's records, come without their record.
   bool TakesWrites() const override { return true; }
   void OnWrite(int64_t t, const WriteEvent& write) override;
@@ -61,6 +64,8 @@ class StartSummary final : public TraceObserver {
   void NoteProblem(Problem p);
   template <class Value>
   void NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf);
+
+  std::string alarmStem_;  // the last alarm name up to and with "_T_zyk_fehler<"
 };
 
 }  // namespace startscreen::host

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ocx/component/Component.h"
-#include "ocx/component/ComponentIds.h"
-#include "ocx/component/Guarded.h"
+#include "ocx/control/Identifiers.h"
+#include "win32/com/Guarded.h"
 
 namespace startscreen::component {
 
@@ -49,10 +49,10 @@ ITypeLib* ComponentModule::TypeLibrary() {
     const DWORD length = GetModuleFileNameW(instance_, path.data(), static_cast<DWORD>(path.size()));
     if (length > 0 && length < path.size()) {
       path.resize(length);
-      if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLibrary_))) typeLibrary_ = nullptr;
+      if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, typeLibrary_.Put()))) (void)typeLibrary_.Detach();
     }
   }
-  return typeLibrary_;
+  return typeLibrary_.get();
 }
 
 void ComponentModule::RegisterWindowClass(const char* name, WNDPROC procedure) {
@@ -72,21 +72,20 @@ void ComponentModule::Unload(bool processEnds) {
     if (runtime_) runtime_->Abandon();
     (void)core_.release();
     (void)runtime_.release();
-    typeLibrary_ = nullptr;
+    (void)typeLibrary_.Detach();
     return;
   }
   core_.reset();
   runtime_.reset();
-  if (typeLibrary_ != nullptr) typeLibrary_->Release();
-  typeLibrary_ = nullptr;
+  typeLibrary_.Reset();
   if (!windowClass_.empty()) UnregisterClassA(windowClass_.c_str(), instance_);
   windowClass_.clear();
 }
 
 }  // namespace startscreen::component
 
+using startscreen::com::Guarded;
 using startscreen::component::ComponentModule;
-using startscreen::component::Guarded;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {

@@ -2,24 +2,36 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "win32/Automation.h"
 #include "ocx/component/Component.h"
 #include "ocx/component/ComponentIds.h"
+#include "ocx/control/Identifiers.h"
+#include "win32/Automation.h"
+#include "win32/com/GuidText.h"
 
 namespace startscreen::component {
 
 namespace {
 
-const std::string kClassKey = std::string("CLSID\\") + kClassIdText;
+const std::string kClassIdText = com::GuidText(kClassId);
+const std::string kClassKey = "CLSID\\" + kClassIdText;
 
-// What the control asks of its container: be active whenever visible, get the client site
-// before anything else.
-constexpr DWORD kMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST |
-                              OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE |
-                              OLEMISC_RECOMPOSEONRESIZE;
+// The type library's identity and version, as the library itself holds them.
+struct LibraryIdentity {
+  GUID id;
+  WORD major, minor;
+};
+std::optional<LibraryIdentity> ReadLibraryIdentity(ITypeLib* library) {
+  TLIBATTR* attributes = nullptr;
+  if (library == nullptr || FAILED(library->GetLibAttr(&attributes)) || attributes == nullptr)
+    return std::nullopt;
+  const LibraryIdentity identity{attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum};
+  library->ReleaseTLibAttr(attributes);
+  return identity;
+}
 
 // One key below HKEY_CLASSES_ROOT with its default value (when given) and one named value.
 struct Key {
@@ -66,8 +78,9 @@ std::string ReadDefault(const std::string& key) {
 }
 
 // The class's keys, parents before their subkeys.
-std::vector<Key> ClassKeys(const std::string& modulePath) {
+std::vector<Key> ClassKeys(const std::string& modulePath, const LibraryIdentity& library) {
   const std::string misc = std::to_string(kMiscStatus);
+  const std::string version = std::to_string(library.major) + "." + std::to_string(library.minor);
   return {
       {kClassKey, kClassName},
       {kClassKey + "\\InprocServer32", modulePath, true, "ThreadingModel", kThreadingModel},
@@ -76,8 +89,8 @@ std::vector<Key> ClassKeys(const std::string& modulePath) {
       {kClassKey + "\\Control", "", false},
       {kClassKey + "\\MiscStatus", misc},
       {kClassKey + "\\MiscStatus\\1", misc},
-      {kClassKey + "\\TypeLib", kTypeLibraryIdText},
-      {kClassKey + "\\Version", kVersion},
+      {kClassKey + "\\TypeLib", com::GuidText(library.id)},
+      {kClassKey + "\\Version", version},
       {kClassKey + "\\ToolboxBitmap32", modulePath + ", " + std::to_string(kToolboxBitmap)},
       // The one verb a container lists in its menu: the primary one, which activates the
       // control (name, menu flags MF_STRING, verb flags OLEVERBATTRIB_ONCONTAINERMENU).
@@ -95,7 +108,7 @@ std::vector<Key> ProgIdKeys(const std::string& progId, bool versionIndependent) 
 
 // Removes a program name's keys, but only while it still names this class.
 bool RemoveProgId(const std::string& progId, bool versionIndependent) {
-  if (_stricmp(ReadDefault(progId + "\\CLSID").c_str(), kClassIdText) != 0) return true;
+  if (_stricmp(ReadDefault(progId + "\\CLSID").c_str(), kClassIdText.c_str()) != 0) return true;
   std::vector<Key> keys = ProgIdKeys(progId, versionIndependent);
   bool removed = true;
   for (auto it = keys.rbegin(); it != keys.rend(); ++it) removed = DeleteKey(it->path) && removed;
@@ -149,30 +162,31 @@ bool HasSubkeys(const std::string& key) {
   return read && subkeys > 0;
 }
 
-const std::string kTypeLibraryKey = std::string("TypeLib\\") + kTypeLibraryIdText;
-const std::string kTypeLibraryVersionKey = kTypeLibraryKey + "\\" + kVersion;
-
 // The type library's keys. This module alone owns the entry of its own bitness; the rest
 // (the version's key and the keys of the two interfaces) is shared and goes with the last
 // module that serves the class.
-bool RemoveTypeLibrary(bool lastModule) {
-  const std::string own = kTypeLibraryVersionKey + "\\0\\" + kOwnPlatform;
+bool RemoveTypeLibrary(const LibraryIdentity& library, bool lastModule) {
+  const std::string libraryText = com::GuidText(library.id);
+  const std::string typeLibraryKey = "TypeLib\\" + libraryText;
+  const std::string versionKey =
+      typeLibraryKey + "\\" + std::to_string(library.major) + "." + std::to_string(library.minor);
+  const std::string own = versionKey + "\\0\\" + kOwnPlatform;
   if (!lastModule) return DeleteKey(own);
   bool removed = true;
   // The system's unregistration, while there is one of this bitness to undo (a second
   // unregistration finds none, and the system would call that a failure).
   if (KeyExists(own, 0)) {
     const SYSKIND kind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
-    removed = SUCCEEDED(UnRegisterTypeLib(kTypeLibraryId, 2, 0, LOCALE_NEUTRAL, kind));
+    removed = SUCCEEDED(UnRegisterTypeLib(library.id, library.major, library.minor, LOCALE_NEUTRAL, kind));
   }
   // What it leaves, or all of it when the library was registered by hand or half.
   removed = DeleteKey(own) && removed;
-  if (!HasSubkeys(kTypeLibraryVersionKey + "\\0")) {
-    removed = DeleteTree(kTypeLibraryVersionKey, 0) && removed;
-    if (!HasSubkeys(kTypeLibraryKey)) removed = DeleteKey(kTypeLibraryKey) && removed;
+  if (!HasSubkeys(versionKey + "\\0")) {
+    removed = DeleteTree(versionKey, 0) && removed;
+    if (!HasSubkeys(typeLibraryKey)) removed = DeleteKey(typeLibraryKey) && removed;
   }
-  for (const char* interfaceId : {kDispatchIdText, kEventsIdText}) {
-    const std::string key = std::string("Interface\\") + interfaceId;
+  for (const GUID* interfaceId : {&kDispatchId, &kEventsId}) {
+    const std::string key = "Interface\\" + com::GuidText(*interfaceId);
     for (REGSAM view : kBothViews) {
       HKEY handle = nullptr;
       if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (key + "\\TypeLib").c_str(), 0, KEY_READ | view,
@@ -183,7 +197,7 @@ bool RemoveTypeLibrary(bool lastModule) {
       DWORD size = sizeof(text) - 1;
       const bool ours = RegQueryValueExA(handle, nullptr, nullptr, nullptr,
                                          reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
-                        _stricmp(text, kTypeLibraryIdText) == 0;
+                        _stricmp(text, libraryText.c_str()) == 0;
       RegCloseKey(handle);
       if (ours) removed = DeleteTree(key, view) && removed;
     }
@@ -196,7 +210,10 @@ bool RemoveTypeLibrary(bool lastModule) {
 HRESULT RegisterControlClass() {
   const std::string path = ComponentModule::Instance().ModulePath();
   if (path.empty()) return SELFREG_E_CLASS;
-  std::vector<Key> keys = ClassKeys(path);
+  ITypeLib* library = ComponentModule::Instance().TypeLibrary();
+  const std::optional<LibraryIdentity> identity = ReadLibraryIdentity(library);
+  if (!identity) return SELFREG_E_TYPELIB;
+  std::vector<Key> keys = ClassKeys(path, *identity);
   for (const Key& key : ProgIdKeys(kProgId, false)) keys.push_back(key);
   for (const Key& key : ProgIdKeys(kVersionIndependentProgId, true)) keys.push_back(key);
   bool written = true;
@@ -209,10 +226,8 @@ HRESULT RegisterControlClass() {
     return SELFREG_E_CLASS;
   }
   // The type library, so that containers find the class's interfaces.
-  ITypeLib* library = ComponentModule::Instance().TypeLibrary();
   const std::wstring widePath = WidenCp1252(path);
-  if (library == nullptr ||
-      FAILED(RegisterTypeLib(library, const_cast<LPOLESTR>(widePath.c_str()), nullptr))) {
+  if (FAILED(RegisterTypeLib(library, const_cast<LPOLESTR>(widePath.c_str()), nullptr))) {
     UnregisterControlClass();
     return SELFREG_E_TYPELIB;
   }
@@ -221,7 +236,10 @@ HRESULT RegisterControlClass() {
 
 HRESULT UnregisterControlClass() {
   bool removed = true;
-  const std::vector<Key> keys = ClassKeys("");
+  const std::optional<LibraryIdentity> identity =
+      ReadLibraryIdentity(ComponentModule::Instance().TypeLibrary());
+  if (!identity) return SELFREG_E_TYPELIB;
+  const std::vector<Key> keys = ClassKeys("", *identity);
   // Subkeys first; the class key goes only when nothing of someone else's is left below it,
   // and otherwise it stays, which is no failure of this class's unregistration.
   for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it) removed = DeleteKey(it->path) && removed;
@@ -232,7 +250,7 @@ HRESULT UnregisterControlClass() {
     removed = RemoveProgId(kProgId, false) && removed;
     removed = RemoveProgId(kVersionIndependentProgId, true) && removed;
   }
-  removed = RemoveTypeLibrary(lastModule) && removed;
+  removed = RemoveTypeLibrary(*identity, lastModule) && removed;
   return removed ? S_OK : SELFREG_E_CLASS;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/StartScreen.h"
-#include "ocx/control/WindowsRuntime.h"
+#include "ocx/runtime/WindowsRuntime.h"
 
 namespace startscreen::component {
 

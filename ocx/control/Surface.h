@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/Runtime.h"
-#include "ocx/control/WindowsRuntime.h"
+#include "ocx/runtime/WindowsRuntime.h"
 
 namespace startscreen::component {
 

@@ -2,6 +2,7 @@
 #include "common/ProfileText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,9 +97,9 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   Place place;
   // Entries above the first section header belong to the section without a name.
   bool inSection = section.empty();
-  std::size_t pos = 0;
+  LineCursor lines(text, kProfileLineEnds);
   LineSpan line;
-  while (NextLine(text, kProfileLineEnds, pos, line)) {
+  while (lines.Next(line)) {
     const std::string_view content = text.substr(line.begin, line.end - line.begin);
     // A read looks outside the section for headers only, and inside it passes over the lines
     // that are no header and whose name cannot be the key by its length.
@@ -133,6 +134,36 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
 }
 
 }  // namespace
+
+ProfileInteger LeadingInteger(std::string_view value) {
+  ProfileInteger n;
+  std::size_t i = 0;
+  const bool negative = i < value.size() && value[i] == '-';
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+  // "0x", "0o" and "0b" (in small letters only) choose hexadecimal, octal and binary digits;
+  // a plain leading 0 does not, so "010" is ten and "0X1F" is 0.
+  uint32_t base = 10;
+  if (i + 1 < value.size() && value[i] == '0') {
+    const char prefix = value[i + 1];
+    if (prefix == 'x') base = 16;
+    if (prefix == 'o') base = 8;
+    if (prefix == 'b') base = 2;
+    if (base != 10) i += 2;
+  }
+  const auto digit = [](char c) -> uint32_t {
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
+    return 99;
+  };
+  // The number is taken modulo 2^32, as a 32-bit accumulator takes it.
+  uint32_t number = 0;
+  for (; i < value.size() && digit(value[i]) < base; ++i, ++n.digits) number = number * base + digit(value[i]);
+  if (negative) number = 0u - number;
+  n.value = static_cast<int32_t>(number);
+  n.end = i;
+  return n;
+}
 
 std::optional<std::string_view> ProfileText::Find(std::string_view section,
                                                   std::string_view key) const {
@@ -211,9 +242,9 @@ ProfileIndex::ProfileIndex(std::string fileText) : text_(std::move(fileText)) {
   std::string_view section;
   bool counts = true;
   std::string name;
-  std::size_t pos = 0;
+  LineCursor lines(text, kProfileLineEnds);
   LineSpan line;
-  while (NextLine(text, kProfileLineEnds, pos, line)) {
+  while (lines.Next(line)) {
     const ParsedLine parsed = Parse(text.substr(line.begin, line.end - line.begin));
     if (parsed.kind == LineKind::Section) {
       section = parsed.name;

@@ -3,6 +3,8 @@
 // one editor behind the profile write of every platform, so that an entry is written the same
 // way everywhere and the file is then replaced as a whole, never rewritten in place.
 // Names and values are Windows-1252; a file that starts with the UTF-8 mark holds UTF-8 text.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,18 @@
 #include <vector>
 
 namespace startscreen::profile {
+
+// The leading integer of a profile value as the profile functions read it: an optional "-" or
+// "+", then decimal digits, or after "0x", "0o" or "0b" (small letters only) hexadecimal,
+// octal or binary digits, taken modulo 2^32 ("010" is ten, "0X1F" is 0, "12abc" is 12).
+// `end` is where the number stops and `digits` how many digits it has, so that a reader can
+// tell a value that is a number as a whole from one that only starts with one.
+struct ProfileInteger {
+  int32_t value = 0;
+  std::size_t end = 0;
+  std::size_t digits = 0;
+};
+ProfileInteger LeadingInteger(std::string_view value);
 
 // Profile text line by line. Lines end in CR LF, LF or CR (kProfileLineEnds). Names are
 // compared without regard to letter case (EqualIgnoringCase, runtime/Cp1252.h).

@@ -22,10 +22,6 @@ RuntimeError FileFailure(int err, const std::string& localPath);
 FailureDetail FileDetail(int err, const std::string& localPath);
 [[noreturn]] void RaiseFileFailure(int err, const std::string& localPath);
 
-// The leading number of a profile value, with an optional sign, in decimal or after "0x",
-// "0o" or "0b" (small letters) in hexadecimal, octal or binary.
-int32_t LeadingProfileInteger(std::string_view value);
-
 }  // namespace startscreen::posix
 
 namespace startscreen::posix {

@@ -18,37 +18,6 @@
 #include "runtime/Cp1252.h"
 
 namespace startscreen {
-namespace posix {
-
-int32_t LeadingProfileInteger(std::string_view value) {
-  std::size_t i = 0;
-  const bool negative = i < value.size() && value[i] == '-';
-  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
-  // "0x", "0o" and "0b" (in small letters only) choose hexadecimal, octal and binary digits;
-  // a plain leading 0 does not, so "010" is ten and "0X1F" is 0.
-  uint32_t base = 10;
-  if (i + 1 < value.size() && value[i] == '0') {
-    const char prefix = value[i + 1];
-    if (prefix == 'x') base = 16;
-    if (prefix == 'o') base = 8;
-    if (prefix == 'b') base = 2;
-    if (base != 10) i += 2;
-  }
-  const auto digit = [](char c) -> uint32_t {
-    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-    return 99;
-  };
-  // The number is taken modulo 2^32, as a 32-bit accumulator takes it.
-  uint32_t number = 0;
-  for (; i < value.size() && digit(value[i]) < base; ++i) number = number * base + digit(value[i]);
-  if (negative) number = 0u - number;
-  return static_cast<int32_t>(number);
-}
-
-}  // namespace posix
-
 namespace {
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -112,7 +81,7 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
   const std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
-  return posix::LeadingProfileInteger(*value);
+  return profile::LeadingInteger(*value).value;
 }
 
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,

@@ -52,6 +52,12 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return system;
 }
 
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
+  PosixSystem system;
+  for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
+  return system.MapPath(path);
+}
+
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);

@@ -31,10 +31,9 @@ std::string NarrowToCp1252(const std::wstring& text) {
   return NarrowToCp1252(text.data(), text.size());
 }
 
-BSTR MakeBstr(const std::string& cp1252) {
-  const std::wstring wide = WidenCp1252(cp1252);
-  BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  if (text == nullptr) Raise(ErrorCode::OutOfMemory);
+com::Bstr MakeBstr(const std::string& cp1252) {
+  com::Bstr text(WidenCp1252(cp1252));
+  if (!text) Raise(ErrorCode::OutOfMemory);
   return text;
 }
 
@@ -50,7 +49,7 @@ void ToVariant(const Variant& value, VARIANT& out) {
     case VarType::R4: out.vt = VT_R4; out.fltVal = static_cast<FLOAT>(value.real()); break;
     case VarType::R8: out.vt = VT_R8; out.dblVal = value.real(); break;
     case VarType::Date: out.vt = VT_DATE; out.date = value.real(); break;
-    case VarType::String: out.bstrVal = MakeBstr(value.text()); out.vt = VT_BSTR; break;
+    case VarType::String: out.bstrVal = MakeBstr(value.text()).Detach(); out.vt = VT_BSTR; break;
     case VarType::Bool: out.vt = VT_BOOL; out.boolVal = value.boolean() ? VARIANT_TRUE : VARIANT_FALSE; break;
     case VarType::UI1: out.vt = VT_UI1; out.bVal = static_cast<BYTE>(value.integer()); break;
   }
@@ -96,12 +95,8 @@ RuntimeError AutomationFailure(HRESULT result, const EXCEPINFO* info, const std:
   return RuntimeError(Failure{static_cast<int32_t>(result), "Automation error", source});
 }
 
-LateBound::LateBound(IDispatch* object, std::string source)
-    : object_(object), source_(std::move(source)) {
-  object_->AddRef();
-}
-
-LateBound::~LateBound() { object_->Release(); }
+LateBound::LateBound(com::ComPtr<IDispatch> object, std::string source)
+    : object_(std::move(object)), source_(std::move(source)) {}
 
 void LateBound::Call(const wchar_t* method, std::initializer_list<VARIANT> arguments,
                      VARIANT* result) {
@@ -128,11 +123,10 @@ void LateBound::Call(const wchar_t* method, std::initializer_list<VARIANT> argum
                                          &wrongArgument);
   if (FAILED(called)) {
     if (called == DISP_E_EXCEPTION && info.pfnDeferredFillIn != nullptr) info.pfnDeferredFillIn(&info);
-    RuntimeError failure = AutomationFailure(called, &info, source_);
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
-    throw failure;
+    const com::Bstr source = com::Bstr::Adopt(info.bstrSource);
+    const com::Bstr description = com::Bstr::Adopt(info.bstrDescription);
+    const com::Bstr helpFile = com::Bstr::Adopt(info.bstrHelpFile);
+    throw AutomationFailure(called, &info, source_);
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include "runtime/Failure.h"
 #include "runtime/Variant.h"
+#include "win32/com/Bstr.h"
+#include "win32/com/ComPtr.h"
 
 namespace startscreen {
 
@@ -19,8 +21,8 @@ std::wstring WidenCp1252(const std::string& cp1252);
 // A character outside Windows-1252 becomes "?".
 std::string NarrowToCp1252(const wchar_t* text, size_t length);
 std::string NarrowToCp1252(const std::wstring& text);
-// A new BSTR of the text (the caller frees it); throws "Out of memory" when none can be made.
-BSTR MakeBstr(const std::string& cp1252);
+// A new BSTR of the text; throws "Out of memory" when none can be made.
+com::Bstr MakeBstr(const std::string& cp1252);
 std::string FromBstr(BSTR text);
 
 // The VARIANT of a tagged value (a BSTR for a text: the VARIANT owns it).
@@ -45,9 +47,8 @@ RuntimeError AutomationFailure(HRESULT result, const EXCEPINFO* info, const std:
 // An object called by name through its dispatch interface: GetIDsOfNames, then Invoke.
 class LateBound final {
  public:
-  // Takes its own reference to `object`; `source` names the object in failures.
-  LateBound(IDispatch* object, std::string source);
-  ~LateBound();
+  // `source` names the object in failures.
+  LateBound(com::ComPtr<IDispatch> object, std::string source);
   LateBound(const LateBound&) = delete;
   LateBound& operator=(const LateBound&) = delete;
 
@@ -57,7 +58,7 @@ class LateBound final {
             VARIANT* result = nullptr);
 
  private:
-  IDispatch* object_;
+  com::ComPtr<IDispatch> object_;
   std::string source_;
   std::map<std::wstring, DISPID> ids_;
 };

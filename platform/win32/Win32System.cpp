@@ -388,6 +388,12 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders);
 }
 
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
+  std::map<char, std::string> folders;
+  for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
+  return Cp1252ToUtf8(SubstituteDrive(folders, path));
+}
+
 bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
   // The program as CreateProcess finds it without an application name: the quoted first part
   // of the line, or else the shortest part up to a blank that names a file, ".exe" added

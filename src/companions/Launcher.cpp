@@ -14,13 +14,15 @@ namespace startscreen {
 
 namespace {
 
-constexpr const char* kSection = "Project";
+// A boolean switch counts as set when its text is "TRUE" in any letter case.
+bool BooleanKeySet(Module& m, const KeyFacts& key) {
+  return InputIniBoolean(m, key.section, key.key, IfMissing::Pass);
+}
 
-// A boolean key counts as set when its text is "TRUE" in any letter case.
-bool BooleanKeySet(Module& m, const char* key) { return InputIniBoolean(m, kSection, key, false); }
-
-// An integer key counts as set only when it reads exactly 1.
-bool IntegerKeySet(Module& m, const char* key) { return InputIniInteger(m, kSection, key, false) == 1; }
+// A number switch counts as set only when it reads exactly 1.
+bool IntegerKeySet(Module& m, const KeyFacts& key) {
+  return InputIniInteger(m, key.section, key.key, IfMissing::Pass) == 1;
+}
 
 Variant Flag(bool set) { return Variant::I2(set ? 1 : 0); }
 
@@ -57,12 +59,27 @@ constexpr int kShowMinNoActive = 7;    // SW_SHOWMINNOACTIVE
 
 }  // namespace
 
+std::string EnabledBy(const CompanionProgram& program) {
+  if (const PictureOption* option = program.startedByChangeOf)
+    return std::string(option->choice->key) + " other than " + option->remembered->key;
+  // The line display's two switches go together; a program's own switch comes after them.
+  std::string text;
+  int count = 0;
+  for (const KeyFacts* key : program.enabledBy) {
+    if (!key) continue;
+    text += count == 0 ? "" : count == 1 ? " and " : ", and ";
+    text += key->key;
+    ++count;
+  }
+  return text;
+}
+
 void StartDocumentationProgram(StartRun& run) {
   Module& m = run.module;
   run.proc.Step([&] {
     // Both keys are always read.
-    const bool withDocumentation = BooleanKeySet(m, "WithDocumentation");
-    const bool rtfd = BooleanKeySet(m, "RTFD");
+    const bool withDocumentation = BooleanKeySet(m, kWithDocumentation);
+    const bool rtfd = BooleanKeySet(m, kRtfd);
     if (withDocumentation && rtfd) Quietly([&] { StartCompanion(m, kDocumentationProgram); });
   });
 }
@@ -77,7 +94,7 @@ void WriteFphFlag(StartRun& run) {
 void StartDataInterface(StartRun& run) {
   Module& m = run.module;
   Procedure& proc = run.proc;
-  if (!proc.Test([&] { return BooleanKeySet(m, "WithDataInterface"); })) return;  // the flag is left as the runtime holds it
+  if (!proc.Test([&] { return BooleanKeySet(m, kWithDataInterface); })) return;  // the flag is left as the runtime holds it
   proc.Step([&] { m.WriteVariable("parameter<.mitdatainterface>", Variant::I2(1)); });
   proc.Step([&] {
     if (!WindowOpen(m, kDataInterface.windowTitle)) Quietly([&] { StartCompanion(m, kDataInterface); });
@@ -87,7 +104,7 @@ void StartDataInterface(StartRun& run) {
 void WriteSafetyInstructionFlag(StartRun& run) {
   Module& m = run.module;
   run.proc.Step([&] {
-    m.WriteVariable("parameter<.mitsicherheishinweisen>", Flag(BooleanKeySet(m, "WithSafetyInstruction")));
+    m.WriteVariable("parameter<.mitsicherheishinweisen>", Flag(BooleanKeySet(m, kWithSafetyInstruction)));
   });
 }
 
@@ -97,8 +114,8 @@ void StartLineDisplay(StartRun& run) {
 
   // Without both keys nothing of the line display is started or written.
   const bool enabled = proc.Test([&] {
-    const bool withLineDisplay = BooleanKeySet(m, "WithLineDisplay");
-    const bool rtfld = BooleanKeySet(m, "RTFLD");
+    const bool withLineDisplay = BooleanKeySet(m, kWithLineDisplay);
+    const bool rtfld = BooleanKeySet(m, kRtfld);
     return withLineDisplay && rtfld;
   });
   if (!enabled) return;
@@ -107,7 +124,7 @@ void StartLineDisplay(StartRun& run) {
 
   // A remote control host that cannot be started is reported.
   proc.Step([&] {
-    if (BooleanKeySet(m, "RTFW") && !WindowOpen(m, kRemoteControlHost.windowTitle))
+    if (BooleanKeySet(m, kRtfw) && !WindowOpen(m, kRemoteControlHost.windowTitle))
       StartCompanion(m, kRemoteControlHost);
   });
 
@@ -115,7 +132,7 @@ void StartLineDisplay(StartRun& run) {
   // lookup that fails starts neither: the program it looked for may well be running.
   if (proc.TestOrSkip([&] { return !WindowOpen(m, kLineDisplay.windowTitle); })) {
     if (proc.TestOrSkip([&] {
-          return BooleanKeySet(m, "WithLineDisplayClient") && !WindowOpen(m, kLineDisplayClient.windowTitle);
+          return BooleanKeySet(m, kWithLineDisplayClient) && !WindowOpen(m, kLineDisplayClient.windowTitle);
         })) {
       proc.Step([&] { StartCompanion(m, kLineDisplayClient); });
       // Looked up at once: a client that has not opened its window yet is not found.
@@ -124,11 +141,11 @@ void StartLineDisplay(StartRun& run) {
     Quietly([&] { StartCompanion(m, kLineDisplay); });
   }
 
-  proc.Step([&] { m.WriteVariable("parameter<.liniendis_grou>", Flag(IntegerKeySet(m, "WithLineDisplayGroup"))); });
+  proc.Step([&] { m.WriteVariable("parameter<.liniendis_grou>", Flag(IntegerKeySet(m, kWithLineDisplayGroup))); });
   proc.Step([&] {
     int16_t jumpCode = 0;
-    if (IntegerKeySet(m, "AutoJumpAlarms")) jumpCode += 1;
-    if (IntegerKeySet(m, "AutoJumpWarnings")) jumpCode += 2;
+    if (IntegerKeySet(m, kAutoJumpAlarms)) jumpCode += 1;
+    if (IntegerKeySet(m, kAutoJumpWarnings)) jumpCode += 2;
     m.WriteVariable("Ch-1.int_linie<.li_b_sprung>", Variant::I2(jumpCode));
   });
   // The picture jump reset lives in channel "Ch1", without the hyphen.
@@ -138,7 +155,7 @@ void StartLineDisplay(StartRun& run) {
 void WriteOnlineHelpFlag(StartRun& run) {
   Module& m = run.module;
   run.proc.Step([&] {
-    m.WriteVariable("Ch-1.param_client<.mitonlinehilfe>", Flag(IntegerKeySet(m, "WithOnlineHelp")));
+    m.WriteVariable("Ch-1.param_client<.mitonlinehilfe>", Flag(IntegerKeySet(m, kWithOnlineHelp)));
   });
 }
 

@@ -315,14 +315,14 @@ bool IsTrue(std::string_view text) { return SameUpper(text, "TRUE"); }
 
 }  // namespace
 
-bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing) {
+bool OpenIni(Module& module, const std::string& fileName, IniPath where, IfMissing ifMissing) {
   Procedure proc(module, "OpenIni");
   IniDocument& doc = module.ini;
   // A document that is open stays exactly as it is, file name included, so that its
   // write-back never replaces a file with an emptied document.
   if (doc.IniOpen) return false;
 
-  if (resolvePath) {
+  if (where == IniPath::InProject) {
     proc.Step([&] { module.ResolvePath(fileName, doc.IniFile); });
   } else {
     doc.IniFile = fileName;
@@ -333,7 +333,7 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
   const bool opened = Quietly([&] { content = module.system().ReadFile(doc.IniFile); });
   Reset(doc, std::move(content));
   if (!opened) {
-    if (reportMissing) {
+    if (ifMissing == IfMissing::Report) {
       proc.Step([&] { module.runtime().MessageBox("File '" + doc.IniFile + "' not found"); });
     }
     doc.IniOpen = true;
@@ -349,7 +349,7 @@ bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool
 }
 
 std::string FindeIniEintrag(Module& module, const std::string& section, const std::string& key,
-                            bool report) {
+                            IfMissing ifMissing) {
   Procedure proc(module, "FindeIniEintrag");
   IniDocument& doc = module.ini;
   std::string result;
@@ -360,7 +360,7 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
   });
   if (entry != 0) {
     proc.Step([&] { result = doc.IniEntries[static_cast<size_t>(entry)].Value; });
-  } else if (report) {
+  } else if (ifMissing == IfMissing::Report) {
     proc.Step([&] {
       module.runtime().MessageBox("Section [" + section + "] or Entry '" + key + "' in file '" +
                                   doc.IniFile + "' not found");
@@ -370,38 +370,38 @@ std::string FindeIniEintrag(Module& module, const std::string& section, const st
 }
 
 int16_t InputIniInteger(Module& module, const std::string& section, const std::string& key,
-                        bool report) {
+                        IfMissing ifMissing) {
   Procedure proc(module, "InputIniInteger");
-  NoteEntry(module, proc, module.ini.IniFile, section, key, "integer", "-1", report);
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "integer", "-1", ifMissing);
   int16_t result = 0;
   std::string text;
-  proc.Step([&] { text = FindeIniEintrag(module, section, key, report); });
+  proc.Step([&] { text = FindeIniEintrag(module, section, key, ifMissing); });
   proc.Step([&] { result = text.empty() ? int16_t{-1} : ToInt16(LeadingNumber(text)); });
   return result;
 }
 
 std::string InputIniString(Module& module, const std::string& section, const std::string& key,
-                           bool report) {
+                           IfMissing ifMissing) {
   Procedure proc(module, "InputIniString");
-  NoteEntry(module, proc, module.ini.IniFile, section, key, "text", "", report);
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "text", "", ifMissing);
   std::string result;
-  proc.Step([&] { result = FindeIniEintrag(module, section, key, report); });
+  proc.Step([&] { result = FindeIniEintrag(module, section, key, ifMissing); });
   return result;
 }
 
 bool InputIniBoolean(Module& module, const std::string& section, const std::string& key,
-                     bool report) {
+                     IfMissing ifMissing) {
   Procedure proc(module, "InputIniBoolean");
-  NoteEntry(module, proc, module.ini.IniFile, section, key, "boolean", "false", report);
+  NoteEntry(module, proc, module.ini.IniFile, section, key, "boolean", "false", ifMissing);
   bool result = false;
-  proc.Step([&] { result = IsTrue(FindeIniEintrag(module, section, key, report)); });
+  proc.Step([&] { result = IsTrue(FindeIniEintrag(module, section, key, ifMissing)); });
   return result;
 }
 
 void OutputIni(Module& module, const Variant& value, const std::string& section,
                const std::string& key) {
   Procedure proc(module, "OutputIni");
-  NoteEntry(module, proc, module.ini.IniFile, section, key, WrittenType(value), "", false, true);
+  NoteWrittenEntry(module, proc, module.ini.IniFile, section, key, WrittenType(value));
   IniDocument& doc = module.ini;
   std::string text;
   if (!IniText(value, text)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/IniChoices.h"
 #include "module/IniTables.h"
 #include "runtime/Variant.h"
 
@@ -16,25 +17,25 @@ namespace startscreen {
 class Module;
 
 // Loads the file into the module's document and returns true when it was read; a file that
-// cannot be opened leaves the document open and empty ("File '<path>' not found" when
-// `reportMissing`), a document already open is left exactly as it is (result false), and a
-// failure in the read file (a table full, a broken header) stops the load, leaves the
+// cannot be opened leaves the document open and empty (with "File '<path>' not found" when
+// `ifMissing` is Report), a document already open is left exactly as it is (result false),
+// and a failure in the read file (a table full, a broken header) stops the load, leaves the
 // document closed (it is never written back) and reaches the caller.
-bool OpenIni(Module& module, const std::string& fileName, bool resolvePath, bool reportMissing);
+bool OpenIni(Module& module, const std::string& fileName, IniPath where, IfMissing ifMissing);
 // The value of the first matching entry of the first matching section, or empty text (with
-// the not-found message when `report`); names match by their upper-cased texts.
+// the not-found message when `ifMissing` is Report); names match by their upper-cased texts.
 std::string FindeIniEintrag(Module& module, const std::string& section, const std::string& key,
-                            bool report);
+                            IfMissing ifMissing);
 // The entry as a 16-bit number by the leading-number rule, -1 when it is missing or empty, and
 // 0 after a reported overflow.
 int16_t InputIniInteger(Module& module, const std::string& section, const std::string& key,
-                        bool report);
+                        IfMissing ifMissing);
 // The entry's text exactly as stored.
 std::string InputIniString(Module& module, const std::string& section, const std::string& key,
-                           bool report);
+                           IfMissing ifMissing);
 // True exactly when the upper-cased entry is "TRUE".
 bool InputIniBoolean(Module& module, const std::string& section, const std::string& key,
-                     bool report);
+                     IfMissing ifMissing);
 // Stores the value's text, stripped of blanks, in the first matching entry, or inserts a new
 // entry after the section's last one, or appends a new section; marks the document changed.
 // At a full table nothing is stored and the failure is reported under "OutputIni".

@@ -21,10 +21,10 @@ void NotFound(Module& module, const std::string& section, const std::string& key
 
 // Reads the entry's text with the 255-blank default; a failed path resolution skips the read.
 std::string ReadString(Module& module, Procedure& proc, const std::string& section,
-                       const std::string& key, const std::string& file, bool resolvePath) {
+                       const std::string& key, const std::string& file, IniPath where) {
   std::string text;
   proc.Step([&] {
-    const std::string path = resolvePath ? module.ResolvePath(file) : file;
+    const std::string path = where == IniPath::InProject ? module.ResolvePath(file) : file;
     std::string buffer;
     const uint32_t count = module.system().GetPrivateProfileString(
         section, key, std::string(kBufferSize, ' '), buffer, kBufferSize, path);
@@ -37,46 +37,46 @@ std::string ReadString(Module& module, Procedure& proc, const std::string& secti
 }  // namespace
 
 int16_t LoadIniInteger(Module& module, const std::string& section, const std::string& key,
-                       const std::string& file, bool resolvePath, bool report) {
+                       const std::string& file, IniPath where, IfMissing ifMissing) {
   Procedure proc(module, "LoadIniInteger");
-  NoteEntry(module, proc, file, section, key, "integer", "-1", report);
+  NoteEntry(module, proc, file, section, key, "integer", "-1", ifMissing);
   int16_t number = 0;
   proc.Step([&] {
-    const std::string path = resolvePath ? module.ResolvePath(file) : file;
+    const std::string path = where == IniPath::InProject ? module.ResolvePath(file) : file;
     const int32_t value = module.system().GetPrivateProfileInt(section, key, -1, path);
     number = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF));
   });
-  if (number == -1 && report) proc.Step([&] { NotFound(module, section, key, file); });
+  if (number == -1 && ifMissing == IfMissing::Report) proc.Step([&] { NotFound(module, section, key, file); });
   return number;
 }
 
 std::string LoadIniString(Module& module, const std::string& section, const std::string& key,
-                          const std::string& file, bool resolvePath, bool report) {
+                          const std::string& file, IniPath where, IfMissing ifMissing) {
   Procedure proc(module, "LoadIniString");
-  NoteEntry(module, proc, file, section, key, "text", "", report);
-  const std::string text = ReadString(module, proc, section, key, file, resolvePath);
-  if (text.empty() && report) proc.Step([&] { NotFound(module, section, key, file); });
+  NoteEntry(module, proc, file, section, key, "text", "", ifMissing);
+  const std::string text = ReadString(module, proc, section, key, file, where);
+  if (text.empty() && ifMissing == IfMissing::Report) proc.Step([&] { NotFound(module, section, key, file); });
   return text;
 }
 
 bool LoadIniBoolean(Module& module, const std::string& section, const std::string& key,
-                    const std::string& file, bool resolvePath, bool report) {
+                    const std::string& file, IniPath where, IfMissing ifMissing) {
   Procedure proc(module, "LoadIniBoolean");
-  NoteEntry(module, proc, file, section, key, "boolean", "false", report);
-  const std::string upper = UpperCase(ReadString(module, proc, section, key, file, resolvePath));
-  if (upper != "TRUE" && upper != "FALSE" && report)
+  NoteEntry(module, proc, file, section, key, "boolean", "false", ifMissing);
+  const std::string upper = UpperCase(ReadString(module, proc, section, key, file, where));
+  if (upper != "TRUE" && upper != "FALSE" && ifMissing == IfMissing::Report)
     proc.Step([&] { NotFound(module, section, key, file); });
   return upper == "TRUE";
 }
 
 Variant SaveIni(Module& module, const Variant& value, const std::string& section,
-                const std::string& key, const std::string& file, bool resolvePath) {
-  return SaveIniEntries(module, section, {IniEntryToSave{key, value}}, file, resolvePath).front();
+                const std::string& key, const std::string& file, IniPath where) {
+  return SaveIniEntries(module, section, {IniEntryToSave{key, value}}, file, where).front();
 }
 
 std::vector<Variant> SaveIniEntries(Module& module, const std::string& section,
                                     const std::vector<IniEntryToSave>& entries,
-                                    const std::string& file, bool resolvePath) {
+                                    const std::string& file, IniPath where) {
   std::vector<Variant> results(entries.size(), Variant::I2(0));
   // The entries whose path is known and that wait for the write of their file.
   std::string waitingPath;
@@ -97,7 +97,7 @@ std::vector<Variant> SaveIniEntries(Module& module, const std::string& section,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const IniEntryToSave& entry = entries[i];
     Procedure proc(module, "SaveIni");
-    NoteEntry(module, proc, file, section, entry.key, WrittenType(entry.value), "", false, true);
+    NoteWrittenEntry(module, proc, file, section, entry.key, WrittenType(entry.value));
     std::string text;
     proc.Step([&] {
       if (!IniText(entry.value, text)) {
@@ -106,7 +106,7 @@ std::vector<Variant> SaveIniEntries(Module& module, const std::string& section,
       }
     });
     std::string path;
-    if (proc.Step([&] { path = resolvePath ? module.ResolvePath(file) : file; })) {
+    if (proc.Step([&] { path = where == IniPath::InProject ? module.ResolvePath(file) : file; })) {
       if (!waiting.empty() && path != waitingPath) write(proc);
       waitingPath = path;
       waiting.emplace_back(entry.key, TrimBlanks(text));

@@ -8,6 +8,7 @@
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 #include "geometry/Geometry.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/NumberReading.h"
 #include "runtime/NumberWriting.h"
 #include "runtime/TextLines.h"
@@ -23,7 +24,8 @@ constexpr const char* kSoftwareList = "c:\\Software.txt";
 
 // The labels are adapted with the program's one set of arguments.
 void PlaceLabel(Module& module, LangLabel& label) {
-  PosObjekt(module, label, 0, 0, 0, 0, true, 8, 1280, 15, 15, false);
+  PosObjekt(module, label, 0, 0, 0, 0, true, 8, kDesignResolution.width, kDesignTwipsPerPixel, kDesignTwipsPerPixel,
+            false);
 }
 
 // The service-pack version of one line of the software list: the text after "Version: " up
@@ -51,13 +53,15 @@ void StartScreen::UserControl_Initialize() {
   Runtime& rt = m.runtime();
 
   int16_t resolution = 0;
-  proc.Step([&] { resolution = LoadIniInteger(m, "Project", "Resolution", kProgramIni, true, true); });
+  proc.Step([&] {
+    resolution = LoadIniInteger(m, "Project", "Resolution", kProgramIni, IniPath::InProject, IfMissing::Report);
+  });
   proc.Step([&] { m.WriteVariable("parameter<.aufloesung>", Variant::I2(resolution), true); });
   proc.Step([&] { m.WriteVariable("tr1<.immeran>", Variant::I2(1)); });
 
   int16_t code = 0;
   std::string language;
-  proc.Step([&] { code = LoadIniInteger(m, "Project", "Language", kPresetsFile, false, true); });
+  proc.Step([&] { code = LoadIniInteger(m, "Project", "Language", kPresetsFile, IniPath::AsWritten, IfMissing::Report); });
   proc.Step([&] { language = NumberText(code); });
   proc.Step([&] { if (code == 0) language = "1033"; });
   proc.Step([&] { m.WriteVariable("Ch-1.param_client<.sprache>", Variant::String(language), true); });
@@ -67,10 +71,10 @@ void StartScreen::UserControl_Initialize() {
     m.WriteVariable("Ch-1.param_client<.arabisch>", Variant::I2(arabic ? 1 : 0));
   });
 
-  HoleAufloesung(m, 1280);
+  HoleAufloesung(m, kDesignResolution.width);
   const DisplayGeometry& g = m.geometry;
-  proc.Step([&] { site_.SetWidth(19200.0f * g.ScaleX); });
-  proc.Step([&] { site_.SetHeight(15360.0f * g.ScaleY); });
+  proc.Step([&] { site_.SetWidth(kDesignResolution.widthTwips() * g.ScaleX); });
+  proc.Step([&] { site_.SetHeight(kDesignResolution.heightTwips() * g.ScaleY); });
 
   const bool tooSmall = proc.Test([&] {
     const float needed = static_cast<float>(resolution) * rt.ScreenTwipsPerPixelX();
@@ -95,7 +99,7 @@ void StartScreen::UserControl_Initialize() {
     });
 
     std::string version;
-    proc.Step([&] { version = LoadIniString(m, "Project", "Version", kProgramIni, true, false); });
+    proc.Step([&] { version = LoadIniString(m, "Project", "Version", kProgramIni, IniPath::InProject, IfMissing::Pass); });
     proc.Step([&] { if (!version.empty()) VersionInd->SetProperty("Text", Variant::String("Version " + version)); });
 
     std::string servicePack = "0.0";
@@ -112,7 +116,10 @@ void StartScreen::UserControl_Initialize() {
       proc.Step([&] { folder = GetDOSEnvironmentVariable(m, "SERVICEPACKDIR"); });
       proc.Step([&] { if (folder.empty()) folder = "C:\\ServicePacks"; });
       std::string index;
-      proc.Step([&] { index = LoadIniString(m, "ServicePack", "SPIndex", folder + "\\InstallSP.ini", false, false); });
+      proc.Step([&] {
+        index = LoadIniString(m, "ServicePack", "SPIndex", folder + "\\InstallSP.ini", IniPath::AsWritten,
+                              IfMissing::Pass);
+      });
       proc.Step([&] { if (!index.empty()) servicePack += " (" + index + ")"; });
     }
     proc.Step([&] { ServicePackInd->SetProperty("Text", Variant::String("Service Pack " + servicePack)); });

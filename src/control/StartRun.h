@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/KeyFacts.h"
 #include "control/StartScreen.h"
 #include "errors/ErrorReporting.h"
 
@@ -18,11 +19,11 @@ struct StartRun {
   Module& module;
   Procedure& proc;  // every step reports under "UserControl_Show"
 
-  // Entry n of the machine names, for n from 1 to 5; any other n throws "Subscript out of
-  // range".
+  // Entry n of the machine names, for n from 1 to kMaxMachines; any other n throws "Subscript
+  // out of range".
   std::string& MachineName(int n);
 
-  std::array<std::string, 5> MachineNames;
+  std::array<std::string, kMaxMachines> MachineNames;
   int32_t Countdown = 0;
   int16_t SymbolSelector = 0;  // the symbol set of this start, for the navigator rows too
 };

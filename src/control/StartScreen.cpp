@@ -2,6 +2,7 @@
 
 #include "control/Artwork.h"
 #include "errors/ErrorReporting.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/Failure.h"
 #include "runtime/NumberWriting.h"
 
@@ -111,8 +112,8 @@ void StartScreen::UserControl_Resize() {
   Procedure proc(module_, "UserControl_Resize");
   if (!ResolutionOk) return;
   const DisplayGeometry& g = module_.geometry;
-  proc.Step([&] { site_.SetWidth(19200.0f * g.ScaleX); });
-  proc.Step([&] { site_.SetHeight(15360.0f * g.ScaleY); });
+  proc.Step([&] { site_.SetWidth(kDesignResolution.widthTwips() * g.ScaleX); });
+  proc.Step([&] { site_.SetHeight(kDesignResolution.heightTwips() * g.ScaleY); });
 }
 
 void StartScreen::UserControl_Terminate() {

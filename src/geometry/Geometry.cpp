@@ -4,6 +4,7 @@
 
 #include "errors/ErrorReporting.h"
 #include "module/Module.h"
+#include "module/ResolutionClasses.h"
 #include "runtime/Cp1252.h"
 #include "runtime/NumberWriting.h"
 #include "runtime/ValueRules.h"
@@ -15,9 +16,7 @@ void HoleAufloesung(Module& module, int16_t designWidth) {
   DisplayGeometry& g = module.geometry;
   int16_t classHeight = 0;
   proc.Step([&] {
-    if (designWidth == 800) classHeight = 600;
-    else if (designWidth == 1024) classHeight = 768;
-    else if (designWidth == 1280) classHeight = 1024;
+    if (const ResolutionClass* design = FindResolutionClass(designWidth)) classHeight = design->height;
   });
   proc.Step([&] {
     Variant value;
@@ -25,7 +24,7 @@ void HoleAufloesung(Module& module, int16_t designWidth) {
     g.ResolutionWidth = VariantToInt16(value);
   });
   proc.Step([&] {
-    if (g.ResolutionWidth > designWidth || g.ResolutionWidth < 800) g.ResolutionWidth = designWidth;
+    if (g.ResolutionWidth > designWidth || g.ResolutionWidth < kNarrowestResolution.width) g.ResolutionWidth = designWidth;
   });
   proc.Step([&] { g.ResolutionText = NumberText(g.ResolutionWidth); });
   proc.Step([&] { g.ScreenTwipsPerPixelX = module.runtime().ScreenTwipsPerPixelX(); });
@@ -35,13 +34,10 @@ void HoleAufloesung(Module& module, int16_t designWidth) {
     g.ScaleX = static_cast<float>(static_cast<double>(g.ResolutionWidth) / designWidth);
   });
   proc.Step([&] {
-    double height = 0;
-    if (g.ResolutionWidth == 800) height = 600;
-    else if (g.ResolutionWidth == 1024) height = 768;
-    else if (g.ResolutionWidth == 1280) height = 1024;
-    else return;  // no class: the vertical scale stays as it was
+    const ResolutionClass* shown = FindResolutionClass(g.ResolutionWidth);
+    if (!shown) return;  // no class: the vertical scale stays as it was
     if (classHeight == 0) Raise(ErrorCode::DivisionByZero);
-    g.ScaleY = static_cast<float>(height / classHeight);
+    g.ScaleY = static_cast<float>(static_cast<double>(shown->height) / classHeight);
   });
   proc.Step([&] {
     Variant value;

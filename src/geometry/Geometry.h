@@ -1,5 +1,6 @@
 #pragma once
-// Adapting the design surface (1280 x 1024 pixels at 15 twips per pixel) to the display.
+// Adapting the design surface (the design resolution class, see module/ResolutionClasses.h)
+// to the display.
 #include <cstdint>
 #include <string>
 

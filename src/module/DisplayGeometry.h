@@ -1,6 +1,6 @@
 #pragma once
 // The display geometry of the module: the effective resolution, the scale of the design
-// surface (1280 x 1024 pixels at 15 twips per pixel) and the screen's twips per pixel.
+// surface (its resolution class, module/ResolutionClasses.h) and the screen's twips per pixel.
 #include <cstdint>
 #include <string>
 

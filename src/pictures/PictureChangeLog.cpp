@@ -98,22 +98,22 @@ inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* las
 // alone), one after the other, as views into it.
 class Lines final {
  public:
-  explicit Lines(std::string_view text) : text_(text) {}
+  explicit Lines(std::string_view text) : text_(text), cursor_(text, kJournalLineEnds) {}
 
   // The next line without its end; false after the last one. `whole` is set when the line
   // ends with CR LF.
   bool Next(std::string_view& line, bool& whole) {
     LineSpan span;
-    if (!NextLine(text_, kJournalLineEnds, pos_, span)) return false;
+    if (!cursor_.Next(span)) return false;
     line = text_.substr(span.begin, span.end - span.begin);
     whole = span.next - span.end == 2;
     return true;
   }
-  const char* position() const { return text_.data() + pos_; }
+  const char* position() const { return text_.data() + cursor_.position(); }
 
  private:
   std::string_view text_;
-  std::size_t pos_ = 0;
+  LineCursor cursor_;
 };
 
 // The totals of one call: at most 200 pictures in the order they were first seen.

@@ -11,6 +11,7 @@
 
 #include "companions/Companions.h"
 #include "config/IniDocument.h"
+#include "config/ProjectOptions.h"
 #include "control/StartRun.h"
 #include "pictures/Pictures.h"
 #include "runtime/NumberWriting.h"
@@ -19,9 +20,7 @@ namespace startscreen {
 
 namespace {
 
-constexpr const char* kProject = "Project";
-
-int16_t ReadProjectInteger(Module& m, const char* key) { return InputIniInteger(m, kProject, key, false); }
+int16_t ReadProjectInteger(Module& m, const KeyFacts* key) { return InputIniInteger(m, key->section, key->key, IfMissing::Pass); }
 
 // 1 when the choice reads as 1, else 0: the selector and the value of its process variable.
 int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }
@@ -62,9 +61,9 @@ void ApplySymbolSet(StartRun& run) {
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });
-  proc.Step([&] { symbol = ReadProjectInteger(m, "BrekkaSym"); });
+  proc.Step([&] { symbol = ReadProjectInteger(m, kSymbolSet.choice); });
   proc.Step([&] { if (symbol < 0) symbol = 0; });
-  if (!proc.Test([&] { return ReadProjectInteger(m, "BrekkaSymAlt") != symbol; })) return;
+  if (!proc.Test([&] { return ReadProjectInteger(m, kSymbolSet.remembered) != symbol; })) return;
 
   CopyRows(run, symbol, root, {
       {"Service\\Service_Help*CBK*_*AUFL*.gif", ""},
@@ -83,7 +82,7 @@ void ApplySymbolSet(StartRun& run) {
       {"FollowUpFault\\FollowUpFault*CBK*_*AUFL*.gif", ""},
       {"Standard\\F_FollowUpMalFunction*CBK*_*AUFL*.gif", ""},
   });
-  proc.Step([&] { OutputIni(m, Variant::I2(symbol), kProject, "BrekkaSymAlt"); });
+  proc.Step([&] { OutputIni(m, Variant::I2(symbol), kSymbolSet.remembered->section, kSymbolSet.remembered->key); });
 }
 
 void ApplyNavigator(StartRun& run) {
@@ -116,38 +115,38 @@ void ApplyNavigator(StartRun& run) {
 void WriteBdeBackground(StartRun& run) {
   Module& m = run.module;
   run.proc.Step([&] {
-    m.WriteVariable("Ch-1.param_client<.hinter_bde>", Variant::I2(OneOrZero(ReadProjectInteger(m, "HinterBDEGr"))));
+    m.WriteVariable(kBdeBackground.variable, Variant::I2(OneOrZero(ReadProjectInteger(m, kBdeBackground.choice))));
   });
 }
 
 namespace {
 
 // A background choice: its flag is 1 only for the value 1; when the choice differs from the
-// one remembered under `alternateKey`, its variants are put in place, the new choice is
-// recorded, and `afterRecord` runs.
-void ApplyBackground(StartRun& run, const char* key, const char* alternateKey, const char* variable,
-                     std::initializer_list<Row> rows, const std::function<void()>& afterRecord = {}) {
+// one remembered, its variants are put in place, the new choice is recorded, and
+// `afterRecord` runs.
+void ApplyBackground(StartRun& run, const PictureOption& option, std::initializer_list<Row> rows,
+                     const std::function<void()>& afterRecord = {}) {
   Module& m = run.module;
   Procedure& proc = run.proc;
 
   int16_t value = 0;
   int16_t selector = 0;
-  proc.Step([&] { value = ReadProjectInteger(m, key); });
+  proc.Step([&] { value = ReadProjectInteger(m, option.choice); });
   proc.Step([&] { selector = OneOrZero(value); });
-  proc.Step([&] { m.WriteVariable(variable, Variant::I2(selector)); });
-  if (!proc.Test([&] { return ReadProjectInteger(m, alternateKey) != value; })) return;
+  proc.Step([&] { m.WriteVariable(option.variable, Variant::I2(selector)); });
+  if (!proc.Test([&] { return ReadProjectInteger(m, option.remembered) != value; })) return;
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });
   CopyRows(run, selector, root, rows);
-  proc.Step([&] { OutputIni(m, Variant::I2(value), kProject, alternateKey); });
+  proc.Step([&] { OutputIni(m, Variant::I2(value), option.remembered->section, option.remembered->key); });
   if (afterRecord) proc.Step(afterRecord);
 }
 
 }  // namespace
 
 void ApplyHelpBackground(StartRun& run) {
-  ApplyBackground(run, "HinterHilfeGr", "HinterHilfeGrAlt", "Ch-1.param_client<.hinter_hilfe>",
+  ApplyBackground(run, kHelpBackground,
                   {
                       {"Program\\Help\\Source_Alarms*CBK*.html", ""},
                       {"Program\\Help\\Source_MaterialChange*CBK*.html", ""},
@@ -157,8 +156,7 @@ void ApplyHelpBackground(StartRun& run) {
 }
 
 void ApplyDetailBackground(StartRun& run) {
-  ApplyBackground(run, "HinterDetailGr", "HinterDetailGrAlt", "Ch-1.param_client<.hinter_detail>",
-                  {{"Standard\\warn_00*CBK*_*AUFL*.bmp", ""}});
+  ApplyBackground(run, kDetailBackground, {{"Standard\\warn_00*CBK*_*AUFL*.bmp", ""}});
 }
 
 }  // namespace startscreen

@@ -8,12 +8,12 @@ namespace startscreen {
 
 PictureTotals ReadPictureTotals(std::string_view content) {
   PictureTotals read;
-  std::size_t pos = 0;
+  LineCursor lines(content, kJournalLineEnds);
   LineSpan span;
-  if (!NextLine(content, kJournalLineEnds, pos, span)) return read;
+  if (!lines.Next(span)) return read;
   read.hasFirstLine = true;
   read.firstLine = content.substr(span.begin, span.end - span.begin);
-  for (std::size_t number = 2; NextLine(content, kJournalLineEnds, pos, span); ++number) {
+  for (std::size_t number = 2; lines.Next(span); ++number) {
     PictureTotal& total = read.totals.emplace_back();
     total.line = content.substr(span.begin, span.end - span.begin);
     total.number = number;

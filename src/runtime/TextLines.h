@@ -29,39 +29,51 @@ struct LineSpan {
   std::size_t next = 0;
 };
 
-namespace line_ends {
+// The lines of a text one after another by a rule. Each line end is searched for once: the
+// next CR and the next LF found are kept until the reading has passed them, so that a text
+// whose lines all end in one of the two is still read in one pass (looking for the other
+// afresh at every line would read the rest of the text each time). Inline: the readers of
+// long files call Next once a line.
+class LineCursor final {
+ public:
+  LineCursor(std::string_view text, LineEnds rule)
+      : text_(text), rule_(rule), cr_(Find('\r')), lf_(rule == LineEnds::kAnyEnd ? Find('\n') : text.size()) {}
 
-// The first line end at or after `p`, or `end`.
-inline const char* FindLineEnd(const char* p, const char* end, LineEnds rule) {
-  const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-  const char* stop = cr == nullptr ? end : static_cast<const char*>(cr);
-  if (rule == LineEnds::kAnyEnd) {
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
-    if (lf != nullptr) stop = static_cast<const char*>(lf);
+  // The next line, and the position moved on to the line after it; false at the end of the
+  // text. The last line needs no end.
+  bool Next(LineSpan& line) {
+    const std::size_t size = text_.size();
+    if (pos_ >= size) return false;
+    if (cr_ < pos_) cr_ = Find('\r');
+    std::size_t stop = cr_;
+    if (rule_ == LineEnds::kAnyEnd) {
+      if (lf_ < pos_) lf_ = Find('\n');
+      if (lf_ < stop) stop = lf_;
+    }
+    line.begin = pos_;
+    line.end = stop;
+    if (stop == size) pos_ = size;
+    else pos_ = stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
+    line.next = pos_;
+    return true;
   }
-  return stop;
-}
+  // Where the next line starts.
+  std::size_t position() const { return pos_; }
 
-// The first byte after the line end at `stop`.
-inline const char* AfterLineEnd(const char* stop, const char* end) {
-  if (stop == end) return end;
-  return stop + (*stop == '\r' && end - stop >= 2 && stop[1] == '\n' ? 2 : 1);
-}
+ private:
+  // The first `c` at or after the position, or the end of the text.
+  std::size_t Find(char c) const {
+    const void* found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+    return found == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+  }
 
-}  // namespace line_ends
-
-// The line at `pos` by the rule, and `pos` moved on to the next line; false at the end of the
-// text. The last line needs no end. Inline: the readers of long files call it once a line.
-inline bool NextLine(std::string_view text, LineEnds rule, std::size_t& pos, LineSpan& line) {
-  if (pos >= text.size()) return false;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* const stop = line_ends::FindLineEnd(begin + pos, end, rule);
-  line.begin = pos;
-  line.end = static_cast<std::size_t>(stop - begin);
-  line.next = pos = static_cast<std::size_t>(line_ends::AfterLineEnd(stop, end) - begin);
-  return true;
-}
+  std::string_view text_;
+  LineEnds rule_;
+  std::size_t pos_ = 0;
+  // The next CR and LF (or the end) at or after where each was last looked for; one that
+  // lies before the position is looked for again.
+  std::size_t cr_, lf_;
+};
 
 // The lines of `content` by the rule, without their ends, as views into it; the last line
 // needs no end, so "a\r\n" is one line, "a\r\n\r\nb" three ("a", "", "b") and "" none.

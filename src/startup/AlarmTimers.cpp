@@ -53,14 +53,17 @@ class AlarmNames final {
     return first_;
   }
   const std::string& Word(int w) {
-    // The number with at least two digits, then ">".
+    // The number with at least two digits, then ">". Words come in ascending order, so the
+    // name keeps its length from word to word and only its digits are written over, until
+    // the number needs one digit more.
     char digits[16];
     char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, w).ptr;
     char* begin = digits + 1;
     if (end - begin < 2) *--begin = '0';
     *end++ = '>';
-    name_.resize(word_);
-    name_.append(begin, end);
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (name_.size() != word_ + length) name_.resize(word_ + length);
+    for (std::size_t k = 0; k < length; ++k) name_[word_ + k] = begin[k];
     return name_;
   }
 
@@ -97,7 +100,7 @@ void AlarmPass(StartRun& run, int16_t words, int16_t firstValue, int16_t wordVal
 // The number of alarm words: NumberOfAlarms / 16, at least 16.
 int16_t AlarmWords(StartRun& run) {
   int16_t alarms = -1;
-  run.proc.Step([&] { alarms = InputIniInteger(run.module, "Project", "NumberOfAlarms", false); });
+  run.proc.Step([&] { alarms = InputIniInteger(run.module, "Project", "NumberOfAlarms", IfMissing::Pass); });
   run.proc.Step([&] { if (alarms < 256) alarms = 256; });
   return static_cast<int16_t>(alarms / 16);
 }
@@ -107,7 +110,7 @@ int16_t AlarmWords(StartRun& run) {
 void WriteDowntimeTimers(StartRun& run) {
   Module& m = run.module;
   int16_t setting = 0;
-  run.proc.Step([&] { setting = InputIniInteger(m, "Project", "ManualDowntimeTimer", false); });
+  run.proc.Step([&] { setting = InputIniInteger(m, "Project", "ManualDowntimeTimer", IfMissing::Pass); });
   const int machines = run.control.MachineCount;
   for (int n = 1; n <= machines; ++n)
     run.proc.Step([&] { m.WriteVariable(Prefix(run, n) + "_md_timer>", Variant::I2(setting), true); });
@@ -137,7 +140,7 @@ void WriteStartRecord(StartRun& run) {
     SaveIniEntries(m, "General",
                    {{"StartTime", Variant::String(time)}, {"StartDate", Variant::String(date)},
                     {"VisuFault", Variant::String("false")}},
-                   info, true);
+                   info, IniPath::InProject);
   });
 }
 

@@ -26,9 +26,9 @@ void StartScreen::UserControl_Show() {
   Module& m = module_;
 
   proc.Step([&] { m.runtime().DoEvents(); });
-  proc.Step([&] { OpenIni(m, "Parameter\\Program.ini", true, true); });
-  proc.Step([&] { MachineCount = InputIniInteger(m, "Project", "NumberOfMachines", true); });
-  proc.Step([&] { StudioMode = InputIniBoolean(m, "Project", "RTStudio", false); });
+  proc.Step([&] { OpenIni(m, "Parameter\\Program.ini", IniPath::InProject, IfMissing::Report); });
+  proc.Step([&] { MachineCount = InputIniInteger(m, "Project", "NumberOfMachines", IfMissing::Report); });
+  proc.Step([&] { StudioMode = InputIniBoolean(m, "Project", "RTStudio", IfMissing::Pass); });
 
   TransferMachineParameters(run);
   TransferClientPresets(run);

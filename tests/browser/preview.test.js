@@ -20,8 +20,8 @@ function pictures(svgText, index) {
   const screens = svgText.split('<g class="screen"').slice(1);
   return (name, object) => {
     if (!name.startsWith('(built-in')) return fs.readFileSync(name.replace(/\\/g, '/'));
-    const m = new RegExp(`<image data-object="${object.replace(/[()]/g, '\\$&')}"[^>]*href="data:image/bmp;base64,([^"]+)"`)
-      .exec(screens[index]);
+    const use = new RegExp(`<use data-object="${object.replace(/[()]/g, '\\$&')}"[^>]*href="#([^"]+)"`).exec(screens[index]);
+    const m = new RegExp(`<symbol id="${use[1]}"[^>]*><image [^>]*href="data:image/bmp;base64,([^"]+)"`).exec(svgText);
     return Buffer.from(m[1], 'base64');
   };
 }
@@ -55,6 +55,7 @@ test('the demo at 1280, 1024 and 800 shows each visible object where the state r
   assert.deepEqual(drawn.requests, []);
   assert.deepEqual(drawn.images.broken, []);
   assert.equal(drawn.images.count, 9);  // logo, maker's logo and supplier's logo, three times
+  assert.equal(drawn.images.embedded, 3);  // each picture once
 });
 
 for (const atMs of [500, 1150]) {
@@ -141,8 +142,8 @@ for (const [kind, bytes] of Object.entries(logos)) {
     assert.notEqual(state.objects.DesignImage.picture, null);
     const { width, height } = s.svgSize(file);
     const { page, errors } = await s.open(browser, file, { width, height });
-    const type = await page.$eval('image[data-object="DesignImage"]',
-      (i) => i.getAttributeNS('http://www.w3.org/1999/xlink', 'href').split(',')[0]);
+    const type = await page.$eval('use[data-object="DesignImage"]',
+      (use, hrefOf) => new Function(`return (${hrefOf})`)()(use).split(',')[0], s.pictureHref.toString());
     const images = await s.brokenImages(page);
     const shot = await s.screenshot(page);
     await page.close();

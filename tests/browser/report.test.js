@@ -59,6 +59,7 @@ test('the report of a clean start: the verdict, the programs, the files and the 
   assert.deepEqual(requests, []);
   assert.deepEqual(images.broken, []);
   assert.equal(images.count, 9);
+  assert.equal(images.embedded, 3);  // the page carries each picture once
 });
 
 test('the report of a start with problems names each one with its routine, file, section and key', async () => {
@@ -86,4 +87,5 @@ test('the report of a start with problems names each one with its routine, file,
   // The supplier's logo is missing: its frame stays empty, and nothing is broken.
   assert.deepEqual(images.broken, []);
   assert.equal(images.count, 6);
+  assert.equal(images.embedded, 2);
 });

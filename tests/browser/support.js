@@ -131,23 +131,33 @@ async function screenshot(page) {
   };
 }
 
-// Every <image> of the page decodes to a picture with a size.
+// The picture a drawn image shows: the data URI of the symbol its <use> refers to.
+function pictureHref(use) {
+  const xlink = 'http://www.w3.org/1999/xlink';
+  const ref = use.getAttribute('href') || use.getAttributeNS(xlink, 'href') || '';
+  const image = ref.startsWith('#') ? document.getElementById(ref.slice(1))?.querySelector('image') : null;
+  return image ? image.getAttribute('href') || image.getAttributeNS(xlink, 'href') : null;
+}
+
+// Every drawn image of the page refers to a picture that decodes with a size; `count` is the
+// images drawn, `embedded` the pictures the page carries (each once).
 async function brokenImages(page) {
-  return page.evaluate(async () => {
+  return page.evaluate(async (hrefOf) => {
+    const pictureHref = new Function(`return (${hrefOf})`)();
     const broken = [];
-    for (const image of document.querySelectorAll('image')) {
-      const href = image.getAttribute('href') || image.getAttributeNS('http://www.w3.org/1999/xlink', 'href');
+    const uses = [...document.querySelectorAll('use[data-object]')];
+    for (const use of uses) {
       const probe = new Image();
-      probe.src = href || '';
+      probe.src = pictureHref(use) || '';
       try {
         await probe.decode();
-        if (!probe.naturalWidth || !probe.naturalHeight) broken.push(image.dataset.object);
+        if (!probe.naturalWidth || !probe.naturalHeight) broken.push(use.dataset.object);
       } catch {
-        broken.push(image.dataset.object || '(unnamed)');
+        broken.push(use.dataset.object || '(unnamed)');
       }
     }
-    return { count: document.querySelectorAll('image').length, broken };
-  });
+    return { count: uses.length, embedded: document.querySelectorAll('image').length, broken };
+  }, pictureHref.toString());
 }
 
 // A Windows bitmap's pixels (1, 4, 8, 24 or 32 bits per pixel, uncompressed): at(x, y) from the
@@ -283,5 +293,5 @@ function ring(r, d, step = 4) {
 
 module.exports = {
   childEnv, binary, demo, root, now, findChromium, projectCopy, preview, stateAfter, launch, open, svgSize, screenshot,
-  brokenImages, decodeBmp, checkScreen, outputPath, controlBackground, dark,
+  brokenImages, pictureHref, decodeBmp, checkScreen, outputPath, controlBackground, dark,
 };

@@ -37,10 +37,18 @@ installed="$work/root/usr/bin/startscreen"
 
 # The man page is the program's help, every command included.
 man_page="$work/root/usr/share/man/man1/startscreen.1"
-for command in run check init keys; do
+for command in run check preview init keys; do
   grep -q "^\.SS startscreen $command\$" "$man_page" || fail "the man page has no section for $command"
 done
 grep -q -- '--max-seconds' "$man_page" || fail "the man page lacks the options of run"
+for section in '"EXIT STATUS"' FILES ENVIRONMENT; do
+  grep -q "^\.SH $section\$" "$man_page" || fail "the man page has no section $section"
+done
+# The exit statuses are each command's own, from its help.
+for command in run check preview init keys; do
+  status=$("$build/startscreen" "$command" --help | sed -n '/^exit status:/{n;s/^  //;p;q}')
+  grep -qF -- "$status" "$man_page" || fail "the man page lacks the exit status of $command ($status)"
+done
 if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q 'startscreen keys' || fail "man cannot show the page"
 fi

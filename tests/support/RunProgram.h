@@ -26,10 +26,12 @@ inline std::string SlurpFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// `program` with `args`; the output files go to `folder`.
+// `program` with `args`; the output files go to `folder`, standard output to `stdoutPath`
+// instead when one is given (such as /dev/full).
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& folder) {
-  const std::string outPath = (folder / "stdout").string(), errPath = (folder / "stderr").string();
+                                const std::filesystem::path& folder, const std::string& stdoutPath = "") {
+  const std::string outPath = stdoutPath.empty() ? (folder / "stdout").string() : stdoutPath;
+  const std::string errPath = (folder / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -47,7 +49,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  r.out = SlurpFile(outPath);
+  if (stdoutPath.empty()) r.out = SlurpFile(outPath);
   r.err = SlurpFile(errPath);
   return r;
 }

@@ -19,11 +19,27 @@
 #include <cstdio>
 #include <string>
 
+#include <rpc.h>
+#include <rpcndr.h>
+// The type library's identifier, defined here from the header of the IDL.
+#include <initguid.h>
+#include "ocx/control/StartScreenIdl.h"
+
 #include "ocx/component/ComponentIds.h"
+#include "ocx/control/Identifiers.h"
+#include "win32/com/GuidText.h"
 
 namespace {
 
 using namespace startscreen::component;
+using startscreen::com::GuidText;
+
+const GUID& kTypeLibraryId = LIBID_StartScreenLib;
+const std::string kClassIdText = GuidText(kClassId);
+const std::string kDispatchIdText = GuidText(kDispatchId);
+const std::string kEventsIdText = GuidText(kEventsId);
+const std::string kTypeLibraryIdText = GuidText(kTypeLibraryId);
+const char* const kVersion = "2.0";
 
 int failures = 0;
 
@@ -42,7 +58,7 @@ void CheckResult(HRESULT got, HRESULT expected, const std::string& what) {
   }
 }
 
-const std::string kClassKey = std::string("CLSID\\") + kClassIdText;
+const std::string kClassKey = "CLSID\\" + kClassIdText;
 
 bool KeyExists(const std::string& key) {
   HKEY handle = nullptr;
@@ -111,8 +127,8 @@ void CheckKeys(const std::string& modulePath) {
     Check(ReadValue(std::string(progId) + "\\CLSID", nullptr) == kClassIdText,
           std::string(progId) + " names the class");
   Check(ReadValue(std::string(kVersionIndependentProgId) + "\\CurVer", nullptr) == kProgId, "CurVer");
-  Check(KeyExists(std::string("TypeLib\\") + kTypeLibraryIdText + "\\2.0"), "type library registered");
-  Check(KeyExists(std::string("Interface\\") + kEventsIdText), "event interface registered");
+  Check(KeyExists("TypeLib\\" + kTypeLibraryIdText + "\\2.0"), "type library registered");
+  Check(KeyExists("Interface\\" + kEventsIdText), "event interface registered");
 
   ITypeLib* library = nullptr;
   CheckResult(LoadRegTypeLib(kTypeLibraryId, 2, 0, LOCALE_NEUTRAL, &library), S_OK, "LoadRegTypeLib");
@@ -268,7 +284,7 @@ void CheckRemovedHere() {
         "type library entry of this bitness removed");
   Check(KeyExists(library + (sizeof(void*) == 8 ? "\\0\\win32" : "\\0\\win64")),
         "type library entry of the other bitness stays");
-  for (const char* interfaceId : {kDispatchIdText, kEventsIdText})
+  for (const std::string& interfaceId : {kDispatchIdText, kEventsIdText})
     Check(ReadValue(std::string("Interface\\") + interfaceId + "\\TypeLib", nullptr) == kTypeLibraryIdText,
           std::string("interface ") + interfaceId + " stays");
   IUnknown* control = nullptr;
@@ -282,9 +298,9 @@ void CheckGone() {
   Check(!KeyExists(kClassKey), "class key removed");
   Check(!KeyExists(kProgId), "ProgID key removed");
   Check(!KeyExists(kVersionIndependentProgId), "version-independent ProgID key removed");
-  Check(!KeyExists(std::string("TypeLib\\") + kTypeLibraryIdText), "type library key removed");
-  Check(!KeyExists(std::string("Interface\\") + kEventsIdText), "event interface key removed");
-  Check(!KeyExists(std::string("Interface\\") + kDispatchIdText), "dispatch interface key removed");
+  Check(!KeyExists("TypeLib\\" + kTypeLibraryIdText), "type library key removed");
+  Check(!KeyExists("Interface\\" + kEventsIdText), "event interface key removed");
+  Check(!KeyExists("Interface\\" + kDispatchIdText), "dispatch interface key removed");
   Check(KeyExists("CLSID"), "the CLSID key itself stays");
   IUnknown* control = nullptr;
   CheckResult(CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,

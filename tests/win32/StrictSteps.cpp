@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ocx/component/ComponentIds.h"
+#include "ocx/control/Identifiers.h"
 
 namespace strict {
 

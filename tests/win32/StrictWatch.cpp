@@ -4,7 +4,7 @@
 #include "tests/win32/StrictContainer.h"
 
 #include "hosting/JsonRead.h"
-#include "ocx/control/TestHost.h"
+#include "ocx/runtime/TestHostIdl.h"
 
 namespace strict {
 
@@ -42,15 +42,15 @@ LRESULT CALLBACK OnActivate(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class Observer final : public startscreen::component::IStartScreenObserver, public Counted {
+class Observer final : public IStartScreenObserver, public Counted {
  public:
   STRICT_COUNTED
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, startscreen::component::kObserverInterfaceId))
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, __uuidof(IStartScreenObserver)))
       return E_NOINTERFACE;
-    *object = static_cast<startscreen::component::IStartScreenObserver*>(this);
+    *object = static_cast<IStartScreenObserver*>(this);
     AddReference();
     return S_OK;
   }
@@ -82,7 +82,7 @@ void WatchMessageBoxes() { SetWindowsHookExW(WH_CBT, &OnActivate, nullptr, GetCu
 void RegisterObserver() {
   auto* observer = new Observer;
   DWORD cookie = 0;
-  Expect(CoRegisterClassObject(startscreen::component::kTestObserverClassId, observer,
+  Expect(CoRegisterClassObject(__uuidof(StartScreenTestObserver), observer,
                                CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
          S_OK, "the test host's observer registered");
   observer->Release();

@@ -1,0 +1,67 @@
+#include "host/container/Observer.h"
+
+#include <ole2.h>
+
+#include <optional>
+#include <string>
+
+#include "hosting/JsonRead.h"
+#include "ocx/runtime/TestHostIdl.h"
+#include "runtime/Cp1252.h"
+#include "win32/com/ComObject.h"
+#include "win32/com/ComPtr.h"
+
+namespace startscreen::host {
+
+namespace {
+
+class Observer final : public com::ComObject<Observer, IStartScreenObserver> {
+ public:
+  Observer(EmbeddedHost& host, std::string drives) : host_(host), drives_(std::move(drives)) {}
+
+  static com::InterfaceMap<Observer> Interfaces() {
+    static const com::InterfaceRow<Observer> rows[] = {
+        com::Row<Observer, IStartScreenObserver>(IID_IUnknown), com::Row<Observer, IStartScreenObserver>()};
+    return rows;
+  }
+
+  HRESULT STDMETHODCALLTYPE Record(const char* event, const char* fieldsJson) override {
+    if (event == nullptr || fieldsJson == nullptr) return E_POINTER;
+    try {
+      std::optional<Json> fields = ReadJson(fieldsJson);
+      if (!fields || fields->kind() != Json::Kind::Object) return E_INVALIDARG;
+      host_.trace().Add(event, std::move(*fields));
+    } catch (...) {
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Drives(const char** text) override {
+    if (text == nullptr) return E_POINTER;
+    *text = drives_.c_str();
+    return S_OK;
+  }
+
+ private:
+  EmbeddedHost& host_;
+  std::string drives_;
+};
+
+}  // namespace
+
+bool RegisterObserver(EmbeddedHost& host, std::vector<DWORD>& cookies, std::ostream& err) {
+  std::string drives;
+  for (const auto& [letter, folder] : host.options().drives)
+    drives += std::string(1, letter) + "=" + Utf8ToCp1252(folder) + "\n";
+  const auto observer = com::ComPtr<IStartScreenObserver>::Adopt(new Observer(host, drives));
+  DWORD cookie = 0;
+  if (FAILED(CoRegisterClassObject(__uuidof(StartScreenTestObserver), observer.get(), CLSCTX_INPROC_SERVER,
+                                   REGCLS_MULTIPLEUSE, &cookie))) {
+    err << "startscreen: the container's observer could not be registered\n";
+    return false;
+  }
+  cookies.push_back(cookie);
+  return true;
+}
+
+}  // namespace startscreen::host

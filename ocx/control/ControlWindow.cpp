@@ -1,0 +1,114 @@
+// The control's window: its messages, its becoming visible, clicks on it and its timers.
+#include "ocx/control/ControlObject.h"
+
+#include "ocx/control/Painter.h"
+
+namespace startscreen::component {
+
+LRESULT CALLBACK ControlObject::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<ControlObject*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  LRESULT result = 0;
+  bool handled = false;
+  try {
+    handled = self->OnMessage(message, wParam, lParam, result);
+  } catch (...) {
+    handled = false;
+  }
+  return handled ? result : DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ControlObject::DestroyOwnWindow() {
+  if (window_ == nullptr) return;
+  HWND window = window_;
+  for (WindowTimer* timer : surface_.timers()) KillTimer(window, timer->id());
+  window_ = nullptr;
+  visible_ = false;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
+
+// The window's visibility is looked at whenever it may have changed; each change from hidden
+// to visible is the show event.
+void ControlObject::CheckVisible() {
+  const bool visible = window_ != nullptr && IsWindowVisible(window_);
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (!visible || !control_) return;
+  Raise("UserControl_Show", [&] { control_->UserControl_Show(); });
+  ReportState();
+}
+
+void ControlObject::Click(int x, int y) {
+  const POINT point = {x, y};
+  const std::vector<NamedObject> objects = DrawnObjects(*control_);
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    if (!it->object->Visible()) continue;
+    const RECT box = PixelRect(*it->object, TppX(), TppY());
+    if (!PtInRect(&box, point)) continue;
+    const std::string& name = it->name;
+    if (it->logoIndex >= 0) {
+      Raise("Logo_Click", [&] { control_->Logo_Click(it->logoIndex); });
+    } else if (name == "Kelmar") {
+      Raise("Kelmar_Click", [&] { control_->Kelmar_Click(); });
+    } else if (name == "DesignImage") {
+      Raise("DesignImage_Click", [&] { control_->DesignImage_Click(); });
+    } else if (name == "CopyRightInd") {
+      Raise("CopyRightInd_Click", [&] { control_->CopyRightInd_Click(); });
+    } else if (name == "DesignLabel") {
+      Raise("DesignLabel_Click", [&] { control_->DesignLabel_Click(); });
+    }
+    // The version lines take their clicks without a handler.
+    return;
+  }
+  Raise("UserControl_Click", [&] { control_->UserControl_Click(); });
+}
+
+bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      RECT client;
+      GetClientRect(window_, &client);
+      if (control_) PaintControl(dc, client, client.right, client.bottom, *control_, runtime_, omitted_);
+      EndPaint(window_, &paint);
+      if (!visible_) PostMessageA(window_, kCheckVisible, 0, 0);
+      return true;
+    }
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED:
+      PostMessageA(window_, kCheckVisible, 0, 0);
+      return false;
+    case kCheckVisible:
+      CheckVisible();
+      return true;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      return true;
+    case WM_LBUTTONUP:
+      if (pressed_ && control_) {
+        pressed_ = false;
+        Click(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      }
+      return true;
+    case WM_TIMER:
+      for (WindowTimer* timer : surface_.timers()) {
+        if (timer->id() != wParam || !control_) continue;
+        if (timer->Enabled()) RaiseTimer(timer->name());
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace startscreen::component

@@ -1,0 +1,295 @@
+#include "ocx/runtime/WindowsRuntime.h"
+
+#include <objbase.h>
+
+#include <vector>
+
+#include "Platform.h"
+#include "control/Artwork.h"
+#include "runtime/Failure.h"
+#include "runtime/SystemWrapper.h"
+#include "runtime/Cp1252.h"
+#include "ocx/runtime/ServiceProxies.h"
+#include "win32/Automation.h"
+
+namespace startscreen::component {
+
+namespace {
+
+using host::Json;
+
+std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+
+// The drive folders a test host hands over: "X=FOLDER" lines.
+std::map<char, std::string> ParseDrives(const char* text) {
+  std::map<char, std::string> drives;
+  if (text == nullptr) return drives;
+  std::string all(text);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(start, end - start);
+    if (line.size() > 2 && line[1] == '=') drives[UpperCase(line.substr(0, 1))[0]] = line.substr(2);
+    start = end + 1;
+  }
+  return drives;
+}
+
+// The system's own calls, each effect reported to the test host as the embedded runtime
+// traces it.
+class ObservedSystem final : public SystemWrapper {
+ public:
+  ObservedSystem(WindowsRuntime& runtime, System& target) : SystemWrapper(&target), runtime_(runtime) {}
+
+  void StartProcess(const std::string& commandLine, int showState) override {
+    bool ok = false;
+    auto report = [&] {
+      Json f = Json::Object();
+      f.Set("command", U8(commandLine));
+      f.Set("show", showState);
+      f.Set("ok", ok);
+      runtime_.Report("process_start", f);
+    };
+    try {
+      target().StartProcess(commandLine, showState);
+    } catch (...) {
+      report();
+      throw;
+    }
+    ok = true;
+    report();
+  }
+  WindowHandle FindWindow(const std::string& title) override {
+    const WindowHandle handle = target().FindWindow(title);
+    Json f = Json::Object();
+    f.Set("title", U8(title));
+    f.Set("found", handle != 0);
+    runtime_.Report("window_find", f);
+    return handle;
+  }
+  void ShowWindow(WindowHandle window, int command) override {
+    target().ShowWindow(window, command);
+    if (window == 0) return;
+    Json f = Json::Object();
+    f.Set("title", U8(Title(window)));
+    f.Set("command", command);
+    runtime_.Report("window_show", f);
+  }
+  void SetActiveWindow(WindowHandle window) override {
+    target().SetActiveWindow(window);
+    if (window == 0) return;
+    Json f = Json::Object();
+    f.Set("title", U8(Title(window)));
+    runtime_.Report("window_activate", f);
+  }
+  void CopyFile(const std::string& from, const std::string& to) override {
+    Done("file_copy", [&] { target().CopyFile(from, to); }, [&](Json& f) {
+      f.Set("from", U8(from));
+      f.Set("to", U8(to));
+    });
+  }
+  void DeleteFile(const std::string& path) override {
+    Done("file_delete", [&] { target().DeleteFile(path); }, [&](Json& f) { f.Set("path", U8(path)); });
+  }
+  void Sleep(uint32_t ms) override {
+    Json f = Json::Object();
+    f.Set("ms", static_cast<int64_t>(ms));
+    runtime_.Report("sleep", f);
+    target().Sleep(ms);
+  }
+
+ private:
+  static std::string Title(WindowHandle window) {
+    char title[512] = {};
+    GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), title, sizeof(title));
+    return title;
+  }
+  // Runs the call, then reports it with its fields and whether it succeeded.
+  template <class Call, class Fields>
+  void Done(const char* event, Call call, Fields fields) {
+    std::exception_ptr failure;
+    try {
+      call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    Json f = Json::Object();
+    fields(f);
+    f.Set("ok", !failure);
+    runtime_.Report(event, f);
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  WindowsRuntime& runtime_;
+};
+
+// Twips per pixel of the screen in one direction (LOGPIXELSX or LOGPIXELSY).
+float TwipsPerPixel(int direction) {
+  HDC screen = GetDC(nullptr);
+  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, direction) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return 1440.0f / static_cast<float>(dotsPerInch > 0 ? dotsPerInch : 96);
+}
+
+}  // namespace
+
+com::ComPtr<IPicture> PictureFromBytes(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (memory == nullptr) return {};
+  void* at = GlobalLock(memory);
+  if (at == nullptr) {
+    GlobalFree(memory);
+    return {};
+  }
+  std::copy(bytes.begin(), bytes.end(), static_cast<char*>(at));
+  GlobalUnlock(memory);
+  com::ComPtr<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) {
+    GlobalFree(memory);
+    return {};
+  }
+  void* picture = nullptr;
+  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture)))
+    return {};
+  return com::ComPtr<IPicture>::Adopt(static_cast<IPicture*>(picture));
+}
+
+WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(modulePath)) {
+  // A test host in this process announces itself by its observer's class.
+  void* observer = nullptr;
+  if (SUCCEEDED(CoGetClassObject(__uuidof(StartScreenTestObserver), CLSCTX_INPROC_SERVER, nullptr,
+                                 __uuidof(IStartScreenObserver), &observer))) {
+    observer_ = com::ComPtr<IStartScreenObserver>::Adopt(static_cast<IStartScreenObserver*>(observer));
+  }
+  std::map<char, std::string> drives;
+  if (observer_) {
+    const char* text = nullptr;
+    if (SUCCEEDED(observer_->Drives(&text))) drives = ParseDrives(text);
+  }
+  platform_ = CreatePlatformSystem(drives);
+  if (observer_) {
+    system_ = std::make_unique<ObservedSystem>(*this, *platform_);
+  } else {
+    system_ = std::make_unique<SystemWrapper>(platform_.get());
+  }
+}
+
+WindowsRuntime::~WindowsRuntime() = default;
+
+void WindowsRuntime::Abandon() {
+  for (auto& [key, loaded] : pictures_) (void)loaded.picture.Detach();
+  pictures_.clear();
+  (void)observer_.Detach();
+}
+
+void WindowsRuntime::Report(const char* event, const host::Json& fields) {
+  if (!observer_) return;
+  observer_->Record(event, fields.Dump().c_str());
+}
+
+std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
+  return CreateVariableServiceObject();
+}
+std::unique_ptr<HostService> WindowsRuntime::CreateHostService() { return CreateHostServiceObject(); }
+std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(unreported_); }
+
+void WindowsRuntime::MessageBox(const std::string& text) {
+  Json f = Json::Object();
+  f.Set("text", U8(text));
+  Report("message_box", f);
+  HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
+  ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void WindowsRuntime::ShowUnreportedFailures() {
+  const std::string text = unreported_.TakeText();
+  if (text.empty()) return;
+  Json f = Json::Object();
+  f.Set("text", U8(text));
+  Report("message_box", f);
+  HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
+  const std::wstring wide = WidenCp1252(text);
+  ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void WindowsRuntime::DoEvents() {
+  Report("yield");
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+float WindowsRuntime::ScreenWidthTwips() {
+  return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * ScreenTwipsPerPixelX();
+}
+float WindowsRuntime::ScreenTwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
+float WindowsRuntime::ScreenTwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+
+std::string WindowsRuntime::ModuleFileName() {
+  const size_t slash = modulePath_.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? modulePath_ : modulePath_.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string WindowsRuntime::ModuleFolder() {
+  const size_t slash = modulePath_.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : modulePath_.substr(0, slash);
+}
+
+PicturePtr WindowsRuntime::LoadPicture(const std::string& path) {
+  auto note = [&](bool ok) {
+    Json f = Json::Object();
+    f.Set("path", U8(path));
+    f.Set("ok", ok);
+    Report("picture_load", f);
+  };
+  com::ComPtr<IPicture> system;
+  try {
+    system = PictureFromBytes(platform_->ReadFile(path));
+    if (!system) Raise(ErrorCode::InvalidPicture);
+  } catch (...) {
+    note(false);
+    throw;
+  }
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  system->get_Width(&width);
+  system->get_Height(&height);
+  // HIMETRIC (1/100 mm) to pixels at 96 dots per inch, as the picture's file holds them.
+  auto pixels = [](long himetric) { return static_cast<int>((himetric * 96 + 1270) / 2540); };
+  auto picture = std::make_shared<const Picture>(Picture{path, pixels(width), pixels(height)});
+  Keep(picture, std::move(system));
+  note(true);
+  return picture;
+}
+
+void WindowsRuntime::Keep(const PicturePtr& picture, com::ComPtr<IPicture> system) {
+  std::erase_if(pictures_, [](const auto& entry) { return entry.second.owner.expired(); });
+  pictures_[picture.get()] = Loaded{picture, std::move(system)};
+}
+
+IPicture* WindowsRuntime::SystemPicture(const PicturePtr& picture) {
+  if (!picture) return nullptr;
+  const auto it = pictures_.find(picture.get());
+  if (it != pictures_.end() && it->second.owner.lock() == picture) return it->second.picture.get();
+  // The built-in bitmaps are read the first time they are drawn.
+  std::string bytes;
+  if (picture == BuiltInLogo()) bytes = LogoBitmap();
+  else if (picture == BuiltInMakerLogo()) bytes = MakerLogoBitmap();
+  com::ComPtr<IPicture> system = PictureFromBytes(bytes);
+  if (!system) return nullptr;
+  IPicture* drawn = system.get();
+  Keep(picture, std::move(system));
+  return drawn;
+}
+
+}  // namespace startscreen::component

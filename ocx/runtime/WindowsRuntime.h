@@ -1,0 +1,86 @@
+#pragma once
+// The runtime under the control on Windows, for the whole module: the services and the error
+// window as COM objects of the configured classes, the system's own file, process and window
+// functions, message boxes modal to the container's frame window, yielding as a message pump,
+// the screen's real size and twips per pixel, and pictures through the system's picture
+// loader. When a test host watches (TestHost.idl), every effect goes to it as a trace record.
+#include "win32/WindowsApi.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "hosting/Json.h"
+#include "runtime/Runtime.h"
+#include "ocx/runtime/TestHostIdl.h"
+#include "ocx/runtime/UnreportedFailures.h"
+#include "win32/com/ComPtr.h"
+
+namespace startscreen::component {
+
+class WindowsRuntime final : public Runtime {
+ public:
+  // `modulePath` is the module's file as the system loaded it.
+  explicit WindowsRuntime(std::string modulePath);
+  ~WindowsRuntime() override;
+  WindowsRuntime(const WindowsRuntime&) = delete;
+  WindowsRuntime& operator=(const WindowsRuntime&) = delete;
+
+  std::unique_ptr<VariableService> CreateVariableService() override;
+  std::unique_ptr<HostService> CreateHostService() override;
+  std::unique_ptr<ErrorWindow> CreateErrorWindow() override;
+  System& system() override { return *system_; }
+  void MessageBox(const std::string& text) override;
+  void DoEvents() override;
+  float ScreenWidthTwips() override;
+  float ScreenTwipsPerPixelX() override;
+  float ScreenTwipsPerPixelY() override;
+  std::string ModuleFileName() override;
+  std::string ModuleFolder() override;
+  PicturePtr LoadPicture(const std::string& path) override;
+
+  // The window that message boxes are modal to: the frame of the last control activated in
+  // place; none before.
+  void SetOwnerWindow(HWND owner) { owner_ = owner; }
+
+  // The system's picture of a loaded or built-in picture, for drawing; nullptr when there is
+  // none. The runtime keeps the reference.
+  IPicture* SystemPicture(const PicturePtr& picture);
+
+  // The reports the error window could not take, for the control's own message box.
+  UnreportedFailures& unreported() { return unreported_; }
+  // Shows, in a message box of the control's own modal to the frame, the failures that
+  // could not be reported since it last did; nothing when there are none.
+  void ShowUnreportedFailures();
+
+  // A trace record for the test host, when one watches; nothing otherwise.
+  bool Observed() const { return static_cast<bool>(observer_); }
+  void Report(const char* event, const host::Json& fields = host::Json::Object());
+
+  // At the end of the process nothing of the system may be called any more: the references
+  // are given up without their release.
+  void Abandon();
+
+ private:
+  struct Loaded {
+    std::weak_ptr<const Picture> owner;
+    com::ComPtr<IPicture> picture;
+  };
+  void Keep(const PicturePtr& picture, com::ComPtr<IPicture> system);
+
+  std::string modulePath_;
+  com::ComPtr<IStartScreenObserver> observer_;
+  std::unique_ptr<System> platform_;  // the system's own, with the test host's drives
+  std::unique_ptr<System> system_;    // what the control sees
+  HWND owner_ = nullptr;
+  std::map<const Picture*, Loaded> pictures_;
+  UnreportedFailures unreported_;
+};
+
+// The system's picture of a picture file's bytes; empty when they are no picture it reads.
+com::ComPtr<IPicture> PictureFromBytes(const std::string& bytes);
+
+}  // namespace startscreen::component
