@@ -1,5 +1,6 @@
-// The control object's life: its making (UserControl_Initialize), its interfaces, what its
-// surface asks of it, and its end (UserControl_Terminate).
+// The control object's life: its making (the child objects with their design-time settings),
+// its interfaces, what its surface asks of it, and its end (UserControl_Terminate, when it
+// was initialized).
 #include "ocx/control/ControlObject.h"
 
 #include <cmath>
@@ -15,8 +16,6 @@ ControlObject::ControlObject(ControlModule& module)
   module_.Lock();
   try {
     control_ = std::make_unique<StartScreen>(module_.Core(), surface_);
-    Raise("UserControl_Initialize", [&] { control_->UserControl_Initialize(); });
-    ReportState();
   } catch (...) {
     control_.reset();
     module_.Unlock();
@@ -27,14 +26,16 @@ ControlObject::ControlObject(ControlModule& module)
 ControlObject::~ControlObject() {
   try {
     InPlaceDeactivate();
-    if (control_) {
+    if (control_ && initialized_) {
       ReportState();
       Raise("UserControl_Terminate", [&] { control_->UserControl_Terminate(); });
-      control_.reset();
     }
+    control_.reset();
   } catch (...) {
   }
   clientSite_.Reset();
+  verbSite_.Reset();
+  adviseHolder_.Reset();
   viewSink_.Reset();
   module_.Unlock();
 }
@@ -53,6 +54,8 @@ com::InterfaceMap<ControlObject> ControlObject::Interfaces() {
       com::Row<Self, IPersistStreamInit>(IID_IPersist),
       com::Row<Self, IPersistStreamInit>(),
       com::Row<Self, IPersistPropertyBag>(),
+      com::Row<Self, IPersistStorage>(),
+      com::Row<Self, IQuickActivate>(),
       com::Row<Self, IConnectionPointContainer>(),
       com::Row<Self, IProvideClassInfo2>(IID_IProvideClassInfo),
       com::Row<Self, IProvideClassInfo2>(),
@@ -74,16 +77,19 @@ void ControlObject::ReportState() {
 
 // --- SurfaceOwner
 
+// A site without ambient properties counts as run time, unless QuickActivate said otherwise.
 bool ControlObject::AmbientUserMode() {
-  if (!clientSite_) return true;
-  const com::ComPtr<IDispatch> ambient = clientSite_.As<IDispatch>();
-  if (!ambient) return true;
+  const bool otherwise = quickUserMode_ != 0;
+  IOleClientSite* site = AmbientSite();
+  if (site == nullptr) return otherwise;
+  const com::ComPtr<IDispatch> ambient = com::ComPtr<IOleClientSite>(site).As<IDispatch>();
+  if (!ambient) return otherwise;
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   VARIANT value;
   VariantInit(&value);
   const HRESULT read = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
                                        DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
-  bool userMode = true;
+  bool userMode = otherwise;
   if (SUCCEEDED(read) && SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BOOL)))
     userMode = value.boolVal != VARIANT_FALSE;
   VariantClear(&value);
@@ -109,6 +115,8 @@ void ControlObject::Redraw() {
 }
 
 HRESULT CreateControlObject(ControlModule& module, REFIID riid, void** object) {
+  // Nothing of the start runs here: a script or a toolbox that only makes the control gets
+  // it at once.
   return com::Guarded([&]() -> HRESULT {
     auto* control = new ControlObject(module);
     const HRESULT result = control->QueryInterface(riid, object);

@@ -15,7 +15,9 @@ void PaintObjects(HDC dc, int width, int height, StartScreen& control, WindowsRu
   DeleteObject(background);
   const float tppX = runtime.ScreenTwipsPerPixelX();
   const float tppY = runtime.ScreenTwipsPerPixelY();
-  const int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  // A point is 20 twips, so a font's pixels follow from the same twips per pixel as the
+  // frames, whatever the device's DPI setting.
+  const float dotsPerInch = 1440.0f / tppY;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextColour);
   for (const NamedObject& named : DrawnObjects(control)) {
@@ -39,7 +41,7 @@ void PaintObjects(HDC dc, int width, int height, StartScreen& control, WindowsRu
     const auto& label = static_cast<const LangLabel&>(object);
     const std::string text = label.Text();
     if (text.empty()) continue;
-    const int points = static_cast<int>(std::lround(label.FontSize() * static_cast<float>(dotsPerInch) / 72.0f));
+    const int points = static_cast<int>(std::lround(label.FontSize() * dotsPerInch / 72.0f));
     HFONT font = CreateFontA(-points, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_SWISS, kLabelFace);

@@ -124,12 +124,12 @@ class ObservedSystem final : public SystemWrapper {
   WindowsRuntime& runtime_;
 };
 
-// Twips per pixel of the screen in one direction (LOGPIXELSX or LOGPIXELSY).
-float TwipsPerPixel(int direction) {
+// The screen's dots per inch in one direction (LOGPIXELSX or LOGPIXELSY).
+int DotsPerInch(int direction) {
   HDC screen = GetDC(nullptr);
   const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, direction) : 96;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return 1440.0f / static_cast<float>(dotsPerInch > 0 ? dotsPerInch : 96);
+  return dotsPerInch > 0 ? dotsPerInch : 96;
 }
 
 }  // namespace
@@ -230,8 +230,10 @@ void WindowsRuntime::DoEvents() {
 float WindowsRuntime::ScreenWidthTwips() {
   return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * ScreenTwipsPerPixelX();
 }
-float WindowsRuntime::ScreenTwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-float WindowsRuntime::ScreenTwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+float WindowsRuntime::ScreenTwipsPerPixelX() { return kTwipsPerScreenPixel; }
+float WindowsRuntime::ScreenTwipsPerPixelY() { return kTwipsPerScreenPixel; }
+int WindowsRuntime::ScreenDotsPerInchX() { return DotsPerInch(LOGPIXELSX); }
+int WindowsRuntime::ScreenDotsPerInchY() { return DotsPerInch(LOGPIXELSY); }
 
 std::string WindowsRuntime::ModuleFileName() {
   const size_t slash = modulePath_.find_last_of("\\/");

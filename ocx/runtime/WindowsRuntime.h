@@ -21,6 +21,12 @@
 
 namespace startscreen::component {
 
+// The control counts this many twips to a pixel of the screen, whatever the screen's DPI
+// setting: the start screen is laid out for a panel's pixels (1280 x 1024 of them at the
+// design resolution) and checked against the screen's width in pixels, so that it fits the
+// screen it checked at 96, 120, 144 or any other DPI.
+inline constexpr float kTwipsPerScreenPixel = 15.0f;
+
 class WindowsRuntime final : public Runtime {
  public:
   // `modulePath` is the module's file as the system loaded it.
@@ -35,9 +41,13 @@ class WindowsRuntime final : public Runtime {
   System& system() override { return *system_; }
   void MessageBox(const std::string& text) override;
   void DoEvents() override;
+  // The screen object: its width and its twips per pixel by the rule below.
   float ScreenWidthTwips() override;
   float ScreenTwipsPerPixelX() override;
   float ScreenTwipsPerPixelY() override;
+  // The screen's real DPI setting, for the extents a container converts to pixels.
+  int ScreenDotsPerInchX();
+  int ScreenDotsPerInchY();
   std::string ModuleFileName() override;
   std::string ModuleFolder() override;
   PicturePtr LoadPicture(const std::string& path) override;
