@@ -2,15 +2,44 @@
 // The operating system of the machine the host runs on: PosixSystem here, the Win32 one on
 // Windows. `drives` maps a drive letter (upper case) to a folder of this machine; on Windows
 // a mapped letter is substituted by its folder and every other path is the system's own.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/System.h"
 
 namespace startscreen {
 
+// Something the System met at a path and did not do as asked, for a host to tell.
+struct FileNotice {
+  enum class Kind {
+    // Read as a file, but no regular file (a FIFO, a device, a socket, a folder): refused
+    // without waiting on it, as a file that is not there.
+    NoRegularFile,
+    // A file to be created, replaced or deleted outside the folders the System may change:
+    // refused as in a folder that may not be written (70).
+    OutsideChanges,
+  };
+  Kind kind = Kind::NoRegularFile;
+  std::string path;  // the path of this machine, UTF-8
+  std::string what;  // NoRegularFile: what is there instead ("a FIFO", "a device", ...)
+};
+
+// What a host asks of the System beyond its drives.
+struct PlatformSetup {
+  std::map<char, std::string> drives;
+  // When not empty, files are created, replaced and deleted only below these folders (paths
+  // of this machine), whichever links lead there; every other change fails as in a folder
+  // that may not be written.
+  std::vector<std::string> changesOnlyBelow;
+  // Told of each notice, as it happens; may be empty.
+  std::function<void(const FileNotice&)> notice;
+};
+
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
+std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup);
 
 // The path of this machine that a System of CreatePlatformSystem(drives) opens for the
 // control's `path`: a mapped drive letter replaced by its folder and, where the file system

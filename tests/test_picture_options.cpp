@@ -388,6 +388,57 @@ TEST(PictureOptions, MissingVariantsAreSilentAndTheChoicesAreRecordedAllTheSame)
   EXPECT_EQ(ProjectValue(p, "HinterDetailGrAlt"), std::optional<std::string>("1"));
 }
 
+// A variant that is there but cannot be put in place (a target that may not be overwritten, a
+// folder in its place) leaves its choice unrecorded, so that the next start tries again; the
+// variants of the other choices are recorded as ever.
+TEST(PictureOptions, AChoiceWhoseVariantCouldNotBePutInPlaceIsNotRecordedAndTriedAgain) {
+  const struct {
+    const char* name;
+    const char* target;  // "/" separated
+    const char* key;     // the remembered choice it keeps unrecorded
+    bool folder;         // a folder in place of the target, else a read-only file
+  } cases[] = {
+      {"a read-only symbol picture", "Help/Help_1024.gif", "BrekkaSymAlt", false},
+      {"a folder in place of a help source", "Program/Help/Source_Warnings.html", "HinterHilfeGrAlt", true},
+      {"a read-only warning picture", "Standard/warn_00_1024.bmp", "HinterDetailGrAlt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempProject p;
+    OptionsIni(p, {"BrekkaSym=1", "HinterHilfeGr=1", "HinterDetailGr=1"});
+    WriteSymbolVariants(p);
+    for (const char* v : {"Program\\Help\\Source_Alarms_B.html", "Program\\Help\\Source_MaterialChange_B.html",
+                          "Program\\Help\\Source_Warnings_B.html", "Standard\\warn_00_B_1024.bmp"})
+      WriteVariant(p, v);
+    const std::filesystem::path target = p.project / c.target;
+    if (c.folder) {
+      std::filesystem::create_directories(target);
+    } else {
+      p.Write(c.target, "old");
+      std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+    }
+    {
+      EmbeddedHost first(p.Options());
+      first.Create();
+      first.Show();
+      ASSERT_TRUE(StartCompleted(first));
+      for (const auto& r : first.trace().Of("error_report"))
+        EXPECT_EQ(r.Get("report").AsString().find("CBKkopieren"), std::string::npos) << "the copy reports nothing";
+    }
+    for (const char* key : {"BrekkaSymAlt", "HinterHilfeGrAlt", "HinterDetailGrAlt"})
+      EXPECT_EQ(ProjectValue(p, key), key == std::string(c.key) ? std::nullopt : std::optional<std::string>("1")) << key;
+
+    // Once the target may be written, the next start puts the variant in place and records it.
+    if (c.folder) std::filesystem::remove(target);
+    else std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EmbeddedHost second(p.Options());
+    second.Create();
+    second.Show();
+    EXPECT_EQ(ProjectValue(p, c.key), std::optional<std::string>("1"));
+    EXPECT_NE(Contents(p, c.target).find("variant "), std::string::npos);
+  }
+}
+
 // --- The design logo.
 
 std::vector<std::string> PictureMessages(EmbeddedHost& host) {

@@ -459,6 +459,13 @@ TEST_F(CliTest, CheckFailsForEachThingThatWouldGoWrongOnThePanel) {
       {"a program is no program",
        [](const fs::path& p) { std::ofstream(p / "Program" / "LineDisplay" / "LineDisplay.exe") << "MZ not here"; }, {},
        "Failed: 1 companion program missing or not runnable."},
+      // The variant is there, but a folder stands where it goes: the panel keeps the old picture.
+      {"a picture variant cannot be put in place",
+       [](const fs::path& p) {
+         fs::remove(p / "Help" / "Help_1280.gif");
+         fs::create_directory(p / "Help" / "Help_1280.gif");
+       },
+       {}, "Failed: 1 picture variant not put in place."},
   };
   for (const Case& c : cases) {
     const fs::path project = root_ / "spoiled";
@@ -605,15 +612,30 @@ TEST_F(CliTest, RunOnAProjectItCannotWriteSaysWhichWritesFailed) {
                            "in place, 0 temporary copies removed\n",
                            "journal: not folded, PicChange.Log could not be written\n",
                            "start not recorded: Parameter\\Info.ini could not be written\n",
-                           "writes that failed: 25\n",
+                           // No choice whose variants could not be put in place is recorded, so
+                           // Program.ini is not written at all.
+                           "writes that failed: 24\n",
                            "  copy to Service\\Service_Help_1280.gif: Permission denied\n",
                            "  entry of Parameter\\Info.ini [General] StartTime: the entry could not be written\n",
-                           "  file Parameter\\Program.ini: Permission denied\n",
                            "  file PicChange.Log: Permission denied\n",
-                           "  deletion of C:\\Temp\\ErrorWin.dat: Permission denied\n"})
+                           "  deletion of C:\\Temp\\ErrorWin.dat: Permission denied\n",
+                           "problems: 0 message boxes, 2 error reports, 17 picture variants not put in place"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("start recorded"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("picture changes folded"), std::string::npos) << r.out;
+}
+
+// A variant that cannot be put in place raises nothing on the panel, but run names it a
+// problem, and its choice waits for the next start.
+TEST_F(CliTest, RunCountsAVariantThatCouldNotBePutInPlaceAsAProblem) {
+  const fs::path project = Copy("demo");
+  fs::permissions(project / "Help" / "Help_1280.gif", fs::perms::owner_read, fs::perm_options::replace);
+  const Result r = Run({"run", project.string(), "--now", kNow});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  copy to Help\\Help_1280.gif: Permission denied\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problems: 0 message boxes, 0 error reports, 1 picture variant not put in place"), std::string::npos)
+      << r.out;
+  EXPECT_NE(Slurp(project / "Parameter" / "Program.ini").find("BrekkaSymAlt=0\r\n"), std::string::npos);
 }
 
 // A folder where the journal's totals belong: the start cannot write them, run says so, and

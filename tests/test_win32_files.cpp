@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform.h"
 #include "host/commands/WindowsArguments.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
@@ -187,6 +189,37 @@ DWORD RunOnDemoCopy(const std::wstring& folderName, const std::wstring& argument
 TEST(WindowsArguments, TheProgramFindsTheTimerWithAnUmlaut) {
   EXPECT_EQ(RunOnDemoCopy(L"Linie 3", L"run --now \"2010-03-07 09:05:03\" --events show,tick:TimerN\u00E4chstesBild*1"), 0u)
       << "the tick of TimerNächstesBild asks for picture 2101";
+}
+
+// A System kept to one folder changes nothing outside it, however the path reaches there, and
+// says so; inside it everything goes as ever.
+TEST_F(Win32Files, AConfinedSystemChangesNothingOutsideItsFolder) {
+  fs::create_directories(folder_ / L"inside");
+  fs::create_directories(folder_ / L"outside");
+  std::ofstream(folder_ / L"outside" / L"Info.ini", std::ios::binary) << "[General]\r\nStartTime=1\r\n";
+  std::ofstream(folder_ / L"inside" / L"Help_K_1280.gif", std::ios::binary) << "variant";
+  const std::u8string inside = (folder_ / L"inside").u8string();
+  std::vector<FileNotice> notices;
+  PlatformSetup setup;
+  setup.changesOnlyBelow = {std::string(inside.begin(), inside.end())};
+  setup.notice = [&](const FileNotice& n) { notices.push_back(n); };
+  const std::unique_ptr<System> confined = CreatePlatformSystemWith(setup);
+  for (const std::string& outside : {Path("outside\\Info.ini"), Path("inside\\..\\outside\\Info.ini")}) {
+    SCOPED_TRACE(outside);
+    notices.clear();
+    EXPECT_FALSE(confined->WritePrivateProfileString("General", "StartTime", "2", outside));
+    EXPECT_EQ(FailureOf([&] { confined->ReplaceFile(outside, "x"); }), 70);
+    EXPECT_EQ(FailureOf([&] { confined->CopyFile(Path("inside\\Help_K_1280.gif"), outside); }), 70);
+    EXPECT_EQ(FailureOf([&] { confined->DeleteFile(outside); }), 70);
+    ASSERT_EQ(notices.size(), 4u);
+    for (const FileNotice& n : notices) EXPECT_EQ(n.kind, FileNotice::Kind::OutsideChanges);
+  }
+  EXPECT_EQ(Bytes(folder_ / L"outside" / L"Info.ini"), "[General]\r\nStartTime=1\r\n");
+  EXPECT_TRUE(confined->WritePrivateProfileString("General", "StartTime", "2", Path("inside\\Info.ini")));
+  confined->CopyFile(Path("inside\\Help_K_1280.gif"), Path("inside\\Help_1280.gif"));
+  EXPECT_EQ(Bytes(folder_ / L"inside" / L"Help_1280.gif"), "variant");
+  confined->DeleteFile(Path("inside\\Help_1280.gif"));
+  EXPECT_FALSE(fs::exists(folder_ / L"inside" / L"Help_1280.gif"));
 }
 
 // A project folder whose name has letters beyond ASCII is found, copied, read and reported

@@ -14,8 +14,10 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/keys/KeyTable.h"
 #include "host/commands/Outputs.h"
+#include "host/commands/ProjectLock.h"
 #include "host/embedded/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
+#include "host/summary/PlaceNames.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/check/Report.h"
 #include "host/commands/RunCommand.h"
@@ -75,6 +77,29 @@ bool WritePage(const CheckOptions& c, const CheckReport& result, const std::stri
   return WriteCheckReport(result, summaryLine, previews, sheet, c.reportFile, err);
 }
 
+// What the System met and refused in the start, as findings of the files: a file that is no
+// regular file reads as no file at all, on the panel as here; a change outside the copy is
+// one the start would make to a file outside the project and drive folders.
+void AddFileNotices(std::vector<Diagnostic>& diagnostics, const std::vector<FileNotice>& notices,
+                    const PlaceNames& label, const std::map<std::string, std::string>& standIns) {
+  for (const FileNotice& n : notices) {
+    Diagnostic d;
+    d.file = label(n.path);
+    d.kind = Diagnostic::Class::Error;
+    if (n.kind == FileNotice::Kind::NoRegularFile) {
+      // The copy holds a FIFO for any file that is no regular file: the original is named.
+      const auto original = standIns.find(n.path);
+      const std::string what = original != standIns.end() ? original->second : n.what;
+      d.text = "the start reads this as a file, but it is " + what + ": it reads nothing of it and writes nothing to it";
+      d.fix = "Put a regular file in its place, or remove it.";
+    } else {
+      d.text = "the start changes this file outside the project and drive folders (check kept it from doing so)";
+      d.fix = "Keep the files the start writes inside the project and drive folders.";
+    }
+    diagnostics.push_back(std::move(d));
+  }
+}
+
 }  // namespace
 
 int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
@@ -88,6 +113,10 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   }
   std::ostream& report = c.recorded.traceFile == "-" || c.jsonFile == "-" ? err : out;
 
+  // The copy and the start on it are of one state of the project: no run changes it meanwhile.
+  const ProjectLock lock(c.start.host.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
+  if (lock.outcome() == ProjectLock::Outcome::Busy) return kProjectBusyStatus;
+  if (lock.outcome() == ProjectLock::Outcome::Stopped) return StopStatus(StopSignal());
   std::unique_ptr<ScratchStart> scratch;
   try {
     scratch = std::make_unique<ScratchStart>(c.start.host);
@@ -102,21 +131,8 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   const std::vector<std::string>& roots = scratch->roots();
   const Snapshot before = TakeSnapshot(roots);
 
-  // Files, named as a person knows them: a drive's files as "C:\...", the project's relative
-  // to the project folder.
-  std::vector<std::pair<std::string, std::string>> places;  // scratch folder, label prefix
-  for (const auto& [letter, folder] : o.drives) places.emplace_back(folder, std::string(1, letter) + ":\\");
-  places.emplace_back(o.project, "");
-  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  auto label = [&](const std::string& path) {
-    for (const auto& [folder, prefix] : places) {
-      if (!IsInside(path, folder) || path.size() == folder.size()) continue;
-      std::string rel = path.substr(folder.size() + 1);
-      if (!prefix.empty()) std::replace(rel.begin(), rel.end(), '/', '\\');
-      return prefix + rel;
-    }
-    return translate(path);
-  };
+  // Files, named as a person knows them.
+  const PlaceNames label(o, translate);
 
   CheckReport result;
   result.project = c.start.host.project;
@@ -134,6 +150,10 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
     }
     if (!TraceWritten(outputs, err)) return 2;
     if (!WriteVariables(host, outputs, err)) return 2;
+    AddFileNotices(result.diagnostics, host.fileNotices(), label, scratch->standIns());
+    for (const FileWrite& w : host.fileWrites())
+      if (w.kind == FileWrite::Kind::Copy && !w.ok && !w.absent)
+        result.variantsNotPlaced.push_back(label(PlatformLocalPath(o.drives, w.path)));
   }
   recorder.Finish();
   AddKeyFacts(result);
@@ -151,6 +171,11 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
     }
   }
   if (!c.reportFile.empty() && !WritePage(c, result, Lines(text.str()).back(), err)) return 2;
+  // The promise of check: whatever the start did, the originals are as they were.
+  if (const std::string changed = scratch->OriginalsChanged(); !changed.empty()) {
+    err << "startscreen: " << changed << "\n";
+    return 2;
+  }
   return result.ExitStatus();
 }
 

@@ -62,10 +62,12 @@ const CommandSpec<CheckOptions>& CheckCommandSpec() {
       "file created, changed or deleted, and the project's diagnostics. No output file may\n"
       "lie inside the project or a drive folder.",
       "0    the start raised no message box and no error report, every program it\n"
-      "     would start can be run, the hand-over to picture 2101 came and no\n"
-      "     diagnostic is an error\n"
+      "     would start can be run, every picture variant was put in place, the\n"
+      "     hand-over to picture 2101 came and no diagnostic is an error\n"
       "1    otherwise\n"
-      "2    a usage error, or a scratch copy or output that cannot be made\n"
+      "2    a usage error, a scratch copy or output that cannot be made, or\n"
+      "     originals that changed meanwhile\n"
+      "75   another start of PROJECT did not end within 5 s\n"
       "130, 143, 141  stopped by SIGINT, SIGTERM or a closed output pipe",
       "startscreen check examples/demo-problems\n"
       "startscreen check examples/demo --json - | jq .exit_status\n"

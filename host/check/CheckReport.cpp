@@ -18,6 +18,8 @@ std::vector<std::string> CheckReport::Failures() const {
   for (const ProgramReport& p : programs) cannot += p.status == ProgramReport::Status::CannotStart;
   if (cannot)
     reasons.push_back(Counted(cannot, "companion program", "companion programs") + " missing or not runnable");
+  if (!variantsNotPlaced.empty())
+    reasons.push_back(Counted(variantsNotPlaced.size(), "picture variant", "picture variants") + " not put in place");
   if (!handOverMs) reasons.push_back("no hand-over to picture 2101");
   uint64_t errors = 0;
   for (const Diagnostic& d : diagnostics) errors += d.kind == Diagnostic::Class::Error;

@@ -73,6 +73,7 @@ struct CheckReport {
   uint64_t retryMessages = 0; // message boxes of the numbered retries
   std::vector<ProgramReport> programs;
   std::vector<FileReport> files;
+  std::vector<std::string> variantsNotPlaced;  // copy targets that could not be written, as a person names them
   std::vector<Diagnostic> diagnostics;
   std::optional<int64_t> handOverMs;
 

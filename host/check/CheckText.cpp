@@ -129,6 +129,9 @@ void WriteCheckText(std::ostream& out, const CheckReport& r) {
     WriteWrapped(out, std::string(name) + " (" + std::to_string(paths.size()) + ")", paths);
   }
 
+  if (!r.variantsNotPlaced.empty())
+    WriteWrapped(out, "not put in place (" + std::to_string(r.variantsNotPlaced.size()) + ")", r.variantsNotPlaced);
+
   out << "\nDiagnostics of the project's files:";
   if (r.diagnostics.empty()) out << " none";
   out << "\n";

@@ -3,6 +3,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/summary/StartSummary.h"
 #include "host/commands/Outputs.h"
+#include "host/commands/ProjectLock.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/summary/RunSummary.h"
 #include "host/commands/StopRequests.h"
@@ -84,6 +85,9 @@ int Run(RunOptions& c, std::ostream& out, std::ostream& err) {
     UseRealScreen(o);
   }
 #endif
+  const ProjectLock lock(o.project, kProjectLockPatienceMs, [] { return StopSignal() != 0; }, err);
+  if (lock.outcome() == ProjectLock::Outcome::Busy) return kProjectBusyStatus;
+  if (lock.outcome() == ProjectLock::Outcome::Stopped) return StopStatus(StopSignal());
   const ProjectRecords before = ReadProjectRecords(o.project);
   EmbeddedHost host(o);
   StartSummary s;
@@ -138,6 +142,7 @@ const CommandSpec<RunOptions>& RunCommandSpec() {
       "0    picture 2101 was asked for\n"
       "3    the time ran out without it\n"
       "2    a usage error, or an output that cannot be written\n"
+      "75   another start of PROJECT did not end within 5 s\n"
       "130, 143, 141  stopped by SIGINT, SIGTERM or a closed output pipe",
       "startscreen run build/demo --now \"2010-03-07 09:05:03\"\n"
       "startscreen run build/demo --events show,wait:2000,click:Logo --trace -",

@@ -2,7 +2,9 @@
 // Ctrl-C, SIGTERM and a closed output pipe as requests to stop: a start ends at its next
 // event, tick or slice of a real pause, its outputs are flushed to their last whole record,
 // its scratch folders are removed, and the program exits with 128 and the signal's number
-// (130, 143, 141). A second Ctrl-C or SIGTERM ends the program at once.
+// (130, 143, 141). A second Ctrl-C or SIGTERM ends the program at once, and so does the first
+// one after a few seconds when the start has not ended by then (it waits somewhere no request
+// reaches).
 namespace startscreen::host {
 
 // Installs the handlers of SIGINT, SIGTERM and SIGPIPE for the rest of the process; a write

@@ -39,7 +39,16 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
     options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
   std::string root = options_.project;
   if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
-  platform_ = options_.makeSystem ? options_.makeSystem() : CreatePlatformSystem(options_.drives);
+  if (options_.makeSystem) {
+    platform_ = options_.makeSystem();
+  } else {
+    PlatformSetup setup{options_.drives, options_.changesOnlyBelow, [this](const FileNotice& notice) {
+                          for (const FileNotice& known : notices_)
+                            if (known.kind == notice.kind && known.path == notice.path) return;
+                          notices_.push_back(notice);
+                        }};
+    platform_ = CreatePlatformSystemWith(setup);
+  }
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
     programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };

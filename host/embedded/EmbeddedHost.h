@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
 #include "module/Module.h"
 #include "control/StartScreen.h"
 #include "host/embedded/Clock.h"
@@ -69,6 +70,9 @@ class EmbeddedHost {
   System& system();  // the recording system the control sees
   // Every file the start wrote or tried to write, with its outcome.
   const std::vector<FileWrite>& fileWrites() const { return system_->writes(); }
+  // What the platform's System met and refused (files that are no regular files, changes
+  // outside the folders it may change), each path and kind once, in the order met.
+  const std::vector<FileNotice>& fileNotices() const { return notices_; }
   // The control's own size in twips, as the host holds it.
   float SiteWidth() const { return site_->width(); }
   float SiteHeight() const { return site_->height(); }
@@ -107,6 +111,7 @@ class EmbeddedHost {
   std::unique_ptr<Module> module_;
   std::unique_ptr<HostSite> site_;
   std::unique_ptr<StartScreen> control_;
+  std::vector<FileNotice> notices_;
   bool terminated_ = false;
   int resizeDepth_ = 0;
 };

@@ -42,6 +42,9 @@ struct HostOptions {
   // Asked between events, between ticks and during real pauses: true ends the start there
   // (the control is still destroyed). Empty: a start always runs to its end.
   std::function<bool()> stopRequested;
+  // When not empty, the start creates, replaces and deletes files only below these folders
+  // (paths of this machine): every other change fails as in a folder that may not be written.
+  std::vector<std::string> changesOnlyBelow;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
 };

@@ -35,7 +35,7 @@ int Init(InitOptions& o, std::ostream& out, std::ostream& err) {
   }
   out << "new project in " << o.folder << " (" << o.settings.machines << " machine"
       << (o.settings.machines == 1 ? "" : "s") << ", " << o.settings.resolution << ")\n"
-      << "  next: startscreen check " << o.folder << "\n";
+      << "  next: startscreen check " << (o.folder.rfind('-', 0) == 0 ? "-- " : "") << o.folder << "\n";
   return 0;
 }
 

@@ -33,7 +33,7 @@ std::string Pixels(double v) {
 // Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
-  const std::unique_ptr<System> system = CreatePlatformSystem(o.drives);
+  const std::unique_ptr<System> system = CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}});
   std::string root = Utf8ToCp1252(o.project);
   if (root.empty() || root.back() != '/') root += '/';
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
@@ -124,6 +124,8 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
   }
   screen.caption = caption.str();
   host.Terminate();
+  // The picture is of a start that left the originals as they were.
+  if (const std::string changed = scratch.OriginalsChanged(); !changed.empty()) throw std::runtime_error(changed);
   return screen;
 }
 

@@ -81,7 +81,8 @@ const CommandSpec<PreviewOptions>& PreviewCommandSpec() {
       "(--screen draws every picture on that screen instead). The SVG file may not lie inside\n"
       "the project or a drive folder.",
       "0    the picture was written\n"
-      "2    a usage error, or a file or scratch copy that cannot be made\n"
+      "2    a usage error, a file or scratch copy that cannot be made, or originals\n"
+      "     that changed meanwhile\n"
       "130, 143, 141  stopped by SIGINT, SIGTERM or a closed output pipe",
       "startscreen preview examples/demo -o demo.svg --resolution all\n"
       "startscreen preview examples/demo -o logo.svg --at 1150",

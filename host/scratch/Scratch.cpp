@@ -1,11 +1,18 @@
 #include "host/scratch/Scratch.h"
 #include "hosting/Utf8Path.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+
+#include "host/scratch/ScratchOwners.h"
 
 namespace startscreen::host {
 
@@ -13,11 +20,14 @@ namespace fs = std::filesystem;
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
   const fs::path base = fs::temp_directory_path();
+  RemoveOrphanedScratchFolders(Utf8Of(base));
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / PathOf(prefix + std::to_string(random()) + std::to_string(random()));
+    const fs::path candidate = base / PathOf(ScratchFolderName(prefix, std::to_string(random()) + std::to_string(random())));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
+      // Nobody else has anything to look for in a start's copies.
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
       path_ = Utf8Of(candidate);
       return;
     }
@@ -35,21 +45,56 @@ bool IsInside(const std::string& path, const std::string& folder) {
   return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
 }
 
-void CopyWritable(const std::string& from, const std::string& to) {
-  const fs::path source = PathOf(from), target = PathOf(to);
-  const fs::file_status status = fs::symlink_status(source);
-  if (fs::is_symlink(status)) {
-    fs::copy_symlink(source, target);
-  } else if (fs::is_directory(status)) {
+namespace {
+
+// A new empty FIFO at `path`, standing for a file that is no regular file.
+void MakeStandInForSpecialFile(const std::string& path) {
+#ifdef _WIN32
+  throw std::runtime_error("cannot copy " + path + ": no regular file");
+#else
+  if (::mkfifo(path.c_str(), 0600) != 0)
+    throw fs::filesystem_error("cannot make a FIFO", PathOf(path), std::error_code(errno, std::generic_category()));
+#endif
+}
+
+// Copies `source` to `target` as CopyWritable does; `within` holds the real paths of the
+// folders being copied around it, so that a link back into one of them is told, not followed
+// for ever.
+void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<fs::path>& within,
+                   std::map<std::string, std::string>* standIns) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(source, ec);
+  if (ec || !fs::exists(status)) {
+    const std::string why = ec ? ec.message() : "it leads nowhere";
+    throw std::runtime_error("the link " + Utf8Of(source) + " cannot be followed: " + why);
+  }
+  if (fs::is_directory(status)) {
+    const fs::path real = fs::canonical(source);
+    if (std::find(within.begin(), within.end(), real) != within.end())
+      throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + Utf8Of(real) + ", which holds it");
+    within.push_back(real);
     fs::create_directory(target);
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
     for (const auto& entry : fs::directory_iterator(source))
-      CopyWritable(Utf8Of(entry.path()), Utf8Of(target / entry.path().filename()));
+      CopyFollowing(entry.path(), target / entry.path().filename(), within, standIns);
+    within.pop_back();
   } else if (fs::is_regular_file(status)) {
     fs::copy_file(source, target);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  } else {
+    MakeStandInForSpecialFile(Utf8Of(target));
+    if (standIns) {
+      const char* what = fs::is_fifo(status) ? "a FIFO" : fs::is_socket(status) ? "a socket" : "a device";
+      (*standIns)[Utf8Of(target)] = what;
+    }
   }
-  // Anything else (a pipe, a device) is no part of a project.
+}
+
+}  // namespace
+
+void CopyWritable(const std::string& from, const std::string& to, std::map<std::string, std::string>* standIns) {
+  std::vector<fs::path> within;
+  CopyFollowing(PathOf(from), PathOf(to), within, standIns);
 }
 
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
@@ -74,7 +119,7 @@ ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::
     const std::string target = Utf8Of(PathOf(scratch) / PathOf(std::to_string(++n) + "-" + Utf8Of(PathOf(folder).filename())));
     std::error_code ec;
     if (fs::is_directory(PathOf(folder), ec)) {
-      CopyWritable(folder, target);
+      CopyWritable(folder, target, &standIns_);
       roots_[target] = folder;
     }
     copies.emplace_back(folder, target);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/summary/PlaceNames.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -50,6 +51,22 @@ const char* WriteKind(FileWrite::Kind kind) {
     case FileWrite::Kind::Delete: return "deletion of";
   }
   return "";
+}
+
+// The files the System refused to read as files and the changes it kept from leaving the
+// folders it may change.
+void WriteRefusedFiles(std::ostream& o, const EmbeddedHost& host, const PlaceNames& name) {
+  std::vector<const FileNotice*> noFiles, outside;
+  for (const FileNotice& n : host.fileNotices())
+    (n.kind == FileNotice::Kind::NoRegularFile ? noFiles : outside).push_back(&n);
+  if (!noFiles.empty()) {
+    o << "files refused, no regular files: " << noFiles.size() << "\n";
+    for (const FileNotice* n : noFiles) o << "  " << name(n->path) << " is " << n->what << ", read as no file at all\n";
+  }
+  if (!outside.empty()) {
+    o << "changes kept from leaving the copy: " << outside.size() << "\n";
+    for (const FileNotice* n : outside) o << "  " << name(n->path) << "\n";
+  }
 }
 
 }  // namespace
@@ -151,10 +168,16 @@ void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost
       }
     }
   }
-  if (s.messageBoxes || s.errorReports) {
+  WriteRefusedFiles(o, host, PlaceNames(opt, translate, true));
+  // A variant that could not be put in place raises nothing on the panel, but the picture
+  // stays the old one.
+  const uint64_t copiesFailed = SortWrites(host.fileWrites()).copiesFailed;
+  if (s.messageBoxes || s.errorReports || copiesFailed) {
     o << "problems: " << s.messageBoxes << " message box" << (s.messageBoxes == 1 ? "" : "es") << ", "
-      << s.errorReports << " error report" << (s.errorReports == 1 ? "" : "s")
-      << " (startscreen check tells each one with its cause)\n";
+      << s.errorReports << " error report" << (s.errorReports == 1 ? "" : "s");
+    if (copiesFailed)
+      o << ", " << copiesFailed << " picture variant" << (copiesFailed == 1 ? "" : "s") << " not put in place";
+    o << " (startscreen check tells each one with its cause)\n";
     size_t shown = 0;
     for (const auto& p : s.problems) {
       if (++shown > 3) break;

@@ -65,10 +65,29 @@ RuntimeError FileFailure(int err, const std::string& localPath) {
 
 void RaiseFileFailure(int err, const std::string& localPath) { throw FileFailure(err, localPath); }
 
+int OpenForReading(SystemCalls& calls, const std::string& localPath) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever; a regular file reads
+  // the same either way.
+  int fd = -1;
+  do {
+    fd = calls.Open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+const char* NoRegularFileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
 }  // namespace posix
 
 namespace {
 
+using posix::OpenForReading;
 using posix::RaiseFileFailure;
 
 using posix::SystemCalls;
@@ -87,14 +106,6 @@ class FileHandle final {
   SystemCalls& calls_;
   int fd_;
 };
-
-int OpenForReading(SystemCalls& calls, const std::string& localPath) {
-  int fd = -1;
-  do {
-    fd = calls.Open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // Reads from `fd` at `offset` to the end of the file into `out`, `expected` bytes of it
 // straight into their place; false with errno set when a read fails.
@@ -115,6 +126,15 @@ bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out, std::
   }
   out.resize(size);
   return true;
+}
+
+// The failure of a read of a file that is no regular file: 53, as for a file that is not
+// there (of a replacement, 75), with what is there instead as the system's message.
+RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode, ErrorCode code = ErrorCode::FileNotFound) {
+  if (S_ISDIR(mode)) return RuntimeError(code, posix::FileDetail(EISDIR, localPath));
+  FailureDetail detail = posix::FileDetail(EINVAL, localPath);
+  detail.systemMessage = std::string("not a regular file but ") + posix::NoRegularFileKind(mode);
+  return RuntimeError(code, std::move(detail));
 }
 
 // A file with no write permission for anyone stands for a read-only file: Windows refuses to
@@ -278,11 +298,17 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
     }
     found = calls_->Stat(target.c_str(), &st);
   }
+  const int lookedUp = errno;
+  CheckChangeAllowed(target);
+  errno = lookedUp;
   std::optional<mode_t> mode = newMode;
   if (found == 0) {
     // Windows refuses access to a folder in place of a file.
     if (S_ISDIR(st.st_mode)) RaiseFileFailure(EACCES, target);
-    if (!S_ISREG(st.st_mode)) RaiseFileFailure(EINVAL, target);
+    if (!S_ISREG(st.st_mode)) {
+      NoticeNoRegularFile(target, st.st_mode);
+      throw NoRegularFileFailure(target, st.st_mode, ErrorCode::PathFileAccessError);
+    }
     if (IsReadOnly(st)) RaiseFileFailure(EACCES, target);
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
@@ -311,10 +337,48 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   ListingGains(target);
 }
 
+void PosixSystem::ConfineChangesTo(const std::vector<std::string>& folders) {
+  changeFolders_.clear();
+  for (const std::string& folder : folders) {
+    char* real = calls_->Realpath(folder.c_str());
+    changeFolders_.push_back(real != nullptr ? std::string(real) : folder);
+    std::free(real);
+  }
+}
+
+void PosixSystem::CheckChangeAllowed(const std::string& localPath) {
+  if (changeFolders_.empty()) return;
+  // The folder as it really is, every link on the way followed; the name itself is replaced
+  // or removed, never followed (a link the replacement follows is resolved by its caller).
+  const std::string folder = posix::FolderOf(localPath);
+  char* resolved = calls_->Realpath(folder.c_str());
+  if (resolved == nullptr) {
+    // A folder that is not there holds nothing to change: the change fails on its own.
+    if (errno == ENOENT || errno == ENOTDIR) return;
+  } else {
+    const std::string real(resolved);
+    std::free(resolved);
+    for (const std::string& allowed : changeFolders_) {
+      if (real.compare(0, allowed.size(), allowed) != 0) continue;
+      if (real.size() == allowed.size() || real[allowed.size()] == '/' || allowed == "/") return;
+    }
+  }
+  if (notice_) notice_(FileNotice{FileNotice::Kind::OutsideChanges, localPath, {}});
+  RaiseFileFailure(EACCES, localPath);
+}
+
+void PosixSystem::NoticeNoRegularFile(const std::string& localPath, mode_t mode) {
+  if (notice_) notice_(FileNotice{FileNotice::Kind::NoRegularFile, localPath, posix::NoRegularFileKind(mode)});
+}
+
 bool PosixSystem::FileExists(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
-  return !local.empty() && calls_->Stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (local.empty() || calls_->Stat(local.c_str(), &st) != 0) return false;
+  // A folder is asked about as often as a file; a FIFO or a device stands where a file
+  // belongs.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) NoticeNoRegularFile(local, st.st_mode);
+  return S_ISREG(st.st_mode);
 }
 
 bool PosixSystem::DirectoryListed(const std::string& path) {
@@ -331,7 +395,10 @@ void PosixSystem::CopyFile(const std::string& from, const std::string& to) {
   if (input.get() < 0) RaiseFileFailure(errno, source);
   struct stat st {};
   if (calls_->Fstat(input.get(), &st) != 0) RaiseFileFailure(errno, source);
-  if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, source);
+  if (!S_ISREG(st.st_mode)) {
+    NoticeNoRegularFile(source, st.st_mode);
+    throw NoRegularFileFailure(source, st.st_mode);
+  }
   WriteReplacing(
       target,
       [&](int fd) {
@@ -352,6 +419,7 @@ void PosixSystem::DeleteFile(const std::string& path) {
   struct stat st {};
   if (local.empty() || calls_->Lstat(local.c_str(), &st) != 0) RaiseFileFailure(ENOENT, local);
   if (S_ISDIR(st.st_mode)) RaiseFileFailure(EISDIR, local);
+  CheckChangeAllowed(local);
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseFileFailure(EACCES, local);
   Forget(local);
   ForgetListingOf(local);
@@ -362,8 +430,11 @@ int64_t PosixSystem::FileLength(const std::string& path) {
   const std::string local = MapPath(path);
   struct stat st {};
   const bool found = !local.empty() && calls_->Stat(local.c_str(), &st) == 0;
-  if (!found || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !found ? errno : EISDIR, local));
+  if (!found) throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : errno, local));
+  if (!S_ISREG(st.st_mode)) {
+    NoticeNoRegularFile(local, st.st_mode);
+    throw NoRegularFileFailure(local, st.st_mode);
+  }
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -373,8 +444,11 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
   FileHandle file(*calls_, local.empty() ? -1 : OpenForReading(*calls_, local));
   struct stat st {};
   const bool opened = file.get() >= 0 && calls_->Fstat(file.get(), &st) == 0;
-  if (!opened || !S_ISREG(st.st_mode))
-    throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : !opened ? errno : EISDIR, local));
+  if (!opened) throw RuntimeError(ErrorCode::FileNotFound, posix::FileDetail(local.empty() ? ENOENT : errno, local));
+  if (!S_ISREG(st.st_mode)) {
+    NoticeNoRegularFile(local, st.st_mode);
+    throw NoRegularFileFailure(local, st.st_mode);
+  }
   std::string content;
   const std::size_t expected = offset < st.st_size ? static_cast<std::size_t>(st.st_size - offset) : 0;
   if (!ReadToEnd(*calls_, file.get(), static_cast<off_t>(offset), content, expected))
@@ -402,6 +476,7 @@ std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& 
     err = errno;
     return std::nullopt;
   }
+  if (info != nullptr) *info = st;
   if (!S_ISREG(st.st_mode)) {
     err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
@@ -411,7 +486,6 @@ std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& 
     err = errno;
     return std::nullopt;
   }
-  if (info != nullptr) *info = st;
   return content;
 }
 

@@ -26,8 +26,17 @@ FailureDetail FileDetail(int err, const std::string& localPath);
 
 namespace startscreen::posix {
 
+// Opens a file for reading so that the open never waits (on a FIFO without a writer, say);
+// -1 with errno set when it cannot be opened.
+int OpenForReading(SystemCalls& calls, const std::string& localPath);
+
+// What a file that is no regular file is, for a person: "a FIFO", "a device", "a socket",
+// "a folder".
+const char* NoRegularFileKind(mode_t mode);
+
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
-// it cannot be read. `info`, when given, gets the status of the file that was read.
+// it cannot be read (EISDIR for a folder, EINVAL for any other file that is no regular
+// file). `info`, when given, gets the status of the file that was opened.
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
                                          int& err, struct stat* info = nullptr);
 

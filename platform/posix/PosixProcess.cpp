@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Failure.h"
 
@@ -108,7 +109,7 @@ bool PosixSystem::CanStartProcess(const std::string& commandLine) const {
   if (!IsFile(*calls_, program) || ::access(program.c_str(), X_OK) != 0) return false;
   // What execv runs: a program of this machine or a script with its interpreter line.
   char head[4] = {};
-  const int fd = calls_->Open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = posix::OpenForReading(*calls_, program);
   if (fd < 0) return false;
   const ssize_t got = calls_->Read(fd, head, sizeof head);
   calls_->Close(fd);

@@ -48,8 +48,10 @@ std::optional<std::string> PosixSystem::ProfileValue(const std::string& localPat
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   int err = 0;
+  st = {};
   std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
   if (!text) {
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(localPath, st.st_mode);
     if (kept != profiles_.end()) profiles_.erase(kept);
     return std::nullopt;
   }
@@ -110,8 +112,10 @@ bool PosixSystem::WritePrivateProfileEntries(
   if (entries.empty()) return true;
   const std::string local = MapPath(path);
   int err = 0;
-  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err);
+  struct stat st {};
+  std::optional<std::string> text = posix::ReadWholeFile(*calls_, local, err, &st);
   if (!text) {
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(local, st.st_mode);
     // A missing file is created; a missing folder is not, and the write fails.
     if (err != ENOENT) return false;
     text.emplace();

@@ -52,6 +52,14 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   return system;
 }
 
+std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
+  auto system = std::make_unique<PosixSystem>();
+  for (const auto& [letter, folder] : setup.drives) system->MapDrive(letter, folder);
+  if (!setup.changesOnlyBelow.empty()) system->ConfineChangesTo(setup.changesOnlyBelow);
+  system->OnNotice(setup.notice);
+  return system;
+}
+
 std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);

@@ -5,6 +5,8 @@
 // without regard to letter case, as the Windows file system would. The profile functions
 // behave as the Windows ones do. There are no top-level windows here: FindWindow finds none.
 // Files have no hidden or system attribute here: every regular file is an ordinary file.
+// Nothing that is no regular file is read as a file: a FIFO or a device is opened so that the
+// open never waits on it, and refused as a file that is not there.
 #include <sys/types.h>
 #include <time.h>
 
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform.h"
 #include "common/ProfileText.h"
 #include "posix/SystemCalls.h"
 #include "runtime/System.h"
@@ -40,6 +43,12 @@ class PosixSystem : public System {
   // to letter case, names that do not exist as written; a name in Windows-1252 that is not
   // UTF-8 as UTF-8. Empty for a path on a drive that is not mapped, which names nothing.
   std::string MapPath(const std::string& path) const;
+  // From now on files are created, replaced and deleted only below `folders` (paths of this
+  // machine), whichever links lead there: a change elsewhere fails as in a folder that may
+  // not be written (70) and is told as a notice.
+  void ConfineChangesTo(const std::vector<std::string>& folders);
+  // Told of each FileNotice as it happens.
+  void OnNotice(std::function<void(const FileNotice&)> notice) { notice_ = std::move(notice); }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -116,6 +125,11 @@ class PosixSystem : public System {
   static std::string ListingKey(std::string folder);
   void ForgetListingOf(const std::string& localPath);
   void ListingGains(const std::string& localPath);
+  // Throws 70 when `localPath` lies outside the folders this System may change, and tells of
+  // it.
+  void CheckChangeAllowed(const std::string& localPath);
+  // Tells of a file read as a file that is none; `mode` is what stat found there.
+  void NoticeNoRegularFile(const std::string& localPath, mode_t mode);
   // Writes all of `data` to `fd`; throws on failure.
   void WriteAll(int fd, const char* data, std::size_t size, const std::string& localPath);
 
@@ -125,6 +139,8 @@ class PosixSystem : public System {
   struct timespec started_ {};                 // when this System was made: the start
   std::string copiedFolder_;                   // the folder of copies not yet flushed
   std::set<std::string> swept_;                // folders whose leftovers were looked for
+  std::vector<std::string> changeFolders_;     // real paths; empty: changes anywhere
+  std::function<void(const FileNotice&)> notice_;
   struct KeptProfile {
     dev_t device = 0;
     ino_t inode = 0;

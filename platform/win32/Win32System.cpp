@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "common/ProfileText.h"
 #include "runtime/Cp1252.h"
+#include "win32/ChangeConfinement.h"
 #include "win32/DriveSubstitution.h"
 #include "win32/WindowsApi.h"
 
@@ -317,6 +318,12 @@ std::string Win32System::ReadFile(const std::string& path, int64_t offset) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw RuntimeError(ErrorCode::FileNotFound, Win32Failure(::GetLastError(), path).failure().detail);
+  // A pipe or a device is no file: nothing is read from it, as from a file that is not there.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    const char* what = ::GetFileType(file.get()) == FILE_TYPE_PIPE ? "a pipe" : "a device";
+    if (notice_) notice_(FileNotice{FileNotice::Kind::NoRegularFile, Cp1252ToUtf8(path), what});
+    throw RuntimeError(ErrorCode::FileNotFound, FailureDetail{path, std::string("not a file but ") + what});
+  }
   LARGE_INTEGER size = {};
   if (!::GetFileSizeEx(file.get(), &size)) RaiseLastError(path);
   if (offset >= size.QuadPart) return {};
@@ -386,6 +393,20 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
   std::map<char, std::string> folders;
   for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
   return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders);
+}
+
+std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
+  auto own = std::make_unique<Win32System>();
+  own->OnNotice(setup.notice);
+  std::unique_ptr<System> system = std::move(own);
+  // The changes are judged by the paths the system itself opens, after the drives' folders
+  // took the place of their letters.
+  if (!setup.changesOnlyBelow.empty())
+    system = std::make_unique<ChangeConfinement>(std::move(system), setup.changesOnlyBelow, setup.notice);
+  if (setup.drives.empty()) return system;
+  std::map<char, std::string> folders;
+  for (const auto& [letter, folder] : setup.drives) folders[letter] = Utf8ToCp1252(folder);
+  return std::make_unique<DriveSubstitution>(std::move(system), folders);
 }
 
 std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {

@@ -6,8 +6,11 @@
 // the profile editor that every platform shares, and the file replaced as a whole. A failing
 // call throws the RuntimeError that Win32Failure makes of the system's last error.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "Platform.h"
 #include "runtime/Failure.h"
 #include "runtime/System.h"
 
@@ -23,6 +26,10 @@ class Win32System final : public System {
   Win32System() = default;
   Win32System(const Win32System&) = delete;
   Win32System& operator=(const Win32System&) = delete;
+
+  // Told of each file read as a file that is no file on a disk (a pipe, a device), which is
+  // refused as a file that is not there.
+  void OnNotice(std::function<void(const FileNotice&)> notice) { notice_ = std::move(notice); }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -50,6 +57,9 @@ class Win32System final : public System {
   void ReplaceFile(const std::string& path, const std::string& content) override;
   LocalDateTime Now() override;
   void Sleep(uint32_t ms) override;
+
+ private:
+  std::function<void(const FileNotice&)> notice_;
 };
 
 }  // namespace startscreen

@@ -28,10 +28,16 @@ int16_t OneOrZero(int16_t value) { return value == 1 ? 1 : 0; }
 // A template row: the source template and the target template (empty: from the source).
 using Row = std::pair<const char*, const char*>;
 
-// The variants of one choice, each put in place from the project root.
-void CopyRows(StartRun& run, int16_t selector, const std::string& root, std::initializer_list<Row> rows) {
-  for (const Row& row : rows)
-    run.proc.Step([&] { CBKkopieren(run.control, selector, root, row.first, row.second); });
+// The variants of one choice, each put in place from the project root; false when one of
+// them could not be put in place. A failing step counts as such.
+bool CopyRows(StartRun& run, int16_t selector, const std::string& root, std::initializer_list<Row> rows) {
+  bool placed = true;
+  for (const Row& row : rows) {
+    bool rowPlaced = false;
+    run.proc.Step([&] { rowPlaced = CBKkopieren(run.control, selector, root, row.first, row.second); });
+    placed = placed && rowPlaced;
+  }
+  return placed;
 }
 
 // The line display folder is looked at only after the branch's other rows.
@@ -65,24 +71,30 @@ void ApplySymbolSet(StartRun& run) {
   proc.Step([&] { if (symbol < 0) symbol = 0; });
   if (!proc.Test([&] { return ReadProjectInteger(m, kSymbolSet.remembered) != symbol; })) return;
 
-  CopyRows(run, symbol, root, {
+  // The choice is recorded only once every variant it has is in place, so that a start that
+  // could not put one there tries again next time.
+  bool placed = CopyRows(run, symbol, root, {
       {"Service\\Service_Help*CBK*_*AUFL*.gif", ""},
       {"Engineering\\Engineering_Help*CBK*_*AUFL*.gif", ""},
       {"CleaningScreen\\CleaningScreen*CBK*_*AUFL*.gif", ""},
   });
   for (int k = 0; k <= 5; ++k) {
+    bool rowPlaced = false;
     proc.Step([&] {
-      CBKkopieren(run.control, symbol, root, "Password\\Password_" + NumberText(static_cast<int64_t>(k)) + "*CBK*_*AUFL*.gif", "");
+      rowPlaced = CBKkopieren(run.control, symbol, root,
+                              "Password\\Password_" + NumberText(static_cast<int64_t>(k)) + "*CBK*_*AUFL*.gif", "");
     });
+    placed = placed && rowPlaced;
   }
-  CopyRows(run, symbol, root, {
+  placed = CopyRows(run, symbol, root, {
       {"Password\\Password_Schloss*CBK*_*AUFL*.gif", ""},
       {"PresetsPassword\\PresetsPassword_Schloss*CBK*_*AUFL*.gif", ""},
       {"Help\\Help*CBK*_*AUFL*.gif", ""},
       {"FollowUpFault\\FollowUpFault*CBK*_*AUFL*.gif", ""},
       {"Standard\\F_FollowUpMalFunction*CBK*_*AUFL*.gif", ""},
-  });
-  proc.Step([&] { OutputIni(m, Variant::I2(symbol), kSymbolSet.remembered->section, kSymbolSet.remembered->key); });
+  }) && placed;
+  if (placed)
+    proc.Step([&] { OutputIni(m, Variant::I2(symbol), kSymbolSet.remembered->section, kSymbolSet.remembered->key); });
 }
 
 void ApplyNavigator(StartRun& run) {
@@ -122,8 +134,8 @@ void WriteBdeBackground(StartRun& run) {
 namespace {
 
 // A background choice: its flag is 1 only for the value 1; when the choice differs from the
-// one remembered, its variants are put in place, the new choice is recorded, and
-// `afterRecord` runs.
+// one remembered, its variants are put in place, the new choice is recorded once they all
+// are, and `afterRecord` runs.
 void ApplyBackground(StartRun& run, const PictureOption& option, std::initializer_list<Row> rows,
                      const std::function<void()>& afterRecord = {}) {
   Module& m = run.module;
@@ -138,8 +150,8 @@ void ApplyBackground(StartRun& run, const PictureOption& option, std::initialize
 
   std::string root;
   proc.Step([&] { root = m.ResolvePath(""); });
-  CopyRows(run, selector, root, rows);
-  proc.Step([&] { OutputIni(m, Variant::I2(value), option.remembered->section, option.remembered->key); });
+  if (CopyRows(run, selector, root, rows))
+    proc.Step([&] { OutputIni(m, Variant::I2(value), option.remembered->section, option.remembered->key); });
   if (afterRecord) proc.Step(afterRecord);
 }
 

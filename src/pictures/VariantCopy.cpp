@@ -49,7 +49,7 @@ bool IsGifTemplate(const std::string& text) { return FindMark(text, ".GIF", 1) !
 
 }  // namespace
 
-void CBKkopieren(StartScreen& control, int16_t selector, const std::string& folder,
+bool CBKkopieren(StartScreen& control, int16_t selector, const std::string& folder,
                  const std::string& sourceTemplate, const std::string& targetTemplate) {
   Module& m = control.module();
   Procedure proc(m, "CBKkopieren");
@@ -63,8 +63,17 @@ void CBKkopieren(StartScreen& control, int16_t selector, const std::string& fold
   proc.Step([&] { ReplaceMarks(source, kResolutionMark, m.geometry.ResolutionText); });
   proc.Step([&] { ReplaceMarks(target, kResolutionMark, m.geometry.ResolutionText); });
 
-  // A missing variant, or a target the runtime holds open, leaves the target as it was.
-  Quietly([&] { m.system().CopyFile(source, target); });
+  // A missing variant, or a target the runtime holds open, leaves the target as it was; only
+  // the second keeps the variant from its place.
+  bool placed = true;
+  try {
+    m.system().CopyFile(source, target);
+  } catch (const RuntimeError& failure) {
+    const ErrorCode code = static_cast<ErrorCode>(failure.number());
+    placed = code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound;
+  } catch (...) {
+    placed = false;
+  }
 
   // The runtime shows a GIF picture from its own copy below TempFolder; without that copy it
   // takes the new file. This runs whether or not the copy succeeded.
@@ -74,6 +83,7 @@ void CBKkopieren(StartScreen& control, int16_t selector, const std::string& fold
     if (target.size() <= root.size()) return;  // no relative path: nothing below TempFolder
     m.system().DeleteFile(control.TempFolder + "\\" + target.substr(root.size()));
   });
+  return placed;
 }
 
 }  // namespace startscreen
