@@ -1,5 +1,6 @@
 #include "hosting/ControlState.h"
 
+#include "control/Roster.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -40,21 +41,19 @@ Json ControlStateJson(StartScreen& c, const DisplayGeometry& g, float surfaceWid
     o.Set("height", Json::Single(obj.Height()));
     o.Set("visible", obj.Visible());
   };
-  auto label = [&](const LangLabel* l) {
+  auto label = [&](const LangLabel& l) {
     Json o = Json::Object();
-    if (!l) return o;
-    place(o, *l);
-    o.Set("text", U8(l->Text()));
-    o.Set("fontClass", U8(l->FontClass()));
-    o.Set("fontSize", Json::Single(l->FontSize()));
-    o.Set("alignment", static_cast<int>(l->Alignment()));
+    place(o, l);
+    o.Set("text", U8(l.Text()));
+    o.Set("fontClass", U8(l.FontClass()));
+    o.Set("fontSize", Json::Single(l.FontSize()));
+    o.Set("alignment", static_cast<int>(l.Alignment()));
     return o;
   };
-  auto image = [&](const ImageControl* i) {
+  auto image = [&](const ImageControl& i) {
     Json o = Json::Object();
-    if (!i) return o;
-    place(o, *i);
-    PicturePtr p = i->Picture();
+    place(o, i);
+    PicturePtr p = i.Picture();
     o.Set("picture", p ? Json(U8(p->name)) : Json());
     return o;
   };
@@ -65,15 +64,17 @@ Json ControlStateJson(StartScreen& c, const DisplayGeometry& g, float surfaceWid
     o.Set("interval", static_cast<int>(t->Interval()));
     return o;
   };
+  // The labels and images in the roster's order, the control's own surface, then the timers.
   Json objects = Json::Object();
-  objects.Set("CopyRightInd", label(c.CopyRightInd.get()));
-  objects.Set("Logo(0)", image(c.Logo[0].get()));
-  objects.Set("Logo(1)", image(c.Logo[1].get()));
-  objects.Set("Kelmar", image(c.Kelmar.get()));
-  objects.Set("DesignLabel", label(c.DesignLabel.get()));
-  objects.Set("DesignImage", image(c.DesignImage.get()));
-  objects.Set("VersionInd", label(c.VersionInd.get()));
-  objects.Set("ServicePackInd", label(c.ServicePackInd.get()));
+  for (const Child& child : Roster()) {
+    if (child.kind == ChildKind::Label) {
+      const LangLabel* l = child.slot.label(c).get();
+      objects.Set(U8(child.name), l ? label(*l) : Json::Object());
+    } else if (child.kind == ChildKind::Image) {
+      const ImageControl* i = child.slot.image(c).get();
+      objects.Set(U8(child.name), i ? image(*i) : Json::Object());
+    }
+  }
   Json surface = Json::Object();
   surface.Set("left", 0);
   surface.Set("top", 0);
@@ -81,8 +82,8 @@ Json ControlStateJson(StartScreen& c, const DisplayGeometry& g, float surfaceWid
   surface.Set("height", Json::Single(surfaceHeight));
   surface.Set("visible", true);
   objects.Set("UserControl", std::move(surface));
-  objects.Set("TimerLogo", timer(c.TimerLogo.get()));
-  objects.Set(U8(kTimerNächstesBild), timer(c.TimerNächstesBild.get()));
+  for (const Child& child : Roster())
+    if (child.kind == ChildKind::Timer) objects.Set(U8(child.name), timer(child.slot.timer(c).get()));
 
   Json state = Json::Object();
   state.Set("fields", std::move(fields));

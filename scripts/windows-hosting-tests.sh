@@ -1,11 +1,12 @@
 # The hosting tests of one bitness, sourced by scripts/windows-tests.sh and run by it on a
-# virtual display: hosting_tests BITS BUILD-DIR [scaled]. Without "scaled" (a 1280x1024
-# display) the whole list (for 32 bits also the core's suite built for 32-bit Windows); with it (a 1024x768 display) the screenshot of a start scaled to
-# 1024 x 768. Uses the prefix BUILD-DIR/wineprefix-hosting, made afresh; returns 1 when a
-# check failed.
+# virtual display: hosting_tests BITS BUILD-DIR [full | scaled RESOLUTION]. "full" (on a
+# 1280x1024 display) runs the whole list (for 32 bits also the core's suite built for 32-bit
+# Windows); "scaled 1024" and "scaled 800" (on a display of that resolution) the screenshot of
+# a start scaled to it. Uses the prefix BUILD-DIR/wineprefix-hosting, made afresh; returns 1
+# when a check failed.
 
 hosting_tests() {
-  local bits="$1" dir="$2" mode="${3:-full}"
+  local bits="$1" dir="$2" mode="${3:-full}" resolution="${4:-}"
   local failed=0
   local out="$root/$dir/hosting"
   local check="$root/${BUILD_PROFILE:-build}/tests/screenshot_check"
@@ -52,13 +53,32 @@ hosting_tests() {
   }
   has() { [[ -n "$(jq -c "select($2)" "$1")" ]]; }
   local status=0
+  # Each visible label's ink on the control (TRACE, SHOT) as high as in the preview of the
+  # project as it stands, at RESOLUTION, within 20 %.
+  label_ink() {
+    local trace="$1" shot="$2" at="$3"
+    if [[ -z "${STARTSCREEN_LABEL_INK:-}" ]]; then
+      note "labels at $at: not compared with the preview (no browser)"
+      return
+    fi
+    "$root/${BUILD_PROFILE:-build}/startscreen" preview "$out/project" --resolution "$at" \
+      -o "$out/preview-$at.svg" >"$out/preview.txt" 2>&1 || { bad "preview at $at"; cat "$out/preview.txt"; return; }
+    if node "$root/tests/browser/label-ink.js" "$trace" "$shot" "$out/preview-$at.svg" >"$out/ink.txt" 2>&1; then
+      note "labels at $at: $(grep -c 'ink' "$out/ink.txt") as high as in the preview"
+    else
+      bad "the labels at $at are not as high as in the preview"
+      sed 's/^/    /' "$out/ink.txt"
+    fi
+  }
 
   if [[ $mode == scaled ]]; then
+    local scale; scale="$(awk -v r="$resolution" 'BEGIN { print r / 1280 }')"
     fresh demo
-    sed -i 's/^Resolution=1280/Resolution=1024/' "$out/project/Parameter/Program.ini"
+    sed -i "s/^Resolution=1280/Resolution=$resolution/" "$out/project/Parameter/Program.ini"
     host --container --events show,state --trace "$(w "$out/scaled.jsonl")" --screenshot "$(w "$out/scaled.bmp")"
-    has "$out/scaled.jsonl" '.event=="state" and .geometry.ScaleX==0.8' || bad "the start was not scaled to 1024 x 768"
-    "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the scaled screenshot"; cat "$out/check.txt"; }
+    has "$out/scaled.jsonl" ".event==\"state\" and .geometry.ScaleX==$scale" || bad "the start was not scaled to $resolution"
+    "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the screenshot at $resolution"; cat "$out/check.txt"; }
+    label_ink "$out/scaled.jsonl" "$out/scaled.bmp" "$resolution"
     wineserver -k >/dev/null 2>&1
     return $failed
   fi
@@ -103,8 +123,11 @@ hosting_tests() {
   has "$out/demo-problems-container.jsonl" '.event=="error_report"' || bad "demo-problems: no error report"
   has "$out/demo-problems-container.jsonl" '.event=="error_window_close"' || bad "demo-problems: destruction did not call CloseMe"
 
-  # The screenshot shows what the state says; a drawing fault is seen.
+  # The screenshot shows what the state says, its labels as high as the preview's; a drawing
+  # fault is seen.
   "$check" "$out/demo-container.jsonl" "$out/demo.bmp" >"$out/check.txt" || { bad "the demo's screenshot"; cat "$out/check.txt"; }
+  fresh demo
+  label_ink "$out/demo-container.jsonl" "$out/demo.bmp" 1280
   fresh demo
   STARTSCREEN_DRAWING_FAULT=CopyRightInd WINEDEBUG=-all \
     host --container --events show,state --trace "$(w "$out/fault.jsonl")" --screenshot "$(w "$out/fault.bmp")"

@@ -16,8 +16,9 @@
 #      start hosted in Wine's AtlAxWin by startscreen.exe run --container, whose variable
 #      writes, message boxes and file effects must equal those of the embedded run, also for
 #      the problem demo (whose destruction calls CloseMe); screenshots checked against the
-#      control's state at 1280x1024 and at a scaled resolution, and one with a drawing fault
-#      that the check must catch; clicks that ask for picture 2101; the logo timer changing
+#      control's state at 1280x1024, 1024x768 and 800x600, and one with a drawing fault
+#      that the check must catch; at each of the three, each label's ink as high as in the
+#      preview of the same start drawn by Chromium (within 20 %); clicks that ask for picture 2101; the logo timer changing
 #      the logo's pixels; the container's own site with ambient properties, where UserMode
 #      false stops the logo; DllCanUnloadNow after the last release; regsvr32 /u leaving no
 #      key.
@@ -44,7 +45,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ "${1:-}" == --hosting ]]; then
   # One bitness's hosting tests, on the virtual display this script was started on.
   source "$root/scripts/windows-hosting-tests.sh"
-  hosting_tests "$2" "$3" "${4:-full}"
+  hosting_tests "$2" "$3" "${4:-full}" "${5:-}"
   exit $?
 fi
 
@@ -134,7 +135,7 @@ if [[ -n "${POSIX_PROFILE_OUTPUT:-}" ]]; then
   # The POSIX side's output made elsewhere: "profile_driver CORPUS WORK > FILE".
   cp "$POSIX_PROFILE_OUTPUT" "$work/posix.txt"
 elif ! cmake -S . -B "$build_profile" >"$work/native.log" 2>&1 ||
-   ! cmake --build "$build_profile" -j"$jobs" --target profile_driver screenshot_check >>"$work/native.log" 2>&1; then
+   ! cmake --build "$build_profile" -j"$jobs" --target profile_driver screenshot_check startscreen >>"$work/native.log" 2>&1; then
   posix_ok=0
   grep -E 'error|undefined reference' "$work/native.log" | head -5
   fail "the native profile_driver did not build, so the POSIX service could not be compared"
@@ -203,20 +204,42 @@ rm -rf "$wine_temp"
 if [[ -z "${KEEP_WINEPREFIX:-}" ]]; then rm -rf "$WINEPREFIX"; fi
 
 # The hosting tests of each bitness, each on a virtual display of its own.
-if [[ ! -x "$build_profile/tests/screenshot_check" ]] &&
-   ! cmake --build "$build_profile" -j"$jobs" --target screenshot_check >/dev/null 2>&1; then
-  fail "the native screenshot_check did not build"
+if [[ ! -x "$build_profile/tests/screenshot_check" || ! -x "$build_profile/startscreen" ]] &&
+   ! cmake --build "$build_profile" -j"$jobs" --target screenshot_check startscreen >/dev/null 2>&1; then
+  fail "the native screenshot_check and startscreen did not build"
+fi
+# Each label's ink on the control is measured against the preview of the same start as
+# Chromium draws it, with the browser tests' tools (tests/browser).
+chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
+ink_missing=""
+if ! have node; then
+  ink_missing="node"
+elif [[ -z "$chromium" ]]; then
+  ink_missing="Chromium"
+elif [[ ! -d tests/browser/node_modules/playwright-core || ! -d tests/browser/node_modules/pngjs ]] &&
+     ! (cd tests/browser && npm ci --no-audit --no-fund --silent); then
+  ink_missing="the browser tests' node modules (npm ci in tests/browser)"
+fi
+if [[ -n "$ink_missing" ]]; then
+  if [[ "${CI:-}" == true ]]; then
+    fail "the labels' ink cannot be compared with the preview under CI: missing $ink_missing"
+  fi
+  echo "note: the labels' ink is not compared with the preview: $ink_missing is missing"
+else
+  export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
 fi
 # The two bitnesses run side by side, each in its own prefix on its own virtual display; the
-# scaled start follows on a display of 1024 x 768.
+# starts scaled to 1024 x 768 and 800 x 600 follow on displays of those sizes.
 # Each looks for a free display number from a base of its own, so that the two never take
 # the same one.
 hosting() {
   local bits="$1" dir="$2" base="$3"
   xvfb-run -a -n "$base" -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full ||
     { echo "  FAILED: the hosting tests"; return 1; }
-  xvfb-run -a -n "$base" -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled ||
+  xvfb-run -a -n "$base" -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled 1024 ||
     { echo "  FAILED: the hosting tests at 1024 x 768"; return 1; }
+  xvfb-run -a -n "$base" -s "-screen 0 800x600x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled 800 ||
+    { echo "  FAILED: the hosting tests at 800 x 600"; return 1; }
   [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$dir/wineprefix-hosting"
 }
 hosting 64 "$build_win" 140 >"$work/hosting-64.txt" 2>&1 &

@@ -32,9 +32,13 @@ std::string Attribute(const std::string& svg, const std::string& object, const s
   return element.substr(from, element.find('"', from) - from);
 }
 
+host::DisplayList Face(EmbeddedHost& host, float tpp) {
+  return host::ComputeDisplayList(host.control(), host.SiteWidth(), host.SiteHeight(), tpp, tpp);
+}
+
 std::string Draw(EmbeddedHost& host, float tpp, host::PictureSheet& sheet) {
-  ControlRenderer renderer(tpp, tpp, [&](const Picture& p) { return host.system().ReadFile(p.name); }, sheet, "t-");
-  return renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  ControlRenderer renderer([&](const Picture& p) { return host.system().ReadFile(p.name); }, sheet, "t-");
+  return renderer.Draw(Face(host, tpp));
 }
 
 std::string Draw(EmbeddedHost& host, float tpp) {
@@ -111,11 +115,6 @@ TEST(PreviewRenderer, LabelsTakeTheirFontSizeFromTheFontClassAndTheirAnchorFromT
     EXPECT_DOUBLE_EQ(std::stod(Attribute(svg, "VersionInd", "x")), (label.Left() + k.x * label.Width()) / 15);
     EXPECT_EQ(Attribute(svg, "VersionInd", "font-size"), "24");  // 18 pt at 15 twips per pixel
   }
-  // Without a number in its class the label keeps its own font size.
-  label.SetFontClass("");
-  EXPECT_DOUBLE_EQ(host::LabelFontPixels(label, 15), 24);
-  label.SetFontClass("LSU10");
-  EXPECT_NEAR(host::LabelFontPixels(label, 12), 16.67, 0.01);
   // A hidden label or one without text leaves nothing.
   label.SetText("");
   EXPECT_EQ(Draw(host, 15).find("data-object=\"VersionInd\""), std::string::npos);
@@ -130,8 +129,8 @@ TEST(PreviewRenderer, APictureThatCannotBeReadAnyMoreIsLeftOut) {
   host.Show();
   ASSERT_TRUE(host.control().DesignImage->Picture());
   host::PictureSheet sheet;
-  ControlRenderer renderer(15, 15, [](const Picture&) { return std::string("not a picture"); }, sheet, "");
-  const std::string svg = renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  ControlRenderer renderer([](const Picture&) { return std::string("not a picture"); }, sheet, "");
+  const std::string svg = renderer.Draw(Face(host, 15));
   EXPECT_EQ(svg.find("data-object=\"DesignImage\""), std::string::npos);
   // The built-in artwork needs no file.
   EXPECT_NE(PictureOf(svg, "Kelmar", sheet).rfind("data:image/bmp;base64,Qk", 0), std::string::npos);

@@ -92,7 +92,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
 
   const float tpp = o.twipsPerPixel;
   ControlRenderer renderer(
-      tpp, tpp, [&host, &o](const Picture& p) { return PictureInside(host.system(), o, p); }, sheet,
+      [&host, &o](const Picture& p) { return PictureInside(host.system(), o, p); }, sheet,
       std::string("r").append(std::to_string(resolution)).append("-"));
   for (const auto& [name, offset] : request.shifts) renderer.Shift(name, offset.first, offset.second);
 
@@ -105,7 +105,7 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
                     std::to_string(o.screenHeight) + "\" fill=\"" + kScreenBackground + "\"/>\n";
   screen.elements += "<svg x=\"0\" y=\"0\" width=\"" + std::to_string(o.screenWidth) + "\" height=\"" +
                      std::to_string(o.screenHeight) + "\" overflow=\"hidden\">\n";
-  screen.elements += renderer.Draw(host.control(), host.SiteWidth(), host.SiteHeight());
+  screen.elements += renderer.Draw(ComputeDisplayList(host.control(), host.SiteWidth(), host.SiteHeight(), tpp, tpp));
   screen.elements += "</svg>\n";
 
   std::ostringstream caption;

@@ -1,6 +1,5 @@
 #include "host/preview/PreviewRenderer.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -52,23 +51,26 @@ bool StartsWith(const std::string& b, const char* magic, size_t n) {
   return b.size() >= n && b.compare(0, n, magic, n) == 0;
 }
 
-// The text-anchor and direction of a label's alignment: 0 left, 1 right, 2 centred, and 3, 4,
-// 5 their right-to-left forms, which start at the right edge.
-struct TextPlacement {
-  const char* anchor;
-  bool rightToLeft;
-  double x;  // share of the width the anchor sits at
+// The text-anchor of a text's placement, and the share of the width the anchor sits at.
+struct Anchor {
+  const char* name;
+  double x;
 };
 
-TextPlacement PlacementOf(int alignment) {
-  switch (alignment) {
-    case 1: return {"end", false, 1};
-    case 2: return {"middle", false, 0.5};
-    case 3: return {"start", true, 1};
-    case 4: return {"end", true, 0};
-    case 5: return {"middle", true, 0.5};
-    default: return {"start", false, 0};
+Anchor AnchorOf(const TextPlacement& placement) {
+  switch (placement.edge) {
+    case TextPlacement::Edge::Centre: return {"middle", 0.5};
+    case TextPlacement::Edge::Right: return {placement.rightToLeft ? "start" : "end", 1};
+    case TextPlacement::Edge::Left: break;
   }
+  return {placement.rightToLeft ? "end" : "start", 0};
+}
+
+// The font family of a face, with the faces that stand in for it where it is not installed.
+std::string FontFamilyOf(const LabelFont& font) {
+  std::string family = std::string("'") + font.face + "'";
+  if (std::string(font.face) == "Lucida Sans Unicode") family += ", 'Lucida Grande', 'DejaVu Sans'";
+  return family + ", sans-serif";
 }
 
 }  // namespace
@@ -105,80 +107,58 @@ std::string XmlText(const std::string& utf8) {
   return out;
 }
 
-double LabelFontPixels(const LangLabel& label, float twipsPerPixelY) {
-  const std::string fontClass = label.FontClass();
-  size_t digits = fontClass.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(fontClass[digits - 1]))) --digits;
-  double points = label.FontSize();
-  if (digits < fontClass.size() && fontClass.size() - digits <= 4) points = std::stod(fontClass.substr(digits));
-  // A point is 20 twips.
-  return twipsPerPixelY > 0 ? points * 20.0 / twipsPerPixelY : points;
-}
-
-ControlRenderer::ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, PictureSheet& sheet,
-                                 std::string idPrefix)
-    : tppX_(twipsPerPixelX > 0 ? twipsPerPixelX : 15),
-      tppY_(twipsPerPixelY > 0 ? twipsPerPixelY : 15),
-      bytes_(std::move(bytes)),
-      sheet_(sheet),
-      idPrefix_(std::move(idPrefix)) {}
+ControlRenderer::ControlRenderer(PictureBytes bytes, PictureSheet& sheet, std::string idPrefix)
+    : bytes_(std::move(bytes)), sheet_(sheet), idPrefix_(std::move(idPrefix)) {}
 
 ControlRenderer::Offset ControlRenderer::ShiftOf(const std::string& object) const {
   const auto it = shifts_.find(object);
   return it == shifts_.end() ? Offset{} : it->second;
 }
 
-void ControlRenderer::DrawImage(std::string& svg, const std::string& name, const ImageControl& image) const {
-  if (!image.Visible()) return;
-  const PicturePtr picture = image.Picture();
-  if (!picture) return;  // an image without a picture shows nothing
+void ControlRenderer::DrawPicture(std::string& svg, const DisplayItem& item, float tppX, float tppY) const {
+  const PicturePtr& picture = item.picture;
   std::string bytes;
   if (picture == BuiltInLogo()) bytes = LogoBitmap();
   else if (picture == BuiltInMakerLogo()) bytes = MakerLogoBitmap();
   else if (bytes_) bytes = bytes_(*picture);
   const std::string id = sheet_.Add(bytes);
   if (id.empty()) return;
-  const Offset shift = ShiftOf(name);
-  svg += "<use data-object=\"" + XmlText(name) + "\" x=\"" + Num(image.Left() / tppX_ + shift.dx) + "\" y=\"" +
-         Num(image.Top() / tppY_ + shift.dy) + "\" width=\"" + Num(std::max(0.0f, image.Width()) / tppX_) +
-         "\" height=\"" + Num(std::max(0.0f, image.Height()) / tppY_) + "\" xlink:href=\"#" + XmlText(id) + "\"/>\n";
+  const Offset shift = ShiftOf(item.name);
+  svg += "<use data-object=\"" + XmlText(item.name) + "\" x=\"" + Num(item.left / tppX + shift.dx) + "\" y=\"" +
+         Num(item.top / tppY + shift.dy) + "\" width=\"" + Num(std::max(0.0f, item.width) / tppX) +
+         "\" height=\"" + Num(std::max(0.0f, item.height) / tppY) + "\" xlink:href=\"#" + XmlText(id) + "\"/>\n";
 }
 
-void ControlRenderer::DrawLabel(std::string& svg, const std::string& name, const LangLabel& label) const {
-  if (!label.Visible()) return;
-  const std::string text = Cp1252ToUtf8(label.Text());
-  if (text.empty()) return;
+void ControlRenderer::DrawText(std::string& svg, const DisplayItem& item, float tppX, float tppY) const {
+  const std::string text = Cp1252ToUtf8(item.text);
+  const std::string name = item.name;
   const Offset shift = ShiftOf(name);
-  const double x = label.Left() / tppX_ + shift.dx, y = label.Top() / tppY_ + shift.dy;
-  const double w = std::max(0.0f, label.Width()) / tppX_, h = std::max(0.0f, label.Height()) / tppY_;
-  const TextPlacement place = PlacementOf(label.Alignment());
+  const double x = item.left / tppX + shift.dx, y = item.top / tppY + shift.dy;
+  const double w = std::max(0.0f, item.width) / tppX, h = std::max(0.0f, item.height) / tppY;
+  const Anchor anchor = AnchorOf(item.placement);
   const std::string clip = idPrefix_ + "clip-" + name;
-  // A label shows its text from its top edge and cuts it off at its frame.
+  // A text stands from its frame's top edge and is cut off at the frame.
   svg += "<g data-object=\"" + XmlText(name) + "\">\n";
   svg += "<clipPath id=\"" + XmlText(clip) + "\"><rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" +
          Num(w) + "\" height=\"" + Num(h) + "\"/></clipPath>\n";
-  svg += "<text clip-path=\"url(#" + XmlText(clip) + ")\" x=\"" + Num(x + w * place.x) + "\" y=\"" + Num(y) +
-         "\" font-family=\"'Lucida Sans Unicode', 'Lucida Grande', 'DejaVu Sans', sans-serif\" font-weight=\"bold\""
-         " font-size=\"" + Num(LabelFontPixels(label, tppY_)) + "\" fill=\"" + kLabelColour +
-         "\" text-anchor=\"" + place.anchor + "\" dominant-baseline=\"text-before-edge\"" +
-         (place.rightToLeft ? " direction=\"rtl\"" : "") + " xml:space=\"preserve\">" + XmlText(text) +
+  svg += "<text clip-path=\"url(#" + XmlText(clip) + ")\" x=\"" + Num(x + w * anchor.x) + "\" y=\"" + Num(y) +
+         "\" font-family=\"" + FontFamilyOf(item.font) + "\"" + (item.font.bold ? " font-weight=\"bold\"" : "") +
+         " font-size=\"" + Num(item.fontPixels) + "\" fill=\"" + kLabelColour +
+         "\" text-anchor=\"" + anchor.name + "\" dominant-baseline=\"text-before-edge\"" +
+         (item.placement.rightToLeft ? " direction=\"rtl\"" : "") + " xml:space=\"preserve\">" + XmlText(text) +
          "</text>\n</g>\n";
 }
 
-std::string ControlRenderer::Draw(const StartScreen& c, float widthTwips, float heightTwips) const {
-  const double w = std::max(0.0f, widthTwips) / tppX_, h = std::max(0.0f, heightTwips) / tppY_;
+std::string ControlRenderer::Draw(const DisplayList& list) const {
+  const float tppX = list.twipsPerPixelX, tppY = list.twipsPerPixelY;
+  const double w = std::max(0.0f, list.width) / tppX, h = std::max(0.0f, list.height) / tppY;
   std::string svg;
   svg += "<rect data-object=\"UserControl\" x=\"0\" y=\"0\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
          "\" fill=\"" + kControlBackground + "\"/>\n";
-  // In the order the objects lie on the control, the last one on top.
-  if (c.CopyRightInd) DrawLabel(svg, "CopyRightInd", *c.CopyRightInd);
-  if (c.Logo[0]) DrawImage(svg, "Logo(0)", *c.Logo[0]);
-  if (c.Logo[1]) DrawImage(svg, "Logo(1)", *c.Logo[1]);
-  if (c.Kelmar) DrawImage(svg, "Kelmar", *c.Kelmar);
-  if (c.DesignLabel) DrawLabel(svg, "DesignLabel", *c.DesignLabel);
-  if (c.DesignImage) DrawImage(svg, "DesignImage", *c.DesignImage);
-  if (c.VersionInd) DrawLabel(svg, "VersionInd", *c.VersionInd);
-  if (c.ServicePackInd) DrawLabel(svg, "ServicePackInd", *c.ServicePackInd);
+  for (const DisplayItem& item : list.items) {
+    if (item.kind == DisplayItem::Kind::Picture) DrawPicture(svg, item, tppX, tppY);
+    else DrawText(svg, item, tppX, tppY);
+  }
   // The control's outline, inside its frame.
   svg += "<rect x=\"0.5\" y=\"0.5\" width=\"" + Num(std::max(0.0, w - 1)) + "\" height=\"" + Num(std::max(0.0, h - 1)) +
          "\" fill=\"none\" stroke=\"#5a6a80\" stroke-width=\"1\"/>\n";

@@ -1,16 +1,15 @@
 #pragma once
-// Draws the start screen control as SVG from its child objects as they stand: each visible
-// object at its rectangle (twips through the screen's twips per pixel), images with their
-// picture stretched to the frame (each picture embedded once, in a PictureSheet), labels with their text, alignment
-// and a font size from their font class, on the control's background with its outline.
-// Nothing is laid out here: positions, sizes, texts and pictures are the objects' own, so a
-// drawing of the Windows control can be compared with this one object by object.
+// Draws the start screen control as SVG from its display list (hosting/DisplayList.h), the
+// same list the Windows control paints: each item at its frame in pixels of the list,
+// pictures stretched to the frame (each embedded once, in a PictureSheet), texts with their
+// font and placement, on the control's background with its outline. Nothing is laid out
+// here, so a drawing of the Windows control can be compared with this one object by object.
 #include <functional>
 #include <map>
 #include <string>
 
-#include "control/StartScreen.h"
 #include "host/preview/PictureSheet.h"
+#include "hosting/DisplayList.h"
 
 namespace startscreen::host {
 
@@ -24,29 +23,25 @@ using PictureBytes = std::function<std::string(const Picture&)>;
 
 class ControlRenderer final {
  public:
-  // `twipsPerPixel` is the screen's; the pictures go into `sheet`, which the document that
-  // holds the drawing carries; `idPrefix` keeps the ids of several drawings in one document
-  // apart.
-  ControlRenderer(float twipsPerPixelX, float twipsPerPixelY, PictureBytes bytes, PictureSheet& sheet,
-                  std::string idPrefix);
+  // The pictures go into `sheet`, which the document that holds the drawing carries;
+  // `idPrefix` keeps the ids of several drawings in one document apart.
+  ControlRenderer(PictureBytes bytes, PictureSheet& sheet, std::string idPrefix);
 
   // Draws the named object (as in the state record: "Logo(0)", "Kelmar", ...) moved by a
   // number of pixels: a fault the browser tests must notice.
   void Shift(const std::string& object, double dx, double dy) { shifts_[object] = {dx, dy}; }
 
-  // The SVG elements of the control with its top left corner at (0, 0), `width` x `height`
-  // twips large.
-  std::string Draw(const StartScreen& control, float widthTwips, float heightTwips) const;
+  // The SVG elements of the control with its top left corner at (0, 0).
+  std::string Draw(const DisplayList& list) const;
 
  private:
   struct Offset {
     double dx = 0, dy = 0;
   };
   Offset ShiftOf(const std::string& object) const;
-  void DrawImage(std::string& svg, const std::string& name, const ImageControl& image) const;
-  void DrawLabel(std::string& svg, const std::string& name, const LangLabel& label) const;
+  void DrawPicture(std::string& svg, const DisplayItem& item, float tppX, float tppY) const;
+  void DrawText(std::string& svg, const DisplayItem& item, float tppX, float tppY) const;
 
-  float tppX_, tppY_;
   PictureBytes bytes_;
   PictureSheet& sheet_;
   std::string idPrefix_;
@@ -61,9 +56,5 @@ std::string PictureDataUri(const std::string& bytes);
 // characters escaped, every character that may not stand as it is (hosting/SafeText.h) and
 // every byte that is not UTF-8 replaced by U+FFFD.
 std::string XmlText(const std::string& utf8);
-
-// The pixel font size of a label: the number at the end of its font class ("LSU28" is 28 pt),
-// or its own font size when the class has none, in pixels at `twipsPerPixel`.
-double LabelFontPixels(const LangLabel& label, float twipsPerPixelY);
 
 }  // namespace startscreen::host

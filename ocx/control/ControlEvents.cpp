@@ -4,7 +4,9 @@
 
 #include <new>
 
+#include "control/Roster.h"
 #include "hosting/Json.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::component {
 
@@ -31,13 +33,12 @@ void ControlObject::RaiseResize() {
   --resizeDepth_;
 }
 
-void ControlObject::RaiseTimer(const std::string& name) {
-  if (!control_ || !initialized_) return;
-  if (name == "TimerLogo") {
-    Raise("TimerLogo_Timer", [&] { control_->TimerLogo_Timer(); });
-  } else {
-    Raise("TimerN\xC3\xA4" "chstesBild_Timer", [&] { control_->TimerNächstesBild_Timer(); });
-  }
+bool ControlObject::RaiseTimer(const std::string& name) {
+  const Child* timer = FindChild(name);
+  if (timer == nullptr || timer->kind != ChildKind::Timer) return false;
+  // A control that was never initialized has no handler to run.
+  if (control_ && initialized_) Raise(Cp1252ToUtf8(timer->handler).c_str(), [&] { timer->raise(*control_, timer->member); });
+  return true;
 }
 
 }  // namespace startscreen::component

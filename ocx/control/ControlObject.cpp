@@ -69,6 +69,10 @@ com::InterfaceMap<ControlObject> ControlObject::Interfaces() {
 int ControlObject::PixelWidth() { return static_cast<int>(std::lround(surface_.Width() / TppX())); }
 int ControlObject::PixelHeight() { return static_cast<int>(std::lround(surface_.Height() / TppY())); }
 
+host::DisplayList ControlObject::Face() {
+  return host::ComputeDisplayList(*control_, surface_.Width(), surface_.Height(), TppX(), TppY());
+}
+
 void ControlObject::ReportState() {
   if (!runtime_.Observed() || !control_) return;
   runtime_.Report("state", host::ControlStateJson(*control_, module_.Core().geometry,

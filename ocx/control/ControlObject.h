@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "control/StartScreen.h"
+#include "hosting/DisplayList.h"
 #include "ocx/control/CreateControl.h"
 #include "ocx/control/Surface.h"
 #include "ocx/runtime/TestHostIdl.h"
@@ -177,6 +178,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   int PixelHeight();
   HRESULT TypeInfo(REFGUID guid, ITypeInfo** info);
   void ReportState();
+  // The control's face as it stands, in pixels of the screen.
+  host::DisplayList Face();
 
   // --- Siting (Embedding.cpp): the control takes up its work once it can ask its
   // container's user mode, at SetClientSite, or when no site comes first at InitNew, Load or
@@ -209,7 +212,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   // After the outermost event, the failures that could not be reported are shown.
   void Raise(const char* name, const std::function<void()>& handler);
   void RaiseResize();
-  void RaiseTimer(const std::string& name);
+  // The tick of the timer of this name (Windows-1252); false for another name.
+  bool RaiseTimer(const std::string& name);
 
   // The object's state.
   ControlModule& module_;

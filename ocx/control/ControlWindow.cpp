@@ -3,7 +3,9 @@
 // asks).
 #include "ocx/control/ControlObject.h"
 
+#include "control/Roster.h"
 #include "ocx/control/Painter.h"
+#include "runtime/Cp1252.h"
 
 namespace startscreen::component {
 
@@ -45,26 +47,17 @@ void ControlObject::CheckVisible() {
   ReportState();
 }
 
+// A click goes to the topmost visible child object under it, or to the surface.
 void ControlObject::Click(int x, int y) {
-  const POINT point = {x, y};
-  const std::vector<NamedObject> objects = DrawnObjects(*control_);
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    if (!it->object->Visible()) continue;
-    const RECT box = PixelRect(*it->object, TppX(), TppY());
-    if (!PtInRect(&box, point)) continue;
-    const std::string& name = it->name;
-    if (it->logoIndex >= 0) {
-      Raise("Logo_Click", [&] { control_->Logo_Click(it->logoIndex); });
-    } else if (name == "Kelmar") {
-      Raise("Kelmar_Click", [&] { control_->Kelmar_Click(); });
-    } else if (name == "DesignImage") {
-      Raise("DesignImage_Click", [&] { control_->DesignImage_Click(); });
-    } else if (name == "CopyRightInd") {
-      Raise("CopyRightInd_Click", [&] { control_->CopyRightInd_Click(); });
-    } else if (name == "DesignLabel") {
-      Raise("DesignLabel_Click", [&] { control_->DesignLabel_Click(); });
-    }
-    // The version lines take their clicks without a handler.
+  const std::span<const Child> roster = Roster();
+  for (auto it = roster.rbegin(); it != roster.rend(); ++it) {
+    const ChildObject* object = ObjectOf(*control_, *it);
+    if (object == nullptr || !object->Visible()) continue;
+    const host::PixelBox box = host::BoxInPixels(*object, TppX(), TppY());
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) continue;
+    const Child& child = *it;
+    if (child.raise != nullptr)
+      Raise(Cp1252ToUtf8(child.handler).c_str(), [&] { child.raise(*control_, child.member); });
     return;
   }
   Raise("UserControl_Click", [&] { control_->UserControl_Click(); });
@@ -80,7 +73,7 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       HDC dc = BeginPaint(window_, &paint);
       RECT client;
       GetClientRect(window_, &client);
-      if (control_) PaintControl(dc, client, client.right, client.bottom, *control_, runtime_, omitted_);
+      if (control_) PaintControl(dc, client, client.right, client.bottom, Face(), runtime_, omitted_);
       EndPaint(window_, &paint);
       if (!visible_) PostMessageA(window_, kCheckVisible, 0, 0);
       return true;

@@ -1,7 +1,7 @@
 // IStartScreenTestHost: what a test host delivers that has no window message.
 #include "ocx/control/ControlObject.h"
 
-#include "ocx/control/Painter.h"
+#include "control/Roster.h"
 #include "win32/com/Guarded.h"
 
 namespace startscreen::component {
@@ -16,9 +16,9 @@ HRESULT ControlObject::RecordState() {
 HRESULT ControlObject::Tick(const char* timer, int count) {
   return com::Guarded([&]() -> HRESULT {
     if (timer == nullptr) return E_POINTER;
-    const std::string name = timer;
-    if (name != "TimerLogo" && name != "TimerN\xE4" "chstesBild") return E_INVALIDARG;
-    for (int i = 0; i < count && control_; ++i) RaiseTimer(name);
+    const Child* child = FindChild(timer);
+    if (child == nullptr || child->kind != ChildKind::Timer) return E_INVALIDARG;
+    for (int i = 0; i < count && control_; ++i) RaiseTimer(child->name);
     return S_OK;
   });
 }
@@ -31,10 +31,14 @@ HRESULT ControlObject::ObjectRect(const char* name, RECT* pixels) {
       *pixels = {0, 0, PixelWidth(), PixelHeight()};
       return S_OK;
     }
-    for (const NamedObject& named : DrawnObjects(*control_)) {
-      const bool logo = wanted == "Logo" && named.logoIndex >= 0 && named.object->Visible();
-      if (named.name != wanted && !logo) continue;
-      *pixels = PixelRect(*named.object, TppX(), TppY());
+    // A control array's name stands for its visible member.
+    for (const Child& child : Roster()) {
+      const ChildObject* object = ObjectOf(*control_, child);
+      if (object == nullptr) continue;
+      const bool member = child.member >= 0 && wanted == child.array && object->Visible();
+      if (wanted != child.name && !member) continue;
+      const host::PixelBox box = host::BoxInPixels(*object, TppX(), TppY());
+      *pixels = {box.left, box.top, box.right, box.bottom};
       return S_OK;
     }
     return E_INVALIDARG;

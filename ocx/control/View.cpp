@@ -15,7 +15,7 @@ HRESULT ControlObject::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC
     if (dc == nullptr) return E_INVALIDARG;
     RECT box = {0, 0, PixelWidth(), PixelHeight()};
     if (bounds != nullptr) box = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-    PaintControl(dc, box, PixelWidth(), PixelHeight(), *control_, runtime_, omitted_);
+    PaintControl(dc, box, PixelWidth(), PixelHeight(), Face(), runtime_, omitted_);
     return S_OK;
   });
 }

@@ -1,6 +1,6 @@
 #include "control/StartScreen.h"
 
-#include "control/Artwork.h"
+#include "control/Roster.h"
 #include "errors/ErrorReporting.h"
 #include "module/ResolutionClasses.h"
 #include "runtime/Failure.h"
@@ -18,49 +18,40 @@ void Place(ChildObject& object, float left, float top, float width, float height
   object.SetVisible(visible);
 }
 
-std::unique_ptr<LangLabel> MakeLabel(ControlSite& site, const char* name, float left, float top,
-                                     float width, float height, bool visible, const char* text,
-                                     float fontSize) {
-  auto label = site.CreateLangLabel(name);
-  Place(*label, left, top, width, height, visible);
-  label->SetText(text);
-  label->SetFontSize(fontSize);
+std::unique_ptr<LangLabel> MakeLabel(ControlSite& site, const Child& child) {
+  auto label = site.CreateLangLabel(child.name);
+  Place(*label, child.left, child.top, child.width, child.height, child.visible);
+  label->SetText(child.text);
+  label->SetFontSize(child.fontSize);
   return label;
 }
 
-std::unique_ptr<ImageControl> MakeImage(ControlSite& site, const char* name, float left, float top,
-                                        float width, float height, bool visible, PicturePtr picture) {
-  auto image = site.CreateImage(name);
-  Place(*image, left, top, width, height, visible);
-  image->SetPicture(std::move(picture));
+std::unique_ptr<ImageControl> MakeImage(ControlSite& site, const Child& child) {
+  auto image = site.CreateImage(child.name);
+  Place(*image, child.left, child.top, child.width, child.height, child.visible);
+  image->SetPicture(child.picture != nullptr ? child.picture() : nullptr);
   return image;
 }
 
-std::unique_ptr<TimerControl> MakeTimer(ControlSite& site, const char* name, int32_t interval) {
-  auto timer = site.CreateTimer(name);
-  timer->SetInterval(interval);
+std::unique_ptr<TimerControl> MakeTimer(ControlSite& site, const Child& child) {
+  auto timer = site.CreateTimer(child.name);
+  timer->SetInterval(child.interval);
   timer->SetEnabled(false);
   return timer;
 }
 
-// The labels' font: bold "Lucida Sans Unicode".
-constexpr float kLargeFont = 27.75f;
-constexpr float kSmallFont = 18.0f;
-
 }  // namespace
 
+// The child objects with their design-time settings, as the roster lists them.
 StartScreen::StartScreen(Module& module, ControlSite& site) : module_(module), site_(site) {
-  CopyRightInd = MakeLabel(site, "CopyRightInd", 810, 1380, 17250, 900, true, kCopyrightDesignText, kLargeFont);
-  Logo[0] = MakeImage(site, "Logo(0)", 10935, 2400, 2700, 2700, true, BuiltInLogo());
-  Logo[1] = MakeImage(site, "Logo(1)", 10935, 2400, 2700, 2700, false, BuiltInLogo());
-  Kelmar = MakeImage(site, "Kelmar", 675, 5490, 17745, 1620, true, BuiltInMakerLogo());
-  DesignLabel = MakeLabel(site, "DesignLabel", 810, 7980, 17250, 900, false, "Designed for", kLargeFont);
-  DesignImage = MakeImage(site, "DesignImage", 690, 8880, 17490, 4755, false, nullptr);
-  VersionInd = MakeLabel(site, "VersionInd", 11220, 13800, 7185, 675, true, "Version 2.0", kSmallFont);
-  ServicePackInd = MakeLabel(site, "ServicePackInd", 11220, 14400, 7185, 675, true, "", kSmallFont);
-  UiLanguage = site.CreateLangSelect("UiLanguage");
-  TimerLogo = MakeTimer(site, "TimerLogo", 50);
-  TimerNächstesBild = MakeTimer(site, kTimerNächstesBild, 10000);
+  for (const Child& child : Roster()) {
+    switch (child.kind) {
+      case ChildKind::Label: child.slot.label(*this) = MakeLabel(site, child); break;
+      case ChildKind::Image: child.slot.image(*this) = MakeImage(site, child); break;
+      case ChildKind::Selector: child.slot.selector(*this) = site.CreateLangSelect(child.name); break;
+      case ChildKind::Timer: child.slot.timer(*this) = MakeTimer(site, child); break;
+    }
+  }
 }
 
 // --- Clicks: each leaves the start picture for picture 2101 once the start is done.
