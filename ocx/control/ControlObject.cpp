@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hosting/ControlState.h"
+#include "ocx/control/Painter.h"
 #include "ocx/control/Identifiers.h"
 #include "win32/com/Guarded.h"
 
@@ -113,7 +114,20 @@ void ControlObject::SizeChanged() {
   RaiseResize();
 }
 
+// Only what changed is drawn again: a turn of the logo repaints the logo's frame, not the
+// surface. The container's view sink hears of a change once per change that shows.
 void ControlObject::Redraw() {
+  if (!control_) return;
+  host::DisplayList face = Face();
+  const std::vector<RECT> changed = ChangedAreas(drawn_, face);
+  drawn_ = std::move(face);
+  if (changed.empty()) return;
+  if (window_ != nullptr)
+    for (const RECT& area : changed) InvalidateRect(window_, &area, FALSE);
+  if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
+}
+
+void ControlObject::RedrawEverything() {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
   if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
 }

@@ -167,6 +167,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   bool AmbientUserMode() override;
   void SizeChanged() override;
   void Redraw() override;
+  // Everything is drawn again, also what the face does not show (an object left out).
+  void RedrawEverything();
   HWND Window() override { return window_; }
 
  private:
@@ -239,6 +241,7 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   int resizeDepth_ = 0;        // resize events inside resize events
   int eventDepth_ = 0;         // events raised inside events
   std::set<std::string> omitted_;  // objects left out of the drawing
+  host::DisplayList drawn_;        // the face as the window was last told to show it
 };
 
 }  // namespace startscreen::component

@@ -71,9 +71,7 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window_, &paint);
-      RECT client;
-      GetClientRect(window_, &client);
-      if (control_) PaintControl(dc, client, client.right, client.bottom, Face(), runtime_, omitted_);
+      if (control_) PaintArea(dc, paint.rcPaint, Face(), runtime_, omitted_);
       EndPaint(window_, &paint);
       if (!visible_) PostMessageA(window_, kCheckVisible, 0, 0);
       return true;
@@ -89,7 +87,7 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       RECT client;
       GetClientRect(window_, &client);
       if (control_)
-        PaintControl(reinterpret_cast<HDC>(wParam), client, client.right, client.bottom, *control_, runtime_, omitted_);
+        PaintControl(reinterpret_cast<HDC>(wParam), client, client.right, client.bottom, Face(), runtime_, omitted_);
       return true;
     }
     case WM_SETFOCUS:

@@ -72,6 +72,7 @@ void AxHost() {
   CheckConnections(hosted, cookie);
   CheckExtent(hosted);
   CheckDrawing(hosted);
+  CheckRepaint(hosted);
   UiDeactivate(hosted);
   auto* inPlace = hosted.Ask<IOleInPlaceObject>(IID_IOleInPlaceObject, "IOleInPlaceObject");
   Seen().calls.clear();
