@@ -2,11 +2,11 @@
 # it on a virtual display: hosting_tests BITS BUILD-DIR [full | scaled] WORK [RESOLUTION].
 #   full (a 1280x1024 display): makes the prefix BUILD-DIR/wineprefix afresh, with TEMP where
 #     Wine puts it (on C:), and runs the core's suite built for the bitness, for 64 bits also
-#     kernel32's side of the profile corpus (into WORK/windows.txt) and both bitnesses
-#     registered side by side (scripts/windows-side-by-side-tests.sh), then the hosting tests:
+#     kernel32's side of the profile corpus (into WORK/windows.txt) and the control installed
+#     as on a panel (scripts/windows-installed-tests.sh), then the hosting tests:
 #     a project on C: with the default drive C, the forms of a project's path, the hosted
-#     control against the embedded run, screenshots, clicks, timers, the own site, and
-#     registration;
+#     control against the embedded run, screenshots, clicks, timers, design time and other
+#     DPI settings (scripts/windows-control-tests.sh), and registration;
 #   scaled RESOLUTION (1024 or 800, on a display of that size): in the prefix that full left,
 #     the screenshot of a start scaled to it, its labels as high as the preview's.
 # Returns 1 when a check failed.
@@ -85,6 +85,8 @@ hosting_tests() {
   fi
   # Without a window manager every top-level window costs two seconds on destruction.
   run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  # A panel's usual DPI setting.
+  run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
 
   # The core's suite, under the prefix's own TEMP on C:. A test waits for the programs it
   # starts without a deadline of its own, so the suite as a whole has one: a program that
@@ -98,9 +100,11 @@ hosting_tests() {
     run_wine "$root/$dir/tests/profile_driver.exe" "$root/tests/profile-corpus/cases" "$work/windows" >"$work/windows.txt" ||
       bad "profile_driver.exe"
   fi
+  # The control installed as on a panel (no service classes configured yet), both bitnesses
+  # side by side in the 64-bit prefix.
   if [[ $bits == 64 ]]; then
-    source "$root/scripts/windows-side-by-side-tests.sh"
-    side_by_side_tests "$dir" "${BUILD_WIN32:-build-win32}" || bad "both bitnesses side by side"
+    source "$root/scripts/windows-installed-tests.sh"
+    installed_tests "$dir" "${BUILD_WIN32:-build-win32}" || bad "the control installed as on a panel"
   fi
 
   # A project on C: with the default drive C, and check, preview and check's report on it
@@ -228,16 +232,9 @@ hosting_tests() {
   "$check" --logo-differs "$out/logo-a.jsonl" "$out/logo-a.bmp" "$out/logo-b.jsonl" "$out/logo-b.bmp" >"$out/check.txt" ||
     { bad "the logo timer"; cat "$out/check.txt"; }
 
-  # The container's own site with ambient properties: UserMode false stops the logo.
-  local widths
-  for mode in true false; do
-    fresh demo
-    host --container --user-mode "$mode" --events show,state,tick:TimerLogo*10,state --trace "$(w "$out/site-$mode.jsonl")"
-    has "$out/site-$mode.jsonl" '.event=="event" and .name=="UserControl_Show"' || bad "own site, UserMode $mode: not shown"
-    widths="$(jq -c 'select(.event=="state") | .fields.LogoWidth' "$out/site-$mode.jsonl" | tail -3 | head -2 | sort -u | wc -l)"
-    if [[ $mode == true && $widths != 2 ]]; then bad "own site, UserMode true: the logo did not move"; fi
-    if [[ $mode == false && $widths != 1 ]]; then bad "own site, UserMode false: the logo moved"; fi
-  done
+  # Design time and other DPI settings.
+  source "$root/scripts/windows-control-tests.sh"
+  control_tests "$out" "$check"
 
   # Unregistration leaves no key.
   if run_wine regsvr32 /u /s "$ocx"; then

@@ -7,8 +7,9 @@
 #   2. (64-bit) the profile-file corpus, run through kernel32 (profile_driver.exe) and
 #      compared case by case with the POSIX service (native profile_driver); a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
-#      and both bitnesses registered side by side, each removed in turn while the other stays
-#      and is made by its program name, each removal run twice;
+#      and the control installed as on a panel (scripts/windows-installed-tests.sh): both
+#      bitnesses registered side by side, a script's CreateObject, the strict container's
+#      profiles, and each module removed in turn while the other stays;
 #   3. the hosting tests (scripts/windows-hosting-tests.sh): a project on C: with the default
 #      drive C; check, preview and the report on it, against the native program; the forms of
 #      a project's path (UNC, \\?\); registration with regsvr32, checked from outside by
