@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "Platform.h"
 #include "host/embedded/PathTranslator.h"
+#include "host/lint/ResolutionFit.h"
 #include "host/preview/PreviewRenderer.h"
 #include "host/scratch/ScratchStart.h"
 #include "host/summary/StartSummary.h"
 #include "hosting/Utf8Path.h"
 #include "runtime/Cp1252.h"
+#include "runtime/Failure.h"
+#include "runtime/ValueRules.h"
 
 namespace startscreen::host {
 
@@ -33,9 +37,9 @@ std::string Pixels(double v) {
 // Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
-  const std::unique_ptr<System> system = CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}});
-  std::string root = Utf8ToCp1252(o.project);
-  if (root.empty() || root.back() != '/') root += '/';
+  const std::unique_ptr<System> system =
+      CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}, OwnFolders(o)});
+  const std::string root = Utf8ToCp1252(WithSeparator(o.project));
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
                                          root + "Parameter\\Program.ini"))
     throw std::runtime_error("cannot set the resolution in the copy of Parameter/Program.ini");
@@ -46,15 +50,15 @@ void SetResolution(const HostOptions& o, int resolution) {
 std::string PictureInside(System& system, const HostOptions& o, const Picture& picture) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string local = PlatformLocalPath(o.drives, picture.name);
+  const std::string local = LocalPathOf(o, picture.name);
   if (local.empty()) return "";
-  const fs::path file = fs::weakly_canonical(PathOf(local), ec);
+  const fs::path file = WeaklyCanonicalPath(PathOf(local), ec);
   if (ec) return "";
   std::vector<std::string> folders{o.project};
   for (const auto& [letter, folder] : o.drives) folders.push_back(folder);
   const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
     std::error_code e;
-    const fs::path root = fs::weakly_canonical(PathOf(folder), e);
+    const fs::path root = WeaklyCanonicalPath(PathOf(folder), e);
     if (e) return false;
     const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     return r == root.end() && f != file.end();
@@ -65,6 +69,20 @@ std::string PictureInside(System& system, const HostOptions& o, const Picture& p
   } catch (...) {
     return "";
   }
+}
+
+// A text broken into lines of at most `width` characters at its blanks.
+std::string WrapWords(const std::string& text, size_t width) {
+  std::string out, line;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
 }
 
 }  // namespace
@@ -121,6 +139,16 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
       caption << "\n" << p.text;  // the message the user was shown
       break;
     }
+  }
+  // What the start made of the resolution it read, in check's words, a line at a time.
+  if (const std::optional<Variant> read = host.variables().Find("parameter<.aufloesung>")) {
+    int16_t configured = -1;
+    try {
+      configured = VariantToInt16(*read);
+    } catch (const RuntimeError&) {
+    }
+    const std::string fit = FitResolution(configured, {o.screenWidth, o.screenHeight, o.twipsPerPixel}).Text();
+    if (!fit.empty()) caption << "\n" << WrapWords(fit, static_cast<size_t>(std::max(40, o.screenWidth / 8)));
   }
   screen.caption = caption.str();
   host.Terminate();

@@ -49,7 +49,7 @@ HRESULT ControlObject::OmitFromDrawing(const char* name) {
   return com::Guarded([&]() -> HRESULT {
     if (name == nullptr) return E_POINTER;
     omitted_.insert(name);
-    Redraw();
+    RedrawEverything();
     return S_OK;
   });
 }

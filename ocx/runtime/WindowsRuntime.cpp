@@ -10,6 +10,7 @@
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "ocx/runtime/ServiceProxies.h"
+#include "win32/Automation.h"
 
 namespace startscreen::component {
 
@@ -19,20 +20,28 @@ using host::Json;
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
 
-// The drive folders a test host hands over: "X=FOLDER" lines.
-std::map<char, std::string> ParseDrives(const char* text) {
+// The folders a test host hands over (Windows-1252): "X=FOLDER" lines for the drive letters
+// that stand for folders, "=FOLDER" lines for the host's own folders. Both come back in UTF-8,
+// as the platform takes them.
+struct HostFolders {
   std::map<char, std::string> drives;
-  if (text == nullptr) return drives;
+  std::vector<std::string> own;
+};
+
+HostFolders ParseFolders(const char* text) {
+  HostFolders folders;
+  if (text == nullptr) return folders;
   std::string all(text);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
     const std::string line = all.substr(start, end - start);
-    if (line.size() > 2 && line[1] == '=') drives[UpperCase(line.substr(0, 1))[0]] = line.substr(2);
+    if (line.size() > 1 && line[0] == '=') folders.own.push_back(Cp1252ToUtf8(line.substr(1)));
+    else if (line.size() > 2 && line[1] == '=') folders.drives[UpperCase(line.substr(0, 1))[0]] = Cp1252ToUtf8(line.substr(2));
     start = end + 1;
   }
-  return drives;
+  return folders;
 }
 
 // The system's own calls, each effect reported to the test host as the embedded runtime
@@ -123,12 +132,12 @@ class ObservedSystem final : public SystemWrapper {
   WindowsRuntime& runtime_;
 };
 
-// Twips per pixel of the screen in one direction (LOGPIXELSX or LOGPIXELSY).
-float TwipsPerPixel(int direction) {
+// The screen's dots per inch in one direction (LOGPIXELSX or LOGPIXELSY).
+int DotsPerInch(int direction) {
   HDC screen = GetDC(nullptr);
   const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, direction) : 96;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return 1440.0f / static_cast<float>(dotsPerInch > 0 ? dotsPerInch : 96);
+  return dotsPerInch > 0 ? dotsPerInch : 96;
 }
 
 }  // namespace
@@ -162,12 +171,18 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
                                  __uuidof(IStartScreenObserver), &observer))) {
     observer_ = com::ComPtr<IStartScreenObserver>::Adopt(static_cast<IStartScreenObserver*>(observer));
   }
-  std::map<char, std::string> drives;
+  HostFolders folders;
   if (observer_) {
     const char* text = nullptr;
-    if (SUCCEEDED(observer_->Drives(&text))) drives = ParseDrives(text);
+    if (SUCCEEDED(observer_->Drives(&text))) folders = ParseFolders(text);
   }
-  platform_ = CreatePlatformSystem(drives);
+  // The folder above the module's holds the companion programs: a path of this machine,
+  // unless it is a drive's root.
+  const std::string folder = ModuleFolder();
+  const size_t cut = folder.find_last_of("\\/");
+  if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' && folder[cut - 1] != '\\')
+    folders.own.push_back(Cp1252ToUtf8(folder.substr(0, cut)));
+  platform_ = CreatePlatformSystem(folders.drives, folders.own);
   if (observer_) {
     system_ = std::make_unique<ObservedSystem>(*this, *platform_);
   } else {
@@ -192,7 +207,7 @@ std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
   return CreateVariableServiceObject();
 }
 std::unique_ptr<HostService> WindowsRuntime::CreateHostService() { return CreateHostServiceObject(); }
-std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(); }
+std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(unreported_); }
 
 void WindowsRuntime::MessageBox(const std::string& text) {
   Json f = Json::Object();
@@ -200,6 +215,17 @@ void WindowsRuntime::MessageBox(const std::string& text) {
   Report("message_box", f);
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void WindowsRuntime::ShowUnreportedFailures() {
+  const std::string text = unreported_.TakeText();
+  if (text.empty()) return;
+  Json f = Json::Object();
+  f.Set("text", U8(text));
+  Report("message_box", f);
+  HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
+  const std::wstring wide = WidenCp1252(text);
+  ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 
 void WindowsRuntime::DoEvents() {
@@ -218,8 +244,10 @@ void WindowsRuntime::DoEvents() {
 float WindowsRuntime::ScreenWidthTwips() {
   return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * ScreenTwipsPerPixelX();
 }
-float WindowsRuntime::ScreenTwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-float WindowsRuntime::ScreenTwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+float WindowsRuntime::ScreenTwipsPerPixelX() { return kTwipsPerScreenPixel; }
+float WindowsRuntime::ScreenTwipsPerPixelY() { return kTwipsPerScreenPixel; }
+int WindowsRuntime::ScreenDotsPerInchX() { return DotsPerInch(LOGPIXELSX); }
+int WindowsRuntime::ScreenDotsPerInchY() { return DotsPerInch(LOGPIXELSY); }
 
 std::string WindowsRuntime::ModuleFileName() {
   const size_t slash = modulePath_.find_last_of("\\/");

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/TemporaryNames.h"
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Cp1252.h"
