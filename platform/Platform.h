@@ -36,6 +36,9 @@ struct PlatformSetup {
   std::vector<std::string> changesOnlyBelow;
   // Told of each notice, as it happens; may be empty.
   std::function<void(const FileNotice&)> notice;
+  // True: a file the System replaces is on the disk, with its new name, when the call returns.
+  // False for files that are thrown away afterwards, as a scratch copy's: nothing is flushed.
+  bool flush = true;
 };
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);

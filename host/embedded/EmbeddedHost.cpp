@@ -47,6 +47,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
                             if (known.kind == notice.kind && known.path == notice.path) return;
                           notices_.push_back(notice);
                         }};
+    setup.flush = options_.flushWrites;
     platform_ = CreatePlatformSystemWith(setup);
   }
   if (options_.wrapSystem) platform_ = options_.wrapSystem(std::move(platform_));

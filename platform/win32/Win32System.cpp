@@ -361,7 +361,7 @@ void Win32System::ReplaceFile(const std::string& path, const std::string& conten
                 put == chunk;
       done += put;
     }
-    written = written && ::FlushFileBuffers(file.get()) != FALSE;
+    written = written && (!flush_ || ::FlushFileBuffers(file.get()) != FALSE);
     written = file.Close() && written;
     if (!written) {
       DiscardTemporary(temporary);
@@ -398,6 +398,7 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
 std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   auto own = std::make_unique<Win32System>();
   own->OnNotice(setup.notice);
+  own->FlushReplacements(setup.flush);
   std::unique_ptr<System> system = std::move(own);
   // The changes are judged by the paths the system itself opens, after the drives' folders
   // took the place of their letters.

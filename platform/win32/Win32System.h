@@ -30,6 +30,9 @@ class Win32System final : public System {
   // Told of each file read as a file that is no file on a disk (a pipe, a device), which is
   // refused as a file that is not there.
   void OnNotice(std::function<void(const FileNotice&)> notice) { notice_ = std::move(notice); }
+  // False: a replaced file is not flushed to the disk before it takes the file's name (for
+  // files that are thrown away afterwards).
+  void FlushReplacements(bool flush) { flush_ = flush; }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -60,6 +63,7 @@ class Win32System final : public System {
 
  private:
   std::function<void(const FileNotice&)> notice_;
+  bool flush_ = true;
 };
 
 }  // namespace startscreen
