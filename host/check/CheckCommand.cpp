@@ -15,7 +15,7 @@
 #include "host/keys/KeyTable.h"
 #include "host/commands/Outputs.h"
 #include "host/commands/ProjectLock.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
 #include "host/summary/PlaceNames.h"
 #include "host/summary/ProjectRecords.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "Platform.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewRenderer.h"
 #include "host/scratch/ScratchStart.h"
 #include "host/summary/StartSummary.h"

@@ -15,9 +15,11 @@ ControlObject::ControlObject(ControlModule& module)
   module_.Lock();
   try {
     control_ = std::make_unique<StartScreen>(module_.Core(), surface_);
-    Raise("UserControl_Initialize", [&] { control_->UserControl_Initialize(); });
+    table_ = std::make_unique<host::EventTable>(*control_, runtime_);
+    Raise([](host::EventTable& e) { e.Initialize(); });
     ReportState();
   } catch (...) {
+    table_.reset();
     control_.reset();
     module_.Unlock();
     throw;
@@ -29,7 +31,8 @@ ControlObject::~ControlObject() {
     InPlaceDeactivate();
     if (control_) {
       ReportState();
-      Raise("UserControl_Terminate", [&] { control_->UserControl_Terminate(); });
+      Raise([](host::EventTable& e) { e.Terminate(); });
+      table_.reset();
       control_.reset();
     }
   } catch (...) {
@@ -72,7 +75,7 @@ host::DisplayList ControlObject::Face() {
 
 void ControlObject::ReportState() {
   if (!runtime_.Observed() || !control_) return;
-  runtime_.Report("state", host::ControlStateJson(*control_, module_.Core().geometry,
+  runtime_.Record("state", host::ControlStateJson(*control_, module_.Core().geometry,
                                                   surface_.Width(), surface_.Height()));
 }
 

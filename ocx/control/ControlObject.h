@@ -4,7 +4,8 @@
 // own: embedding (Embedding.cpp) and in-place activation (InPlace.cpp), view and drawing
 // (View.cpp), persistence (Persistence.cpp), connection points (ConnectionPoints.cpp), class
 // information and dispatch (ClassInfo.cpp), the test host's interface (TestHostInterface.cpp);
-// the window (ControlWindow.cpp) and the control's events (ControlEvents.cpp) beside them.
+// the window (ControlWindow.cpp) beside them. The control's events go through the event table
+// both hosts share (hosting/EventTable.h).
 //
 // The container's calls become the control's events: creation UserControl_Initialize, the
 // window's becoming visible UserControl_Show, a new in-place rectangle UserControl_Resize, a
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +27,7 @@
 
 #include "control/StartScreen.h"
 #include "hosting/DisplayList.h"
+#include "hosting/EventTable.h"
 #include "ocx/control/CreateControl.h"
 #include "ocx/control/Surface.h"
 #include "ocx/runtime/TestHostIdl.h"
@@ -183,14 +186,22 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   void CheckVisible();
   void Click(int x, int y);
 
-  // --- The control's events (ControlEvents.cpp)
-  // Raises one event of the control: the trace record, then the handler. A failure that the
-  // handler's own rule lets go (one while its report itself fails) ends the event here; it
-  // never reaches the container.
-  void Raise(const char* name, const std::function<void()>& handler);
-  void RaiseResize();
-  // The tick of the timer of this name (Windows-1252); false for another name.
-  bool RaiseTimer(const std::string& name);
+  // Raises an event of the control through its event table. A failure that the handler's own
+  // rule lets go (one while its report itself fails) ends the event here; it never reaches the
+  // container.
+  template <class Event>
+  void Raise(Event event) {
+    if (!table_) return;
+    try {
+      event(*table_);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+    }
+  }
+  void RaiseResize() {
+    Raise([](host::EventTable& e) { e.Resize(); });
+  }
 
   // The object's state.
   ControlModule& module_;
@@ -198,6 +209,7 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   Surface surface_;
   EventsPoint events_;
   std::unique_ptr<StartScreen> control_;
+  std::unique_ptr<host::EventTable> table_;
   com::ComPtr<IOleClientSite> clientSite_;
   com::ComPtr<IOleInPlaceSite> inPlaceSite_;
   com::ComPtr<IAdviseSink> viewSink_;
