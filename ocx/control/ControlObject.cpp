@@ -117,10 +117,8 @@ void ControlObject::Redraw() {
 
 HRESULT CreateControlObject(ControlModule& module, REFIID riid, void** object) {
   return com::Guarded([&]() -> HRESULT {
-    auto* control = new ControlObject(module);
-    const HRESULT result = control->QueryInterface(riid, object);
-    control->Release();
-    return result;
+    const auto control = com::ComPtr<IOleObject>::Adopt(new ControlObject(module));
+    return control->QueryInterface(riid, object);
   });
 }
 
