@@ -25,6 +25,8 @@ hosting_tests() {
   fi
   # Without a window manager every top-level window costs two seconds on destruction.
   run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  # A panel's usual DPI setting.
+  run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
   # The services the container provides, under identifiers of this installation.
   local key='HKCU\Software\StartScreen\Services'
   run_wine reg add "$key" /v VariableService /t REG_SZ /d '{6A1E0001-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
@@ -160,16 +162,9 @@ hosting_tests() {
   "$check" --logo-differs "$out/logo-a.jsonl" "$out/logo-a.bmp" "$out/logo-b.jsonl" "$out/logo-b.bmp" >"$out/check.txt" ||
     { bad "the logo timer"; cat "$out/check.txt"; }
 
-  # The container's own site with ambient properties: UserMode false stops the logo.
-  local widths
-  for mode in true false; do
-    fresh demo
-    host --container --user-mode "$mode" --events show,state,tick:TimerLogo*10,state --trace "$(w "$out/site-$mode.jsonl")"
-    has "$out/site-$mode.jsonl" '.event=="event" and .name=="UserControl_Show"' || bad "own site, UserMode $mode: not shown"
-    widths="$(jq -c 'select(.event=="state") | .fields.LogoWidth' "$out/site-$mode.jsonl" | tail -3 | head -2 | sort -u | wc -l)"
-    if [[ $mode == true && $widths != 2 ]]; then bad "own site, UserMode true: the logo did not move"; fi
-    if [[ $mode == false && $widths != 1 ]]; then bad "own site, UserMode false: the logo moved"; fi
-  done
+  # Design time and other DPI settings.
+  source "$root/scripts/windows-control-tests.sh"
+  control_tests "$out" "$check"
 
   # Unregistration leaves no key.
   if run_wine regsvr32 /u /s "$ocx"; then

@@ -7,8 +7,10 @@
 #   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
 #      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
-#   3. both bitnesses registered side by side in the 64-bit prefix, each removed in turn
-#      while the other stays and is made by its program name, each removal run twice;
+#   3. the control installed as on a panel, in the 64-bit prefix on a virtual display
+#      (scripts/windows-installed-tests.sh): both bitnesses registered side by side, a
+#      script's CreateObject, the strict container's profiles, and each module removed in
+#      turn while the other stays;
 #   4. for each bitness, in a Wine prefix of its own on a virtual display (xvfb-run):
 #      registration with regsvr32, checked from outside by component_check.exe; the demo's
 #      start hosted in Wine's AtlAxWin by startscreen.exe run --container, whose variable
@@ -44,6 +46,13 @@ if [[ "${1:-}" == --hosting ]]; then
   # One bitness's hosting tests, on the virtual display this script was started on.
   source "$root/scripts/windows-hosting-tests.sh"
   hosting_tests "$2" "$3" "${4:-full}" "${5:-}"
+  exit $?
+fi
+
+if [[ "${1:-}" == --installed ]]; then
+  # The control installed as on a panel, in the prefix of this script's caller.
+  source "$root/scripts/windows-installed-tests.sh"
+  installed_tests "$2" "$3"
   exit $?
 fi
 
@@ -184,9 +193,11 @@ if [[ -n "${PROFILE_OUTPUT:-}" ]]; then
   mkdir -p "$PROFILE_OUTPUT" && cp "$work"/*.txt "$PROFILE_OUTPUT"/
 fi
 
-step "Both bitnesses side by side"
-source "$root/scripts/windows-side-by-side-tests.sh"
-side_by_side_tests "$build_win" "$build_win32" || fail "both bitnesses side by side"
+step "The control installed as on a panel, both bitnesses side by side"
+# The prefix's server is started afresh on the display of these tests.
+wineserver -k >/dev/null 2>&1 || true
+xvfb-run -a -n 200 -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --installed "$build_win" "$build_win32" ||
+  fail "the control installed as on a panel"
 
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$wine_temp"

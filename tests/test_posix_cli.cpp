@@ -183,6 +183,13 @@ TEST_F(CliTest, RunOfTheDemoHandsOverWithoutAMessageBoxAndTellsEachStage) {
   EXPECT_EQ(Count(Slurp(root_ / "startscreen-demo-companions.log"), "\n"), 6u);
 }
 
+// Each program start counts once, as started or as one that could not be started.
+TEST_F(CliTest, RunCountsEachProgramStartOnce) {
+  const Result r = Run({"run", Copy("demo-problems").string(), "--now", kNow});
+  EXPECT_NE(r.out.find("\nprograms: 5 started, 1 could not be started\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  FAILED  "), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, TraceToStandardOutputSendsTheSummaryToStandardError) {
   const fs::path project = Copy("demo");
   const Result r = Run({"run", project.string(), "--now", kNow, "--trace", "-"});
@@ -523,7 +530,7 @@ TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
        {"Missing entries (12, 12 message boxes; add them to their file):\n",
         "  C:\\KelmarPresets.ini [Project] Language: 1 message box from LoadIniInteger in UserControl_Initialize, "
         "took -1; wrote Ch-1.param_client<.sprache> = ",
-        "  c:\\KelmarPresets.ini [Project] ActualMachine: 1 message box from LoadIniInteger in UserControl_Show, "
+        "  C:\\KelmarPresets.ini [Project] ActualMachine: 1 message box from LoadIniInteger in UserControl_Show, "
         "took -1; wrote Ch-1.intern<.aktuelle_maschine> = -1\n",
         // Missing entries of the INI document, named by file, section and key.
         "  Parameter\\Program.ini [Machine2] NumberOfServos: 1 message box from InputIniInteger in UserControl_Show, "
@@ -538,12 +545,14 @@ TEST_F(CliTest, CheckOfTheProblemDemoNamesEachProblemOnceOnOneScreen) {
             std::string::npos) << o;
   // The missing remote control host: the start's error report, and the program listed as one
   // that cannot start.
-  EXPECT_NE(o.find("  error report during UserControl_Show, procedure UserControl_Show: error 53 File not found"),
+  EXPECT_NE(o.find("  error report during UserControl_Show, procedure UserControl_Show: error 53 File not found "
+                   "(source StartScreen); file Program/LineDisplay/DXHHost.exe\n"),
             std::string::npos) << o;
   EXPECT_NE(o.find("  remote control host: CANNOT START \"" + project.string() + "\\Program\\LineDisplay\\DXHHost.exe\" "
                    "(minimized): the program is missing or cannot be run"),
             std::string::npos) << o;
-  EXPECT_NE(LastLine(o).find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable."),
+  EXPECT_NE(LastLine(o).find("Failed: 13 message boxes, 1 error report, 1 companion program missing or not runnable, "
+                             "2 diagnostics of class error."),
             std::string::npos) << o;
   EXPECT_EQ(o.find("startscreen-check-"), std::string::npos) << "a scratch path leaked into the report";
   EXPECT_LE(Lines(o).size(), 50u) << o;
@@ -566,7 +575,8 @@ TEST_F(CliTest, CheckNamesEachMissingEntryOnceOverTheRetries) {
                    "\"N. trial: no connection\".\n"),
             std::string::npos) << o;
   EXPECT_EQ(Count(o, "trial: no connection\"\n"), 0u) << "a retry message listed one by one";
-  EXPECT_NE(o.find("  data interface: disabled (enabled by WithDataInterface)\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("  data interface: disabled, as WithDataInterface is missing; enabled by WithDataInterface\n"),
+            std::string::npos) << o;
   EXPECT_LE(Lines(o).size(), 60u) << o;
 }
 

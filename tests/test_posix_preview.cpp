@@ -103,7 +103,7 @@ TEST_F(PreviewCommand, CheckWritesItsReportAndKeepsItsStatus) {
   const std::string html = Slurp(page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(html.find("<script"), std::string::npos);
-  EXPECT_EQ(Count(html, "<svg xmlns="), 4u);  // the three screens and the pictures they share
+  EXPECT_EQ(Count(html, "<svg xmlns="), 5u);  // the panel, the three classes and the pictures they share
   // The closing line of the check is the page's summary.
   const std::string text = out_.str();
   const std::string summary = text.substr(text.rfind("Summary: "));

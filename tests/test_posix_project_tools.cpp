@@ -14,7 +14,7 @@
 #include "companions/Companions.h"
 #include "config/IniLines.h"
 #include "config/KeyFacts.h"
-#include "host/check/Diagnostics.h"
+#include "host/lint/ProjectDiagnostics.h"
 #include "host/init/InitProject.h"
 #include "host/keys/KeyTable.h"
 #include "host/keys/KeysDocument.h"
@@ -230,7 +230,7 @@ TEST(InitProject, CheckOfANewProjectFindsNothing) {
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("0 message boxes, 0 error reports"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("hand-over to picture 2101"), std::string::npos) << check.out;
-    EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}}).empty());
+    EXPECT_TRUE(FindProjectDiagnostics({project.string(), {{'C', (project / "drive-c").string()}}, {}}, Collected()).empty());
     EXPECT_TRUE(fs::exists(project / "StartScreen" / "StartScreen_Logo.bmp"));
     EXPECT_TRUE(fs::exists(project / "drive-c" / "KelmarPresets.ini"));
     for (const startscreen::CompanionProgram* program : startscreen::kCompanionPrograms) {
@@ -268,53 +268,6 @@ TEST(InitProject, RefusesAFolderInUseAndBadSettings) {
                        scratch.path()).status, 2);
   EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"init"}, scratch.path()).status, 2);
   EXPECT_EQ(RunProgram(STARTSCREEN_BINARY, {"init", "x", "--machines"}, scratch.path()).status, 2);
-}
-
-}  // namespace
-
-// --- The diagnostics in check
-
-namespace {
-
-TEST(CheckDiagnostics, AnErrorFailsCheckAndAWarningIsOnlyReported) {
-  ScratchFolder scratch("startscreen-diagnostics-test-");
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> overrides;
-    int status;
-    const char* line;  // a part of the report's diagnostic line
-  };
-  const Case cases[] = {
-      {"resolution", {{"Project/Resolution", "1000"}}, 1, "error Parameter\\Program.ini:11: Resolution=1000 is none of 1280, 1024 and 800"},
-      {"utf-8", {{"Machine1/MachineName", "F\xC3\xBCller"}}, 1, "shows as \"MachineName=F\xC3\x83\xC2\xBCller\""},
-      {"boolean", {{"Project/WithDocumentation", "yes"}}, 1, "WithDocumentation=yes is read as false"},
-      {"unknown key", {{"Project/NumberOfMachine", "2"}}, 0, "warning Parameter\\Program.ini:"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path project = fs::path(scratch.path()) / c.name;
-    InitSettings settings;
-    settings.overrides = c.overrides;
-    InitProject(project.string(), settings);
-    const auto check = RunProgram(STARTSCREEN_BINARY, {"check", project.string()}, scratch.path());
-    EXPECT_EQ(check.status, c.status) << check.out << check.err;
-    EXPECT_NE(check.out.find(c.line), std::string::npos) << check.out;
-  }
-}
-
-TEST(CheckDiagnostics, TheJsonReportCarriesThem) {
-  ScratchFolder scratch("startscreen-diagnostics-test-");
-  const fs::path project = fs::path(scratch.path()) / "project";
-  InitProject(project.string(), {});
-  const fs::path presets = project / "drive-c" / "KelmarPresets.ini";
-  std::string text = SlurpFile(presets);
-  text.replace(text.find("BackgroundOnOff=false"), 21, "BackgroundOnOff=0");
-  std::ofstream(presets, std::ios::binary | std::ios::trunc) << text;
-  const auto check = RunProgram(STARTSCREEN_BINARY, {"check", project.string(), "--json", "-"}, scratch.path());
-  EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.out.find("{\"file\":\"C:\\\\KelmarPresets.ini\",\"line\":6,\"class\":\"error\",\"text\":\"BackgroundOnOff=0 is read as false"),
-            std::string::npos)
-      << check.out;
 }
 
 }  // namespace

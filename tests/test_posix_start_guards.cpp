@@ -138,8 +138,11 @@ TEST_F(StartGuards, AFileThatIsNoRegularFileIsRefusedWithoutWaitingAndCheckSaysS
 
     Started check({"check", project.string(), "--now", kNow}, root_);
     EXPECT_EQ(check.Wait(), 1) << check.out() << check.err();
-    EXPECT_NE(check.out().find("  error " + name + ": the start reads this as a file, but it is " + c.what), std::string::npos)
+    // Named as the diagnostics name files: relative to the project with "/".
+    EXPECT_NE(check.out().find("\n" + std::string(c.relative) + ": error: the start reads this as a file, but it is " + c.what),
+              std::string::npos)
         << check.out();
+    EXPECT_EQ(check.out().find("[missing-file]"), std::string::npos) << "a file that is there is not missing\n" << check.out();
     // It is still what it was.
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);

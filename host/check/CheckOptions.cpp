@@ -28,6 +28,8 @@ OptionTable<CheckOptions> CheckOptionRows() {
   rows.insert(rows.end(), {
       {"--run-programs", nullptr, nullptr, "start the companion programs for real",
        [](CheckOptions& o, const std::string&) { o.runPrograms = true; }},
+      {"--strict", nullptr, nullptr, "fail (exit status 1) on a diagnostic of class warning too",
+       [](CheckOptions& o, const std::string&) { o.strict = true; }},
       {"--json", nullptr, "FILE",
        "also write the whole report as JSON, - for standard output (the\nreport for a person then goes to standard "
        "error)",
@@ -36,7 +38,8 @@ OptionTable<CheckOptions> CheckOptionRows() {
          o.jsonFile = v;
        }},
       {"--report", nullptr, "FILE.html",
-       "also write the findings as one self-contained HTML page,\nwith pictures of the start screen at " +
+       "also write the findings as one self-contained HTML page, a\nrecord of the check with pictures of the start "
+       "screen as\nthe panel shows it and at " +
            ResolutionWidths("and"),
        [](CheckOptions& o, const std::string& v) {
          if (v.empty()) throw UsageError{"--report wants the path of the HTML file"};
@@ -63,7 +66,8 @@ const CommandSpec<CheckOptions>& CheckCommandSpec() {
       "lie inside the project or a drive folder.",
       "0    the start raised no message box and no error report, every program it\n"
       "     would start can be run, every picture variant was put in place, the\n"
-      "     hand-over to picture 2101 came and no diagnostic is an error\n"
+      "     hand-over to picture 2101 came and no diagnostic is an error (with\n"
+      "     --strict: no diagnostic at all)\n"
       "1    otherwise\n"
       "2    a usage error, a scratch copy or output that cannot be made, or\n"
       "     originals that changed meanwhile\n"

@@ -17,15 +17,37 @@ void AddOnce(std::vector<std::string>& list, const std::string& item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
+// The file of an effect that failed: the program of a start, the target of a copy, the file of
+// a deletion or a picture load; empty for anything else.
+std::string FailedPath(const Json& r) {
+  if (!r.Has("ok") || r.Get("ok").AsBool()) return "";
+  const std::string& event = r.Get("event").AsString();
+  if (event == "process_start") {
+    // The program is the quoted first part of the command line, or all of it up to a blank.
+    const std::string& command = r.Get("command").AsString();
+    const size_t start = command.find_first_not_of(" \t");
+    if (start == std::string::npos) return "";
+    if (command[start] == '"') return command.substr(start + 1, command.find('"', start + 1) - start - 1);
+    return command.substr(start, command.find_first_of(" \t", start) - start);
+  }
+  if (event == "file_copy") return r.Get("to").AsString();
+  if (event == "file_delete" || event == "picture_load") return r.Get("path").AsString();
+  return "";
+}
+
 // Names as Windows compares them: without regard to letter case.
 std::string Folded(const std::string& utf8) { return Cp1252ToUtf8(UpperCase(Utf8ToCp1252(utf8))); }
 
 }  // namespace
 
-CheckRecorder::CheckRecorder(CheckReport& report, std::string tooSmallText,
-                             std::function<std::string(const std::string&)> translate,
-                             std::function<std::string(const std::string&)> name)
-    : report_(report), tooSmallText_(std::move(tooSmallText)), translate_(std::move(translate)), name_(std::move(name)) {
+CheckRecorder::CheckRecorder(CheckReport& report, std::string tooSmallText, PathName translate, PathName name,
+                             PathName relative, bool showSecrets)
+    : report_(report),
+      tooSmallText_(std::move(tooSmallText)),
+      translate_(std::move(translate)),
+      name_(std::move(name)),
+      relative_(std::move(relative)),
+      showSecrets_(showSecrets) {
   for (const CompanionProgram* program : kCompanionPrograms) {
     ProgramReport p;
     p.program = program;
@@ -34,21 +56,25 @@ CheckRecorder::CheckRecorder(CheckReport& report, std::string tooSmallText,
   }
 }
 
+void CheckRecorder::OnWrite(int64_t /*t*/, const WriteEvent& w) {
+  if (!pending_) return;
+  MissingEntry& entry = report_.missing[*pending_];
+  if (!entry.writtenValue) {
+    entry.writtenName = Cp1252ToUtf8(w.name);
+    entry.writtenValue = TraceValue(w.name, w.value, showSecrets_);
+  }
+  pending_.reset();
+}
+
 void CheckRecorder::OnRecord(const Json& r) {
   const std::string& event = r.Get("event").AsString();
-  if (event == "write") {
-    if (pending_) {
-      MissingEntry& entry = report_.missing[*pending_];
-      if (!entry.writtenValue) {
-        entry.writtenName = r.Get("name").AsString();
-        entry.writtenValue = r.Get("value");
-      }
-      pending_.reset();
-    }
-    return;
-  }
   if (event == "read" || event == "yield" || event == "sleep" || event == "timer") return;
   pending_.reset();
+  // An effect that failed names the file its error report is about, when the report that
+  // follows names none itself.
+  const std::string failed = FailedPath(r);
+  if (event != "error_report") failedPath_ = failed;
+  if (event == "file_copy" && !failed.empty()) failedCopies_[Utf8ToCp1252(r.Get("to").AsString())] = r.Get("from").AsString();
   if (event == "event") {
     handler_ = r.Get("name").AsString();
   } else if (event == "message_box") {
@@ -80,7 +106,9 @@ void CheckRecorder::OnMessageBox(const std::string& text) {
     auto [it, added] = missing_.try_emplace(key, report_.missing.size());
     if (added) {
       MissingEntry entry;
+      // As the start names its files: relative to the project, with "\\".
       entry.file = name_(cause.file);
+      std::replace(entry.file.begin(), entry.file.end(), '/', '\\');
       entry.section = cause.section;
       entry.key = cause.key;
       entry.reader = cause.routine;
@@ -92,13 +120,22 @@ void CheckRecorder::OnMessageBox(const std::string& text) {
     pending_ = it->second;
     return;
   }
+  // Identical boxes are counted; only the first is turned into names a person knows.
+  const std::string key = "m" + handler_ + '\n' + text;
+  if (const auto seen = problems_.find(key); seen != problems_.end()) {
+    ++report_.problems[seen->second].count;
+    return;
+  }
   Problem p;
   p.messageBox = true;
   p.during = handler_;
   p.routine = cause.routine;
   p.text = translate_(text);
-  if (!cause.picture.empty()) p.picture = name_(cause.picture);
-  AddProblem("m" + p.during + '\n' + p.text, std::move(p));
+  if (!cause.picture.empty()) {
+    p.picture = name_(cause.picture);
+    p.pictureFile = relative_(cause.picture);
+  }
+  AddProblem(key, std::move(p));
 }
 
 void CheckRecorder::OnErrorReport(const Json& r) {
@@ -109,7 +146,11 @@ void CheckRecorder::OnErrorReport(const Json& r) {
   p.text = translate_(r.Get("description").AsString());
   p.source = translate_(r.Get("source").AsString());
   p.procedure = ReportProcedure(r.Get("report").AsString());
-  if (r.Has("path")) p.path = name_(r.Get("path").AsString());
+  const std::string path = r.Has("path") ? r.Get("path").AsString() : failedPath_;
+  if (!path.empty()) {
+    p.path = name_(path);
+    p.file = relative_(path);
+  }
   p.systemMessage = r.Get("system_message").AsString();
   AddProblem("e" + p.during + '\n' + p.procedure + '\n' + std::to_string(p.number) + '\n' + p.text + '\n' + p.source +
                  '\n' + p.path,

@@ -24,6 +24,8 @@ std::vector<std::string> CheckReport::Failures() const {
   uint64_t errors = 0;
   for (const Diagnostic& d : diagnostics) errors += d.kind == Diagnostic::Class::Error;
   if (errors) reasons.push_back(Counted(errors, "diagnostic", "diagnostics") + " of class error");
+  const uint64_t warnings = diagnostics.size() - errors;
+  if (strict && warnings) reasons.push_back(Counted(warnings, "diagnostic", "diagnostics") + " of class warning (--strict)");
   return reasons;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "host/check/ProgramSwitches.h"
 #include "host/summary/RunSummary.h"
 
 namespace startscreen::host {
@@ -54,6 +55,26 @@ void WriteProblems(std::ostream& out, const CheckReport& r) {
   }
 }
 
+// The diagnostics first, since a file that is missing or misread is the cause of what the
+// start then shows: each as editors and problem matchers read it, its fix on the line below.
+void WriteDiagnostics(std::ostream& out, const CheckReport& r) {
+  size_t errors = 0;
+  for (const Diagnostic& d : r.diagnostics) errors += d.kind == Diagnostic::Class::Error;
+  const size_t warnings = r.diagnostics.size() - errors;
+  out << "Diagnostics of the project's files";
+  if (r.diagnostics.empty()) {
+    out << ": none\n\n";
+    return;
+  }
+  out << " (" << Plural(errors, "error", "errors") << ", " << Plural(warnings, "warning", "warnings") << "; paths relative to "
+      << r.project << "):\n";
+  for (const Diagnostic& d : r.diagnostics) {
+    out << DiagnosticLine(d) << "\n";
+    if (!d.fix.empty()) out << "  fix: " << d.fix << "\n";
+  }
+  out << "\n";
+}
+
 std::string Window(const std::string& title) { return "window \"" + title + "\""; }
 
 void WriteProgram(std::ostream& out, const ProgramReport& p) {
@@ -85,23 +106,29 @@ std::string ProgramText(const ProgramReport& p) {
     case Status::WouldStart: out << "would start " << started; break;
     case Status::CannotStart: out << "CANNOT START " << started << ": the program is missing or cannot be run"; break;
     case Status::Skipped: out << "skipped, its " << Window(p.openWindow) << " is open"; break;
-    case Status::Disabled: out << "disabled"; break;
+    case Status::Disabled: {
+      const std::string why = WhyOff(p);
+      out << "disabled" << (why.empty() ? "" : ", as " + why);
+      break;
+    }
     case Status::NotReached: out << "not reached, the start did not run"; break;
   }
   if (p.program) {
-    out << (p.status == Status::Disabled ? " (enabled by " : "; enabled by ") << EnabledBy(*p.program);
+    const bool parenthesized = p.status == Status::Disabled && WhyOff(p).empty();
+    out << (parenthesized ? " (enabled by " : "; enabled by ") << EnabledBy(*p.program);
     if (p.status != Status::Skipped && !p.lookedUp.empty()) {
       std::vector<std::string> windows;
       for (const std::string& t : p.lookedUp) windows.push_back(Window(t));
       out << ", " << Joined(windows, " and ") << " not open";
     }
-    if (p.status == Status::Disabled) out << ")";
+    if (parenthesized) out << ")";
   }
   return out.str();
 }
 
 void WriteCheckText(std::ostream& out, const CheckReport& r) {
   out << "check of " << r.project << " (on a scratch copy; the originals stay as they are)\n\n";
+  WriteDiagnostics(out, r);
 
   if (r.missing.empty() && r.problems.empty() && !r.retryMessages) out << "Message boxes and error reports: none\n";
   WriteMissing(out, r);
@@ -131,17 +158,6 @@ void WriteCheckText(std::ostream& out, const CheckReport& r) {
 
   if (!r.variantsNotPlaced.empty())
     WriteWrapped(out, "not put in place (" + std::to_string(r.variantsNotPlaced.size()) + ")", r.variantsNotPlaced);
-
-  out << "\nDiagnostics of the project's files:";
-  if (r.diagnostics.empty()) out << " none";
-  out << "\n";
-  for (const Diagnostic& d : r.diagnostics) {
-    out << "  " << (d.kind == Diagnostic::Class::Error ? "error " : "warning ") << d.file;
-    if (d.line > 0) out << ":" << d.line;
-    out << ": " << d.text;
-    if (!d.fix.empty()) out << (d.text.empty() || d.text.back() == '.' ? " Fix: " : ". Fix: ") << d.fix;
-    out << "\n";
-  }
 
   uint64_t started = 0, failed = 0;
   for (const ProgramReport& p : r.programs) {

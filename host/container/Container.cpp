@@ -24,6 +24,7 @@
 #include "ocx/component/ComponentIds.h"
 #include "ocx/control/Identifiers.h"
 #include "ocx/runtime/TestHostIdl.h"
+#include "ocx/runtime/WindowsRuntime.h"
 #include "runtime/Cp1252.h"
 #include "win32/Automation.h"
 #include "win32/com/ComPtr.h"
@@ -274,13 +275,12 @@ class Container {
 
 }  // namespace
 
+// The screen as the module's control sees it: its pixels, at the control's twips per pixel
+// whatever the DPI setting.
 void UseRealScreen(HostOptions& options) {
   options.screenWidth = GetSystemMetrics(SM_CXSCREEN);
   options.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  options.twipsPerPixel = 1440.0f / static_cast<float>(dotsPerInch > 0 ? dotsPerInch : 96);
+  options.twipsPerPixel = component::kTwipsPerScreenPixel;
 }
 
 bool RunInContainer(EmbeddedHost& host, const ContainerRun& run, std::ostream& err) {

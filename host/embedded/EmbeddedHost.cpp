@@ -28,6 +28,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
                         }};
     platform_ = CreatePlatformSystemWith(setup);
   }
+  if (options_.wrapSystem) platform_ = options_.wrapSystem(std::move(platform_));
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
     programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };

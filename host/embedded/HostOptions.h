@@ -47,6 +47,9 @@ struct HostOptions {
   std::vector<std::string> changesOnlyBelow;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
+  // Wraps that System before the start uses it, to note what the start does with it; empty:
+  // none.
+  std::function<std::unique_ptr<System>(std::unique_ptr<System>)> wrapSystem;
 };
 
 }  // namespace startscreen::host

@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "Platform.h"
+#include "host/lint/ResolutionFit.h"
 #include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewRenderer.h"
 #include "host/scratch/ScratchStart.h"
 #include "host/summary/StartSummary.h"
 #include "hosting/Utf8Path.h"
 #include "runtime/Cp1252.h"
+#include "runtime/Failure.h"
+#include "runtime/ValueRules.h"
 
 namespace startscreen::host {
 
@@ -65,6 +69,20 @@ std::string PictureInside(System& system, const HostOptions& o, const Picture& p
   } catch (...) {
     return "";
   }
+}
+
+// A text broken into lines of at most `width` characters at its blanks.
+std::string WrapWords(const std::string& text, size_t width) {
+  std::string out, line;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
 }
 
 }  // namespace
@@ -121,6 +139,16 @@ PreviewScreen DrawPreviewScreen(const PreviewRequest& request, int resolution, P
       caption << "\n" << p.text;  // the message the user was shown
       break;
     }
+  }
+  // What the start made of the resolution it read, in check's words, a line at a time.
+  if (const std::optional<Variant> read = host.variables().Find("parameter<.aufloesung>")) {
+    int16_t configured = -1;
+    try {
+      configured = VariantToInt16(*read);
+    } catch (const RuntimeError&) {
+    }
+    const std::string fit = FitResolution(configured, {o.screenWidth, o.screenHeight, o.twipsPerPixel}).Text();
+    if (!fit.empty()) caption << "\n" << WrapWords(fit, static_cast<size_t>(std::max(40, o.screenWidth / 8)));
   }
   screen.caption = caption.str();
   host.Terminate();

@@ -118,8 +118,9 @@ void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost
     if (!s.supplier.empty()) o << ", supplier " << s.supplier;
     if (!s.language.empty()) o << ", language " << s.language;
     o << "\n";
-    o << "programs: " << s.programCount << " started";
-    if (s.programFailures) o << ", " << s.programFailures << " of them could not be started";
+    // Each start is counted once: started, or could not be started.
+    o << "programs: " << s.programCount - s.programFailures << " started";
+    if (s.programFailures) o << ", " << s.programFailures << " could not be started";
     o << "\n";
     for (const auto& p : s.programs)
       o << "  " << (p.ok ? "started " : "FAILED  ") << translate(p.command) << " (" << ShowState(p.show) << ")\n";

@@ -92,6 +92,10 @@ std::vector<Key> ClassKeys(const std::string& modulePath, const LibraryIdentity&
       {kClassKey + "\\TypeLib", com::GuidText(library.id)},
       {kClassKey + "\\Version", version},
       {kClassKey + "\\ToolboxBitmap32", modulePath + ", " + std::to_string(kToolboxBitmap)},
+      // The one verb a container lists in its menu: the primary one, which activates the
+      // control (name, menu flags MF_STRING, verb flags OLEVERBATTRIB_ONCONTAINERMENU).
+      {kClassKey + "\\Verb", "", false},
+      {kClassKey + "\\Verb\\0", "&Activate,0,2"},
   };
 }
 

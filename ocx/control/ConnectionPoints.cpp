@@ -1,15 +1,22 @@
 // IConnectionPointContainer and its one connection point, for the event interface: sinks
-// advise and unadvise; the control raises no events of its own through them.
+// advise and unadvise, and both are listed; the control raises no events of its own through
+// them.
 #include "ocx/control/ControlObject.h"
 
+#include <new>
+
 #include "ocx/control/Identifiers.h"
+#include "win32/com/Enumerator.h"
 #include "win32/com/Guarded.h"
 
 namespace startscreen::component {
 
 HRESULT ControlObject::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (points != nullptr) *points = nullptr;
-  return E_NOTIMPL;
+  return com::Guarded([&]() -> HRESULT {
+    if (points == nullptr) return E_POINTER;
+    *points = new com::Enumerator<IEnumConnectionPoints, IConnectionPoint*>({&events_});
+    return S_OK;
+  });
 }
 
 HRESULT ControlObject::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
@@ -73,8 +80,13 @@ HRESULT EventsPoint::Unadvise(DWORD cookie) {
 }
 
 HRESULT EventsPoint::EnumConnections(IEnumConnections** connections) {
-  if (connections != nullptr) *connections = nullptr;
-  return E_NOTIMPL;
+  return com::Guarded([&]() -> HRESULT {
+    if (connections == nullptr) return E_POINTER;
+    std::vector<CONNECTDATA> listed;
+    for (const auto& [cookie, sink] : sinks_) listed.push_back(CONNECTDATA{sink.get(), cookie});
+    *connections = new com::Enumerator<IEnumConnections, CONNECTDATA>(std::move(listed));
+    return S_OK;
+  });
 }
 
 }  // namespace startscreen::component

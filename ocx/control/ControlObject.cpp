@@ -1,10 +1,12 @@
-// The control object's life: its making (UserControl_Initialize), its interfaces, what its
-// surface asks of it, and its end (UserControl_Terminate).
+// The control object's life: its making (the child objects with their design-time settings),
+// its interfaces, what its surface asks of it, and its end (UserControl_Terminate, when it
+// was initialized).
 #include "ocx/control/ControlObject.h"
 
 #include <cmath>
 
 #include "hosting/ControlState.h"
+#include "ocx/control/Painter.h"
 #include "ocx/control/Identifiers.h"
 #include "win32/com/Guarded.h"
 
@@ -16,8 +18,6 @@ ControlObject::ControlObject(ControlModule& module)
   try {
     control_ = std::make_unique<StartScreen>(module_.Core(), surface_);
     table_ = std::make_unique<host::EventTable>(*control_, runtime_);
-    Raise([](host::EventTable& e) { e.Initialize(); });
-    ReportState();
   } catch (...) {
     table_.reset();
     control_.reset();
@@ -29,15 +29,17 @@ ControlObject::ControlObject(ControlModule& module)
 ControlObject::~ControlObject() {
   try {
     InPlaceDeactivate();
-    if (control_) {
+    if (control_ && initialized_) {
       ReportState();
       Raise([](host::EventTable& e) { e.Terminate(); });
-      table_.reset();
-      control_.reset();
     }
+    table_.reset();
+    control_.reset();
   } catch (...) {
   }
   clientSite_.Reset();
+  verbSite_.Reset();
+  adviseHolder_.Reset();
   viewSink_.Reset();
   module_.Unlock();
 }
@@ -56,6 +58,8 @@ com::InterfaceMap<ControlObject> ControlObject::Interfaces() {
       com::Row<Self, IPersistStreamInit>(IID_IPersist),
       com::Row<Self, IPersistStreamInit>(),
       com::Row<Self, IPersistPropertyBag>(),
+      com::Row<Self, IPersistStorage>(),
+      com::Row<Self, IQuickActivate>(),
       com::Row<Self, IConnectionPointContainer>(),
       com::Row<Self, IProvideClassInfo2>(IID_IProvideClassInfo),
       com::Row<Self, IProvideClassInfo2>(),
@@ -81,16 +85,19 @@ void ControlObject::ReportState() {
 
 // --- SurfaceOwner
 
+// A site without ambient properties counts as run time, unless QuickActivate said otherwise.
 bool ControlObject::AmbientUserMode() {
-  if (!clientSite_) return true;
-  const com::ComPtr<IDispatch> ambient = clientSite_.As<IDispatch>();
-  if (!ambient) return true;
+  const bool otherwise = quickUserMode_ != 0;
+  IOleClientSite* site = AmbientSite();
+  if (site == nullptr) return otherwise;
+  const com::ComPtr<IDispatch> ambient = com::ComPtr<IOleClientSite>(site).As<IDispatch>();
+  if (!ambient) return otherwise;
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   VARIANT value;
   VariantInit(&value);
   const HRESULT read = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
                                        DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
-  bool userMode = true;
+  bool userMode = otherwise;
   if (SUCCEEDED(read) && SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BOOL)))
     userMode = value.boolVal != VARIANT_FALSE;
   VariantClear(&value);
@@ -110,12 +117,27 @@ void ControlObject::SizeChanged() {
   RaiseResize();
 }
 
+// Only what changed is drawn again: a turn of the logo repaints the logo's frame, not the
+// surface. The container's view sink hears of a change once per change that shows.
 void ControlObject::Redraw() {
+  if (!control_) return;
+  host::DisplayList face = Face();
+  const std::vector<RECT> changed = ChangedAreas(drawn_, face);
+  drawn_ = std::move(face);
+  if (changed.empty()) return;
+  if (window_ != nullptr)
+    for (const RECT& area : changed) InvalidateRect(window_, &area, FALSE);
+  if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
+}
+
+void ControlObject::RedrawEverything() {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
   if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
 }
 
 HRESULT CreateControlObject(ControlModule& module, REFIID riid, void** object) {
+  // Nothing of the start runs here: a script or a toolbox that only makes the control gets
+  // it at once.
   return com::Guarded([&]() -> HRESULT {
     const auto control = com::ComPtr<IOleObject>::Adopt(new ControlObject(module));
     return control->QueryInterface(riid, object);

@@ -7,10 +7,12 @@
 // the window (ControlWindow.cpp) beside them. The control's events go through the event table
 // both hosts share (hosting/EventTable.h).
 //
-// The container's calls become the control's events: creation UserControl_Initialize, the
-// window's becoming visible UserControl_Show, a new in-place rectangle UserControl_Resize, a
-// released left click the click handler of the object under it, the window timers the timer
-// handlers, and the final release UserControl_Terminate.
+// The container's calls become the control's events: its siting UserControl_Initialize (once
+// the container's user mode can be read, and only at run time), the window's becoming
+// visible UserControl_Show, a new in-place rectangle UserControl_Resize, a released left click
+// the click handler of the object under it, the window timers the timer handlers, and the
+// final release UserControl_Terminate. A control that was never initialized (one only made,
+// or one in a design environment) raises none of them: it draws its design-time face.
 #include "win32/WindowsApi.h"
 
 #include <ocidl.h>
@@ -64,9 +66,9 @@ class EventsPoint final : public IConnectionPoint {
 
 class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOleInPlaceObject,
                                                   IOleInPlaceActiveObject, IOleControl, IViewObject2,
-                                                  IPersistStreamInit, IPersistPropertyBag,
-                                                  IConnectionPointContainer, IProvideClassInfo2,
-                                                  IDispatch, IStartScreenTestHost>,
+                                                  IPersistStreamInit, IPersistPropertyBag, IPersistStorage,
+                                                  IQuickActivate, IConnectionPointContainer,
+                                                  IProvideClassInfo2, IDispatch, IStartScreenTestHost>,
                             public SurfaceOwner {
  public:
   explicit ControlObject(ControlModule& module);
@@ -125,7 +127,7 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* aspects, DWORD* advf, IAdviseSink** sink) override;
   HRESULT STDMETHODCALLTYPE GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) override;
 
-  // --- IPersist, IPersistStreamInit, IPersistPropertyBag (Persistence.cpp)
+  // --- IPersist, IPersistStreamInit, IPersistPropertyBag, IPersistStorage (Persistence.cpp)
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) override;
   HRESULT STDMETHODCALLTYPE IsDirty() override;
   HRESULT STDMETHODCALLTYPE Load(LPSTREAM) override;
@@ -134,6 +136,16 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   HRESULT STDMETHODCALLTYPE InitNew() override;
   HRESULT STDMETHODCALLTYPE Load(IPropertyBag*, IErrorLog*) override;
   HRESULT STDMETHODCALLTYPE Save(IPropertyBag*, BOOL, BOOL) override;
+  HRESULT STDMETHODCALLTYPE InitNew(IStorage* storage) override;
+  HRESULT STDMETHODCALLTYPE Load(IStorage* storage) override;
+  HRESULT STDMETHODCALLTYPE Save(IStorage* storage, BOOL sameAsLoad) override;
+  HRESULT STDMETHODCALLTYPE SaveCompleted(IStorage*) override;
+  HRESULT STDMETHODCALLTYPE HandsOffStorage() override;
+
+  // --- IQuickActivate (QuickActivate.cpp)
+  HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+  HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL size) override;
+  HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL size) override;
 
   // --- IConnectionPointContainer (ConnectionPoints.cpp)
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
@@ -158,6 +170,8 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   bool AmbientUserMode() override;
   void SizeChanged() override;
   void Redraw() override;
+  // Everything is drawn again, also what the face does not show (an object left out).
+  void RedrawEverything();
   HWND Window() override { return window_; }
 
  private:
@@ -172,10 +186,20 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   // The control's face as it stands, in pixels of the screen.
   host::DisplayList Face();
 
+  // --- Siting (Embedding.cpp): the control takes up its work once it can ask its
+  // container's user mode, at SetClientSite, or when no site comes first at InitNew, Load or
+  // the first DoVerb; in a design environment not until the user mode changes.
+  void InitializeWhenSited();
+  // The site whose ambient properties the control reads: its client site, or the one the
+  // first DoVerb gave while it has none.
+  IOleClientSite* AmbientSite() const { return clientSite_ ? clientSite_.get() : verbSite_.get(); }
+
   // --- In-place activation (InPlace.cpp): the window inside the container's window at the
-  // given rectangle, and a new rectangle.
+  // given rectangle, and a new rectangle; UI activation: the frame's active object, with the
+  // focus.
   HRESULT Activate(IOleClientSite* site, LPCRECT position);
   void Place(const RECT& position);
+  HRESULT UIActivate();
 
   // --- The window (ControlWindow.cpp)
   // Posted to itself: look whether the window has become visible or hidden.
@@ -188,19 +212,27 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
 
   // Raises an event of the control through its event table. A failure that the handler's own
   // rule lets go (one while its report itself fails) ends the event here; it never reaches the
-  // container.
+  // container. After the outermost event, the failures that could not be reported are shown.
   template <class Event>
   void Raise(Event event) {
     if (!table_) return;
+    ++eventDepth_;
     try {
       event(*table_);
     } catch (const std::bad_alloc&) {
+      --eventDepth_;
       throw;
     } catch (...) {
     }
+    --eventDepth_;
+    if (eventDepth_ == 0) runtime_.ShowUnreportedFailures();
   }
+  // The resize event and a timer's tick, once the control is initialized.
   void RaiseResize() {
-    Raise([](host::EventTable& e) { e.Resize(); });
+    if (initialized_) Raise([](host::EventTable& e) { e.Resize(); });
+  }
+  void RaiseTick(const std::string& timer) {
+    if (initialized_) Raise([&timer](host::EventTable& e) { e.Tick(timer); });
   }
 
   // The object's state.
@@ -210,8 +242,15 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   EventsPoint events_;
   std::unique_ptr<StartScreen> control_;
   std::unique_ptr<host::EventTable> table_;
+  bool initialized_ = false;   // UserControl_Initialize ran: the control is at run time
   com::ComPtr<IOleClientSite> clientSite_;
+  com::ComPtr<IOleClientSite> verbSite_;  // the site of the first DoVerb, while there is no other
+  int quickUserMode_ = -1;     // the user mode QuickActivate's flags gave: 1, 0, or -1 for none
   com::ComPtr<IOleInPlaceSite> inPlaceSite_;
+  com::ComPtr<IOleInPlaceFrame> frame_;
+  com::ComPtr<IOleInPlaceUIWindow> document_;
+  bool uiActive_ = false;
+  com::ComPtr<IOleAdviseHolder> adviseHolder_;  // the object's advise sinks (OnClose)
   com::ComPtr<IAdviseSink> viewSink_;
   DWORD viewAspects_ = 0, viewAdvf_ = 0;
   HWND window_ = nullptr;
@@ -219,7 +258,9 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   bool visible_ = false;       // the window was last seen visible
   bool pressed_ = false;       // the left button went down on the window
   int resizeDepth_ = 0;        // resize events inside resize events
+  int eventDepth_ = 0;         // events raised inside events
   std::set<std::string> omitted_;  // objects left out of the drawing
+  host::DisplayList drawn_;        // the face as the window was last told to show it
 };
 
 }  // namespace startscreen::component

@@ -1,4 +1,6 @@
-// The control's window: its messages, its becoming visible, clicks on it and its timers.
+// The control's window: its messages, its becoming visible, clicks on it and its timers, and
+// its face printed into a device context the caller gives (WM_PRINTCLIENT, as PrintWindow
+// asks).
 #include "ocx/control/ControlObject.h"
 
 #include "ocx/control/Painter.h"
@@ -33,12 +35,12 @@ void ControlObject::DestroyOwnWindow() {
 }
 
 // The window's visibility is looked at whenever it may have changed; each change from hidden
-// to visible is the show event.
+// to visible is the show event, once the control is initialized.
 void ControlObject::CheckVisible() {
   const bool visible = window_ != nullptr && IsWindowVisible(window_);
   if (visible == visible_) return;
   visible_ = visible;
-  if (!visible || !control_) return;
+  if (!visible || !control_ || !initialized_) return;
   Raise([](host::EventTable& e) { e.Show(); });
   ReportState();
 }
@@ -57,9 +59,7 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window_, &paint);
-      RECT client;
-      GetClientRect(window_, &client);
-      if (control_) PaintControl(dc, client, client.right, client.bottom, Face(), runtime_, omitted_);
+      if (control_) PaintArea(dc, paint.rcPaint, Face(), runtime_, omitted_);
       EndPaint(window_, &paint);
       if (!visible_) PostMessageA(window_, kCheckVisible, 0, 0);
       return true;
@@ -71,19 +71,35 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case kCheckVisible:
       CheckVisible();
       return true;
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(window_, &client);
+      if (control_)
+        PaintControl(reinterpret_cast<HDC>(wParam), client, client.right, client.bottom, Face(), runtime_, omitted_);
+      return true;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (clientSite_)
+        if (const com::ComPtr<IOleControlSite> site = clientSite_.As<IOleControlSite>())
+          site->OnFocus(message == WM_SETFOCUS ? TRUE : FALSE);
+      return false;
     case WM_LBUTTONDOWN:
+      // A click makes the control the active object of its container, as a click on any
+      // control of a form does.
+      UIActivate();
       pressed_ = true;
       return true;
     case WM_LBUTTONUP:
-      if (pressed_ && control_) {
+      if (pressed_) {
         pressed_ = false;
-        Click(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (control_ && initialized_) Click(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       }
       return true;
     case WM_TIMER:
       for (WindowTimer* timer : surface_.timers()) {
         if (timer->id() != wParam || !control_) continue;
-        if (timer->Enabled()) Raise([&](host::EventTable& e) { e.Tick(timer->name()); });
+        if (timer->Enabled()) RaiseTick(timer->name());
         return true;
       }
       return false;

@@ -36,7 +36,7 @@ inline constexpr DWORD kMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCL
                                      OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE |
                                      OLEMISC_RECOMPOSEONRESIZE;
 
-// A new control (UserControl_Initialize runs), handed out through `riid`.
+// A new control, handed out through `riid`; it is initialized once it is sited.
 HRESULT CreateControlObject(ControlModule& module, REFIID riid, void** object);
 
 }  // namespace startscreen::component

@@ -1,31 +1,52 @@
-// IOleObject: the control embedded in its container, its site, verbs and extent.
+// IOleObject: the control embedded in its container, its site and its initialization there,
+// verbs, extent, and the advise sinks told when it closes.
 #include "ocx/control/ControlObject.h"
-
-#include <cmath>
 
 #include "ocx/control/Identifiers.h"
 #include "win32/com/Guarded.h"
 
 namespace startscreen::component {
 
-namespace {
-
-// HIMETRIC (1/100 mm) from twips.
-LONG HimetricFromTwips(float twips) { return static_cast<LONG>(std::lround(twips * 2540.0f / 1440.0f)); }
-
-}  // namespace
-
 HRESULT ControlObject::SetClientSite(IOleClientSite* site) {
-  clientSite_ = com::ComPtr<IOleClientSite>(site);
-  return S_OK;
+  return com::Guarded([&]() -> HRESULT {
+    clientSite_ = com::ComPtr<IOleClientSite>(site);
+    if (!clientSite_) return S_OK;
+    verbSite_.Reset();
+    // Message boxes before the control has a window of its own are modal to the container's.
+    if (const com::ComPtr<IOleWindow> window = clientSite_.As<IOleWindow>()) {
+      HWND container = nullptr;
+      if (SUCCEEDED(window->GetWindow(&container)) && container != nullptr)
+        runtime_.SetOwnerWindow(GetAncestor(container, GA_ROOT));
+    }
+    InitializeWhenSited();
+    return S_OK;
+  });
+}
+
+void ControlObject::InitializeWhenSited() {
+  if (initialized_ || !control_ || !AmbientUserMode()) return;
+  initialized_ = true;
+  Raise([](host::EventTable& e) { e.Initialize(); });
+  ReportState();
+  // A window already shown shows the control now.
+  if (window_ != nullptr && visible_) {
+    visible_ = false;
+    PostMessageA(window_, kCheckVisible, 0, 0);
+  }
 }
 
 HRESULT ControlObject::GetClientSite(IOleClientSite** site) { return clientSite_.CopyTo(site); }
 
 HRESULT ControlObject::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
+// The control has nothing to save; it leaves its container's window and tells its advise
+// sinks that it closed.
 HRESULT ControlObject::Close(DWORD) {
-  return com::Guarded([&] { return InPlaceDeactivate(); });
+  return com::Guarded([&]() -> HRESULT {
+    InPlaceDeactivate();
+    if (adviseHolder_) adviseHolder_->SendOnClose();
+    return S_OK;
+  });
 }
 
 HRESULT ControlObject::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
@@ -45,17 +66,30 @@ HRESULT ControlObject::GetClipboardData(DWORD, IDataObject** data) {
 HRESULT ControlObject::DoVerb(LONG verb, LPMSG, IOleClientSite* activeSite, LONG, HWND,
                               LPCRECT position) {
   return com::Guarded([&]() -> HRESULT {
+    if (!clientSite_ && activeSite != nullptr) verbSite_ = com::ComPtr<IOleClientSite>(activeSite);
+    IOleClientSite* site = activeSite != nullptr ? activeSite : clientSite_.get();
     switch (verb) {
       case OLEIVERB_PRIMARY:
       case OLEIVERB_SHOW:
       case OLEIVERB_INPLACEACTIVATE:
-      case OLEIVERB_UIACTIVATE:
-        return Activate(activeSite != nullptr ? activeSite : clientSite_.get(), position);
+        InitializeWhenSited();
+        return Activate(site, position);
+      case OLEIVERB_UIACTIVATE: {
+        InitializeWhenSited();
+        const HRESULT active = Activate(site, position);
+        return FAILED(active) ? active : UIActivate();
+      }
       case OLEIVERB_HIDE:
+        UIDeactivate();
         if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
         return S_OK;
-      default:
-        return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
+      default: {
+        if (verb < 0) return E_NOTIMPL;
+        // A verb it does not know is taken for the primary one.
+        InitializeWhenSited();
+        const HRESULT active = Activate(site, position);
+        return FAILED(active) ? active : OLEOBJ_S_INVALIDVERB;
+      }
     }
   });
 }
@@ -84,24 +118,33 @@ HRESULT ControlObject::SetExtent(DWORD aspect, SIZEL* size) {
   return S_OK;
 }
 
+// The control's size in pixels of the screen, in HIMETRIC at the screen's DPI: a container
+// that converts it back gets the same pixels.
 HRESULT ControlObject::GetExtent(DWORD aspect, SIZEL* size) {
   if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
   if (size == nullptr) return E_POINTER;
-  size->cx = HimetricFromTwips(surface_.Width());
-  size->cy = HimetricFromTwips(surface_.Height());
+  size->cx = MulDiv(PixelWidth(), 2540, runtime_.ScreenDotsPerInchX());
+  size->cy = MulDiv(PixelHeight(), 2540, runtime_.ScreenDotsPerInchY());
   return S_OK;
 }
 
-HRESULT ControlObject::Advise(IAdviseSink*, DWORD* connection) {
-  if (connection != nullptr) *connection = 0;
-  return OLE_E_ADVISENOTSUPPORTED;
+HRESULT ControlObject::Advise(IAdviseSink* sink, DWORD* connection) {
+  if (connection == nullptr) return E_POINTER;
+  *connection = 0;
+  if (!adviseHolder_ && FAILED(CreateOleAdviseHolder(adviseHolder_.Put()))) return E_OUTOFMEMORY;
+  return adviseHolder_->Advise(sink, connection);
 }
 
-HRESULT ControlObject::Unadvise(DWORD) { return OLE_E_NOCONNECTION; }
+HRESULT ControlObject::Unadvise(DWORD connection) {
+  if (!adviseHolder_) return OLE_E_NOCONNECTION;
+  return adviseHolder_->Unadvise(connection);
+}
 
 HRESULT ControlObject::EnumAdvise(IEnumSTATDATA** advise) {
-  if (advise != nullptr) *advise = nullptr;
-  return OLE_E_ADVISENOTSUPPORTED;
+  if (advise == nullptr) return E_POINTER;
+  *advise = nullptr;
+  if (!adviseHolder_ && FAILED(CreateOleAdviseHolder(adviseHolder_.Put()))) return E_OUTOFMEMORY;
+  return adviseHolder_->EnumAdvise(advise);
 }
 
 HRESULT ControlObject::GetMiscStatus(DWORD aspect, DWORD* status) {

@@ -1,5 +1,6 @@
-// In-place activation: the control's window inside the container's, its rectangle, and the
-// in-place, active-object and control interfaces around it.
+// In-place activation: the control's window inside the container's, its rectangle, UI
+// activation (the frame's active object, with the focus), and the in-place, active-object and
+// control interfaces around it.
 #include "ocx/control/ControlObject.h"
 
 #include "win32/com/Guarded.h"
@@ -36,6 +37,8 @@ HRESULT ControlObject::Activate(IOleClientSite* site, LPCRECT position) {
   if (frame) frame->GetWindow(&frameWindow);
   if (position != nullptr) place = *position;
   inPlaceSite_ = inPlace;
+  frame_ = frame;
+  document_ = document;
   position_ = place;
   module_.RegisterWindowClass(kWindowClass, &ControlObject::WindowProcedure);
   window_ = CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
@@ -44,6 +47,8 @@ HRESULT ControlObject::Activate(IOleClientSite* site, LPCRECT position) {
   if (window_ == nullptr) {
     inPlace->OnInPlaceDeactivate();
     inPlaceSite_.Reset();
+    frame_.Reset();
+    document_.Reset();
     return E_FAIL;
   }
   runtime_.SetOwnerWindow(frameWindow != nullptr ? frameWindow : GetAncestor(window_, GA_ROOT));
@@ -66,6 +71,26 @@ void ControlObject::Place(const RECT& position) {
   RaiseResize();
 }
 
+// The site is told first, then the frame and the document get the control as their active
+// object (it has no tools: no border space, no menus), and its window the focus.
+HRESULT ControlObject::UIActivate() {
+  if (uiActive_) return S_OK;
+  if (!inPlaceSite_ || window_ == nullptr) return E_UNEXPECTED;
+  uiActive_ = true;
+  inPlaceSite_->OnUIActivate();
+  auto* active = static_cast<IOleInPlaceActiveObject*>(this);
+  if (frame_) {
+    frame_->SetActiveObject(active, L"StartScreen");
+    frame_->SetBorderSpace(nullptr);
+  }
+  if (document_) {
+    document_->SetActiveObject(active, L"StartScreen");
+    document_->SetBorderSpace(nullptr);
+  }
+  if (GetFocus() != window_) SetFocus(window_);
+  return S_OK;
+}
+
 // --- IOleWindow, IOleInPlaceObject
 
 HRESULT ControlObject::GetWindow(HWND* window) {
@@ -79,16 +104,28 @@ HRESULT ControlObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 HRESULT ControlObject::InPlaceDeactivate() {
   return com::Guarded([&]() -> HRESULT {
     if (window_ == nullptr && !inPlaceSite_) return S_OK;
+    UIDeactivate();
     DestroyOwnWindow();
     if (inPlaceSite_) {
       inPlaceSite_->OnInPlaceDeactivate();
       inPlaceSite_.Reset();
     }
+    frame_.Reset();
+    document_.Reset();
     return S_OK;
   });
 }
 
-HRESULT ControlObject::UIDeactivate() { return S_OK; }
+HRESULT ControlObject::UIDeactivate() {
+  return com::Guarded([&]() -> HRESULT {
+    if (!uiActive_) return S_OK;
+    uiActive_ = false;
+    if (frame_) frame_->SetActiveObject(nullptr, nullptr);
+    if (document_) document_->SetActiveObject(nullptr, nullptr);
+    if (inPlaceSite_) inPlaceSite_->OnUIDeactivate(FALSE);
+    return S_OK;
+  });
+}
 
 HRESULT ControlObject::SetObjectRects(LPCRECT position, LPCRECT) {
   return com::Guarded([&]() -> HRESULT {
@@ -120,8 +157,14 @@ HRESULT ControlObject::GetControlInfo(CONTROLINFO* info) {
 
 HRESULT ControlObject::OnMnemonic(LPMSG) { return S_OK; }
 
-// The user mode is read from the site whenever it is needed.
-HRESULT ControlObject::OnAmbientPropertyChange(DISPID) { return S_OK; }
+// The user mode is read from the site whenever it is needed; a control that waited in a
+// design environment is initialized once the user mode has become true.
+HRESULT ControlObject::OnAmbientPropertyChange(DISPID property) {
+  return com::Guarded([&]() -> HRESULT {
+    if (property == DISPID_AMBIENT_USERMODE || property == DISPID_UNKNOWN) InitializeWhenSited();
+    return S_OK;
+  });
+}
 
 HRESULT ControlObject::FreezeEvents(BOOL) { return S_OK; }
 

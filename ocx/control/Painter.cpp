@@ -1,6 +1,8 @@
 #include "ocx/control/Painter.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace startscreen::component {
 
@@ -47,26 +49,81 @@ void PaintText(HDC dc, RECT box, const DisplayItem& item) {
   DeleteObject(font);
 }
 
-// The list painted into a device context of its pixel size.
-void PaintItems(HDC dc, int width, int height, const DisplayList& list, WindowsRuntime& runtime,
+RECT FrameOf(const DisplayItem& item, const DisplayList& list) {
+  return RectOf(host::BoxInPixels(item.left, item.top, item.width, item.height, list.twipsPerPixelX,
+                                  list.twipsPerPixelY));
+}
+
+// The part `area` of the list painted into a device context in the surface's pixels: the
+// background there, and each item that reaches into it.
+void PaintItems(HDC dc, const RECT& area, const DisplayList& list, WindowsRuntime& runtime,
                 const std::set<std::string>& omitted) {
-  const RECT all = {0, 0, width, height};
   HBRUSH background = CreateSolidBrush(kBackground);
-  FillRect(dc, &all, background);
+  FillRect(dc, &area, background);
   DeleteObject(background);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextColour);
   for (const DisplayItem& item : list.items) {
     if (omitted.count(item.name) > 0) continue;
-    const RECT box = RectOf(host::BoxInPixels(item.left, item.top, item.width, item.height, list.twipsPerPixelX,
-                                              list.twipsPerPixelY));
-    if (box.right <= box.left || box.bottom <= box.top) continue;
+    const RECT box = FrameOf(item, list);
+    RECT inside;
+    if (box.right <= box.left || box.bottom <= box.top || !IntersectRect(&inside, &box, &area)) continue;
     if (item.kind == DisplayItem::Kind::Picture) PaintPicture(dc, box, item, runtime);
     else PaintText(dc, box, item);
   }
 }
 
+bool SameDrawing(const DisplayItem& a, const DisplayItem& b) {
+  return a.kind == b.kind && a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+         a.picture == b.picture && a.text == b.text && a.fontPixels == b.fontPixels &&
+         a.placement.edge == b.placement.edge && a.placement.rightToLeft == b.placement.rightToLeft;
+}
+
+const DisplayItem* Named(const DisplayList& list, const char* name) {
+  for (const DisplayItem& item : list.items)
+    if (std::strcmp(item.name, name) == 0) return &item;
+  return nullptr;
+}
+
 }  // namespace
+
+void PaintArea(HDC target, const RECT& area, const DisplayList& list, WindowsRuntime& runtime,
+               const std::set<std::string>& omitted) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return;
+  HDC buffer = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  if (buffer == nullptr || bitmap == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (buffer != nullptr) DeleteDC(buffer);
+    return;
+  }
+  HGDIOBJ former = SelectObject(buffer, bitmap);
+  // The buffer's origin lies at the area's corner, so that the items are drawn at their places.
+  SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+  PaintItems(buffer, area, list, runtime, omitted);
+  BitBlt(target, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
+  SelectObject(buffer, former);
+  DeleteObject(bitmap);
+  DeleteDC(buffer);
+}
+
+std::vector<RECT> ChangedAreas(const DisplayList& before, const DisplayList& after) {
+  std::vector<RECT> areas;
+  for (const DisplayItem& item : before.items) {
+    const DisplayItem* now = Named(after, item.name);
+    if (now == nullptr || !SameDrawing(item, *now)) areas.push_back(FrameOf(item, before));
+  }
+  for (const DisplayItem& item : after.items) {
+    const DisplayItem* was = Named(before, item.name);
+    if (was == nullptr || !SameDrawing(*was, item)) areas.push_back(FrameOf(item, after));
+  }
+  if (before.twipsPerPixelX != after.twipsPerPixelX || before.twipsPerPixelY != after.twipsPerPixelY) {
+    areas.clear();
+    areas.push_back(RECT{0, 0, LONG_MAX, LONG_MAX});
+  }
+  return areas;
+}
 
 void PaintControl(HDC target, const RECT& bounds, int width, int height, const DisplayList& list,
                   WindowsRuntime& runtime, const std::set<std::string>& omitted) {
@@ -79,7 +136,7 @@ void PaintControl(HDC target, const RECT& bounds, int width, int height, const D
     return;
   }
   HGDIOBJ former = SelectObject(buffer, bitmap);
-  PaintItems(buffer, width, height, list, runtime, omitted);
+  PaintItems(buffer, RECT{0, 0, width, height}, list, runtime, omitted);
   const int boundsWidth = bounds.right - bounds.left;
   const int boundsHeight = bounds.bottom - bounds.top;
   if (boundsWidth == width && boundsHeight == height) {

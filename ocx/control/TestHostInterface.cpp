@@ -18,7 +18,7 @@ HRESULT ControlObject::Tick(const char* timer, int count) {
     if (timer == nullptr) return E_POINTER;
     const Child* child = FindChild(timer);
     if (child == nullptr || child->kind != ChildKind::Timer) return E_INVALIDARG;
-    for (int i = 0; i < count && control_; ++i) Raise([child](host::EventTable& e) { e.Tick(child->name); });
+    for (int i = 0; i < count && control_; ++i) RaiseTick(child->name);
     return S_OK;
   });
 }
@@ -49,7 +49,7 @@ HRESULT ControlObject::OmitFromDrawing(const char* name) {
   return com::Guarded([&]() -> HRESULT {
     if (name == nullptr) return E_POINTER;
     omitted_.insert(name);
-    Redraw();
+    RedrawEverything();
     return S_OK;
   });
 }

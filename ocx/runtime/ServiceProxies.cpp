@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include "errors/ErrorReporting.h"
 #include "win32/Automation.h"
 #include "win32/ServiceClasses.h"
 
@@ -159,6 +160,35 @@ class ErrorWindowProxy final : public ErrorWindow {
   std::unique_ptr<LateBound> object_;
 };
 
+// The error window as the core reaches it.
+class ReachedErrorWindow final : public ErrorWindow {
+ public:
+  explicit ReachedErrorWindow(UnreportedFailures& unreported) : unreported_(unreported) {}
+
+  void ErrMessage(double& number, std::string& description, std::string& source, const std::string& report,
+                  bool firstReport) override {
+    ErrMessageWithDetail(number, description, source, report, firstReport, {});
+  }
+  void ErrMessageWithDetail(double& number, std::string& description, std::string& source,
+                            const std::string& report, bool firstReport, const FailureDetail& detail) override {
+    const Failure carried{static_cast<int32_t>(number), description, source, detail};
+    try {
+      if (!window_) window_ = std::make_unique<ErrorWindowProxy>(CreateConfigured(kErrorWindowValue));
+      window_->ErrMessageWithDetail(number, description, source, report, firstReport, detail);
+    } catch (...) {
+      unreported_.Note(carried, ReportedProcedure(report), CurrentFailure(std::current_exception()));
+      throw;
+    }
+  }
+  void CloseMe() override {
+    if (window_) window_->CloseMe();
+  }
+
+ private:
+  UnreportedFailures& unreported_;
+  std::unique_ptr<ErrorWindow> window_;
+};
+
 }  // namespace
 
 std::unique_ptr<VariableService> CreateVariableServiceObject() {
@@ -169,8 +199,8 @@ std::unique_ptr<HostService> CreateHostServiceObject() {
   return std::make_unique<HostProxy>(CreateConfigured(kHostServiceValue));
 }
 
-std::unique_ptr<ErrorWindow> CreateErrorWindowObject() {
-  return std::make_unique<ErrorWindowProxy>(CreateConfigured(kErrorWindowValue));
+std::unique_ptr<ErrorWindow> CreateErrorWindowObject(UnreportedFailures& unreported) {
+  return std::make_unique<ReachedErrorWindow>(unreported);
 }
 
 }  // namespace startscreen::component

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/Services.h"
+#include "ocx/runtime/UnreportedFailures.h"
 
 namespace startscreen::component {
 
@@ -11,6 +12,9 @@ namespace startscreen::component {
 // cannot be created throws 429 "ActiveX component can't create object".
 std::unique_ptr<VariableService> CreateVariableServiceObject();
 std::unique_ptr<HostService> CreateHostServiceObject();
-std::unique_ptr<ErrorWindow> CreateErrorWindowObject();
+// The error window makes its object at the first report it is given, so that, as long as
+// no report got through, each report tries again; a report it cannot deliver is noted in
+// `unreported` and throws as the failed call did.
+std::unique_ptr<ErrorWindow> CreateErrorWindowObject(UnreportedFailures& unreported);
 
 }  // namespace startscreen::component

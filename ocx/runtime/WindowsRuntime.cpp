@@ -11,6 +11,7 @@
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "ocx/runtime/ServiceProxies.h"
+#include "win32/Automation.h"
 
 namespace startscreen::component {
 
@@ -44,12 +45,12 @@ std::optional<std::string> WindowTitle(WindowHandle window) {
   return U8(title);
 }
 
-// Twips per pixel of the screen in one direction (LOGPIXELSX or LOGPIXELSY).
-float TwipsPerPixel(int direction) {
+// The screen's dots per inch in one direction (LOGPIXELSX or LOGPIXELSY).
+int DotsPerInch(int direction) {
   HDC screen = GetDC(nullptr);
   const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, direction) : 96;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return 1440.0f / static_cast<float>(dotsPerInch > 0 ? dotsPerInch : 96);
+  return dotsPerInch > 0 ? dotsPerInch : 96;
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
   return CreateVariableServiceObject();
 }
 std::unique_ptr<HostService> WindowsRuntime::CreateHostService() { return CreateHostServiceObject(); }
-std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(); }
+std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return CreateErrorWindowObject(unreported_); }
 
 void WindowsRuntime::MessageBox(const std::string& text) {
   Json f = Json::Object();
@@ -121,6 +122,17 @@ void WindowsRuntime::MessageBox(const std::string& text) {
   Record("message_box", std::move(f));
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void WindowsRuntime::ShowUnreportedFailures() {
+  const std::string text = unreported_.TakeText();
+  if (text.empty()) return;
+  Json f = Json::Object();
+  f.Set("text", U8(text));
+  Record("message_box", std::move(f));
+  HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
+  const std::wstring wide = WidenCp1252(text);
+  ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 
 void WindowsRuntime::DoEvents() {
@@ -139,8 +151,10 @@ void WindowsRuntime::DoEvents() {
 float WindowsRuntime::ScreenWidthTwips() {
   return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * ScreenTwipsPerPixelX();
 }
-float WindowsRuntime::ScreenTwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-float WindowsRuntime::ScreenTwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+float WindowsRuntime::ScreenTwipsPerPixelX() { return kTwipsPerScreenPixel; }
+float WindowsRuntime::ScreenTwipsPerPixelY() { return kTwipsPerScreenPixel; }
+int WindowsRuntime::ScreenDotsPerInchX() { return DotsPerInch(LOGPIXELSX); }
+int WindowsRuntime::ScreenDotsPerInchY() { return DotsPerInch(LOGPIXELSY); }
 
 std::string WindowsRuntime::ModuleFileName() {
   const size_t slash = modulePath_.find_last_of("\\/");

@@ -17,9 +17,16 @@
 #include "hosting/TraceSink.h"
 #include "runtime/Runtime.h"
 #include "ocx/runtime/TestHostIdl.h"
+#include "ocx/runtime/UnreportedFailures.h"
 #include "win32/com/ComPtr.h"
 
 namespace startscreen::component {
+
+// The control counts this many twips to a pixel of the screen, whatever the screen's DPI
+// setting: the start screen is laid out for a panel's pixels (1280 x 1024 of them at the
+// design resolution) and checked against the screen's width in pixels, so that it fits the
+// screen it checked at 96, 120, 144 or any other DPI.
+inline constexpr float kTwipsPerScreenPixel = 15.0f;
 
 class WindowsRuntime final : public Runtime, public host::TraceSink {
  public:
@@ -35,9 +42,13 @@ class WindowsRuntime final : public Runtime, public host::TraceSink {
   System& system() override { return *system_; }
   void MessageBox(const std::string& text) override;
   void DoEvents() override;
+  // The screen object: its width and its twips per pixel by the rule below.
   float ScreenWidthTwips() override;
   float ScreenTwipsPerPixelX() override;
   float ScreenTwipsPerPixelY() override;
+  // The screen's real DPI setting, for the extents a container converts to pixels.
+  int ScreenDotsPerInchX();
+  int ScreenDotsPerInchY();
   std::string ModuleFileName() override;
   std::string ModuleFolder() override;
   PicturePtr LoadPicture(const std::string& path) override;
@@ -49,6 +60,12 @@ class WindowsRuntime final : public Runtime, public host::TraceSink {
   // The system's picture of a loaded or built-in picture, for drawing; nullptr when there is
   // none. The runtime keeps the reference.
   IPicture* SystemPicture(const PicturePtr& picture);
+
+  // The reports the error window could not take, for the control's own message box.
+  UnreportedFailures& unreported() { return unreported_; }
+  // Shows, in a message box of the control's own modal to the frame, the failures that
+  // could not be reported since it last did; nothing when there are none.
+  void ShowUnreportedFailures();
 
   // A trace record for the test host, when one watches; nothing otherwise.
   bool Observed() const { return static_cast<bool>(observer_); }
@@ -71,6 +88,7 @@ class WindowsRuntime final : public Runtime, public host::TraceSink {
   std::unique_ptr<System> system_;    // what the control sees
   HWND owner_ = nullptr;
   std::map<const Picture*, Loaded> pictures_;
+  UnreportedFailures unreported_;
 };
 
 // The system's picture of a picture file's bytes; empty when they are no picture it reads.

@@ -101,8 +101,8 @@ void AlarmPass(StartRun& run, int16_t words, int16_t firstValue, int16_t wordVal
 int16_t AlarmWords(StartRun& run) {
   int16_t alarms = -1;
   run.proc.Step([&] { alarms = InputIniInteger(run.module, "Project", "NumberOfAlarms", IfMissing::Pass); });
-  run.proc.Step([&] { if (alarms < 256) alarms = 256; });
-  return static_cast<int16_t>(alarms / 16);
+  run.proc.Step([&] { if (alarms < kFewestAlarms) alarms = kFewestAlarms; });
+  return static_cast<int16_t>(alarms / kAlarmsPerWord);
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 namespace startscreen {
 
 class Module;
+
+// The alarm words of each machine: "NumberOfAlarms" alarms, at least kFewestAlarms, in words
+// of kAlarmsPerWord; a count that is no multiple of a word loses the alarms of its last,
+// partial word.
+inline constexpr int kFewestAlarms = 256;
+inline constexpr int kAlarmsPerWord = 16;
+
 struct StartRun;
 
 void TransferMachineParameters(StartRun& run);  // machine count, machines, passwords, languages, project entries

@@ -89,8 +89,13 @@ test('a display too small shows what the runtime then shows, with the reason as 
   const state = s.stateAfter(s.projectCopy(), { screen: '1024x768' });
   assert.equal(state.fields.ResolutionOk, false);
   const drawn = await drawnAsStated(file, [state]);
-  assert.equal(drawn.screens[0].caption, '1280 x 1024 (the configured resolution) on a screen of 1024 x 768: ' +
-    'display too small\nThis visualization needs a screen of at least 1280 x 1024 pixels.');
+  const [first, message, ...why] = drawn.screens[0].caption.split('\n');
+  assert.equal(first, '1280 x 1024 (the configured resolution) on a screen of 1024 x 768: display too small');
+  assert.equal(message, 'This visualization needs a screen of at least 1280 x 1024 pixels.');
+  // In the words of check's diagnostic, a line at a time.
+  assert.equal(why.join(' '), 'Resolution=1280 is wider than the screen of 1024 x 768: the start says that the ' +
+    'screen is too small (naming 1280 x 1024, the size it would take) and runs nothing, so no value is transferred, ' +
+    'no program started and there is no hand-over to picture 2101');
   assert.deepEqual(drawn.faults, [[]]);
 });
 

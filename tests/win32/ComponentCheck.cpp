@@ -119,6 +119,7 @@ void CheckKeys(const std::string& modulePath) {
   Check(ReadValue(kClassKey + "\\MiscStatus\\1", nullptr) == misc, "MiscStatus of the content");
   Check(ReadValue(kClassKey + "\\TypeLib", nullptr) == kTypeLibraryIdText, "TypeLib");
   Check(ReadValue(kClassKey + "\\Version", nullptr) == kVersion, "Version");
+  Check(ReadValue(kClassKey + "\\Verb\\0", nullptr) == "&Activate,0,2", "the primary verb for a container's menu");
   Check(_stricmp(ReadValue(kClassKey + "\\ToolboxBitmap32", nullptr).c_str(),
                  (modulePath + ", 1").c_str()) == 0,
         "ToolboxBitmap32 names the module's bitmap");

@@ -10,6 +10,7 @@
 // Every message box is noted and confirmed at once. Prints one line per failed check and
 // exits 1 when any failed.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/win32/StrictSteps.h"
@@ -71,6 +72,7 @@ void AxHost() {
   CheckConnections(hosted, cookie);
   CheckExtent(hosted);
   CheckDrawing(hosted);
+  CheckRepaint(hosted);
   UiDeactivate(hosted);
   auto* inPlace = hosted.Ask<IOleInPlaceObject>(IID_IOleInPlaceObject, "IOleInPlaceObject");
   Seen().calls.clear();
@@ -282,6 +284,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   OleUninitialize();
+  // With STRICT_CONTAINER_BOXES set, the message boxes it saw, for a person looking into a
+  // failure.
+  if (std::getenv("STRICT_CONTAINER_BOXES") != nullptr)
+    for (const Box& box : Boxes()) std::printf("box: %s\n", box.text.c_str());
   std::printf("strict_container %s: %s\n", profile.c_str(), Failures() == 0 ? "passed" : "FAILED");
   return Failures() == 0 ? 0 : 1;
 }

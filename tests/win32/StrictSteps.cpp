@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ocx/control/Identifiers.h"
+#include "ocx/runtime/TestHostIdl.h"
 
 namespace strict {
 
@@ -189,6 +190,43 @@ void CheckDrawing(Hosted& hosted) {
   Check(printed == shown, "PrintWindow shows what the window shows");
   Check(client == shown, "WM_PRINTCLIENT draws what the window shows");
   Check(drawn == shown, "IViewObject::Draw draws what the window shows");
+}
+
+void CheckRepaint(Hosted& hosted) {
+  auto* host = hosted.Ask<IStartScreenTestHost>(__uuidof(IStartScreenTestHost), "the test host's interface");
+  if (host == nullptr) return;
+  HWND window = hosted.controlWindow;
+  RECT client = {};
+  GetClientRect(window, &client);
+  // The logo turns by its own timer too. From its first picture change on (at its 23rd
+  // turn), a start without services has no picture for it, and a turn changes nothing drawn.
+  int repainted = 0;
+  for (int tick = 0; tick < 20; ++tick) {
+    UpdateWindow(window);
+    RECT before = {}, after = {}, logo = {}, update = {};
+    Expect(host->ObjectRect("Logo", &before), S_OK, "ObjectRect of the logo");
+    Expect(host->Tick("TimerLogo", 1), S_OK, "a tick of the logo's timer");
+    Expect(host->ObjectRect("Logo", &after), S_OK, "ObjectRect of the logo");
+    UnionRect(&logo, &before, &after);
+    GetUpdateRect(window, &update, FALSE);
+    RECT outside = {};
+    UnionRect(&outside, &update, &logo);
+    if (!IsRectEmpty(&update)) ++repainted;
+    Check(EqualRect(&outside, &logo) != FALSE,
+          "a turn of the logo repaints only its frame, not " + std::to_string(update.right - update.left) + " x " +
+              std::to_string(update.bottom - update.top) + " pixels (tick " + std::to_string(tick) + ")");
+    PumpPending();
+  }
+  host->Release();
+  Check(repainted > 0, "a turn of the logo repaints it");
+  UpdateWindow(window);
+  const std::string shown = Picture(window, [](HDC memory, HDC screen, const RECT& box) {
+    BitBlt(memory, 0, 0, box.right, box.bottom, screen, 0, 0, SRCCOPY);
+  });
+  const std::string whole = Picture(window, [window](HDC memory, HDC, const RECT&) {
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  });
+  Check(!shown.empty() && shown == whole, "after the logo's turns the window shows what a whole painting shows");
 }
 
 void UiActivate(Hosted& hosted) {

@@ -49,6 +49,9 @@ void WaitUntilShown(Hosted& hosted);
 // What the window shows equals PrintWindow's picture and IViewObject::Draw's; the face is
 // not blank.
 void CheckDrawing(Hosted& hosted);
+// A turn of the logo repaints the logo's frame and nothing else, and what the window shows
+// after many turns is what a whole painting shows.
+void CheckRepaint(Hosted& hosted);
 // UI activation: the site and frame are told and the control has the focus; and back.
 void UiActivate(Hosted& hosted);
 void UiDeactivate(Hosted& hosted);
