@@ -16,22 +16,26 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
       trace_(clock_, options_.retainRecords) {
   if (options_.modulePath.empty())
     options_.modulePath = Utf8Of(PathOf(options_.project) / "Bin" / "StartScreen.ocx");
-  std::string root = options_.project;
-  if (root.empty() || (root.back() != '/' && root.back() != '\\')) root += '/';
+  const std::string root = WithSeparator(options_.project);
+  const std::vector<std::string> ownFolders = OwnFolders(options_);
   if (options_.makeSystem) {
     platform_ = options_.makeSystem();
   } else {
-    PlatformSetup setup{options_.drives, options_.changesOnlyBelow, [this](const FileNotice& notice) {
+    PlatformSetup setup{options_.drives, options_.changesOnlyBelow,
+                        [this](const FileNotice& notice) {
                           for (const FileNotice& known : notices_)
                             if (known.kind == notice.kind && known.path == notice.path) return;
                           notices_.push_back(notice);
-                        }};
+                        },
+                        ownFolders};
     platform_ = CreatePlatformSystemWith(setup);
   }
   if (options_.wrapSystem) platform_ = options_.wrapSystem(std::move(platform_));
   SimulatedDesktop::ProgramCheck programCheck;
   if (!options_.startPrograms)
-    programCheck = [drives = options_.drives](const std::string& line) { return CanStartProgram(drives, line); };
+    programCheck = [drives = options_.drives, ownFolders](const std::string& line) {
+      return CanStartProgram(drives, line, ownFolders);
+    };
   desktop_ = std::make_unique<SimulatedDesktop>(*platform_, clock_, options_.windows, options_.environment,
                                                 std::move(programCheck));
   system_ = std::make_unique<RecordingSystem>(*desktop_, trace_);

@@ -259,8 +259,8 @@ void Start(Collector& collector, const std::string& scratch, const std::string& 
   o.drives['C'] = Utf8Of(project / "drive-c");
   o.retainRecords = false;
   o.now = LocalDateTime{2020, 1, 1, 8, 0, 0};
-  o.makeSystem = [&collector, drives = o.drives] {
-    return std::make_unique<NotingSystem>(CreatePlatformSystem(drives), collector);
+  o.makeSystem = [&collector, drives = o.drives, own = OwnFolders(o)] {
+    return std::make_unique<NotingSystem>(CreatePlatformSystem(drives, own), collector);
   };
   EmbeddedHost host(o);
   collector.SetHost(&host, host.projectRoot());

@@ -21,20 +21,28 @@ using host::Json;
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
 
-// The drive folders a test host hands over: "X=FOLDER" lines.
-std::map<char, std::string> ParseDrives(const char* text) {
+// The folders a test host hands over (Windows-1252): "X=FOLDER" lines for the drive letters
+// that stand for folders, "=FOLDER" lines for the host's own folders. Both come back in UTF-8,
+// as the platform takes them.
+struct HostFolders {
   std::map<char, std::string> drives;
-  if (text == nullptr) return drives;
+  std::vector<std::string> own;
+};
+
+HostFolders ParseFolders(const char* text) {
+  HostFolders folders;
+  if (text == nullptr) return folders;
   std::string all(text);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
     const std::string line = all.substr(start, end - start);
-    if (line.size() > 2 && line[1] == '=') drives[UpperCase(line.substr(0, 1))[0]] = line.substr(2);
+    if (line.size() > 1 && line[0] == '=') folders.own.push_back(Cp1252ToUtf8(line.substr(1)));
+    else if (line.size() > 2 && line[1] == '=') folders.drives[UpperCase(line.substr(0, 1))[0]] = Cp1252ToUtf8(line.substr(2));
     start = end + 1;
   }
-  return drives;
+  return folders;
 }
 
 // The title of a window of the system, for the trace; none for no window.
@@ -84,12 +92,18 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
                                  __uuidof(IStartScreenObserver), &observer))) {
     observer_ = com::ComPtr<IStartScreenObserver>::Adopt(static_cast<IStartScreenObserver*>(observer));
   }
-  std::map<char, std::string> drives;
+  HostFolders folders;
   if (observer_) {
     const char* text = nullptr;
-    if (SUCCEEDED(observer_->Drives(&text))) drives = ParseDrives(text);
+    if (SUCCEEDED(observer_->Drives(&text))) folders = ParseFolders(text);
   }
-  platform_ = CreatePlatformSystem(drives);
+  // The folder above the module's holds the companion programs: a path of this machine,
+  // unless it is a drive's root.
+  const std::string folder = ModuleFolder();
+  const size_t cut = folder.find_last_of("\\/");
+  if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' && folder[cut - 1] != '\\')
+    folders.own.push_back(Cp1252ToUtf8(folder.substr(0, cut)));
+  platform_ = CreatePlatformSystem(folders.drives, folders.own);
   if (observer_) {
     system_ = std::make_unique<host::TracingSystem>(platform_.get(), *this, &WindowTitle);
   } else {

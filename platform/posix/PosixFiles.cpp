@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/TemporaryNames.h"
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Cp1252.h"
@@ -141,13 +143,6 @@ RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode, Err
 // overwrite or delete it.
 bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
-// The start of the names of the temporary files beside the file `name`: ".NAME.tmp", then
-// the writer's process number, "-" and a count.
-std::string TemporaryPrefix(std::string name) {
-  if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
-  return "." + name + ".tmp";
-}
-
 // The folder part of `target` with its "/", and the name after it.
 std::pair<std::string, std::string> SplitFolder(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
@@ -169,9 +164,8 @@ class TemporaryFile final {
   // Creates a new file beside `target`; false with errno set when it cannot be created.
   bool Create(const std::string& target, uint64_t& count) {
     const auto [folder, name] = SplitFolder(target);
-    const std::string prefix = folder + TemporaryPrefix(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path = prefix + std::to_string(::getpid()) + "-" + std::to_string(++count);
+      std::string path = folder + temporary::Name(name, static_cast<uint64_t>(::getpid()), ++count);
       const int fd = calls_.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = fd;
@@ -199,35 +193,8 @@ class TemporaryFile final {
   bool renamed_ = false;
 };
 
-// The writer's process number in the name of a temporary file of `prefix`, or none when the
-// name is not of that form.
-std::optional<pid_t> WriterOf(std::string_view entry, std::string_view prefix) {
-  if (!entry.starts_with(prefix)) return std::nullopt;
-  entry.remove_prefix(prefix.size());
-  const std::size_t dash = entry.find('-');
-  if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == entry.size())
-    return std::nullopt;
-  const auto digits = [](std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!digits(entry.substr(0, dash)) || !digits(entry.substr(dash + 1))) return std::nullopt;
-  pid_t pid = 0;
-  for (const char c : entry.substr(0, dash)) pid = pid * 10 + (c - '0');
-  return pid;
-}
-
 bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// The file whose temporary file `entry` is, by the name a write gives it (".NAME.tmp", the
-// writer's process number, "-" and a count), and the writer's process number; none when the
-// name is not of that form.
-std::optional<pid_t> WriterOf(std::string_view entry) {
-  if (!entry.starts_with('.')) return std::nullopt;
-  const std::size_t tmp = entry.rfind(".tmp");
-  if (tmp == std::string_view::npos || tmp < 2) return std::nullopt;
-  return WriterOf(entry, entry.substr(0, tmp + 4));
 }
 
 // Removes the temporary files in `folder` (with its "/", or empty for this folder) that
@@ -239,11 +206,12 @@ void RemoveLeftovers(SystemCalls& calls, const std::string& folder, const struct
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;
   while (const dirent* entry = calls.Readdir(dir)) {
-    const std::optional<pid_t> writer = WriterOf(entry->d_name);
-    if (!writer) continue;
+    const std::optional<uint64_t> number = temporary::WriterOf(entry->d_name);
+    if (!number || *number > static_cast<uint64_t>(std::numeric_limits<pid_t>::max())) continue;
+    const pid_t writer = static_cast<pid_t>(*number);
     // A writer of this process number that still runs may be writing it now; this very
     // process writes none at this moment, so a name of its number is an earlier one's.
-    if (*writer != ::getpid() && (calls.Kill(*writer, 0) == 0 || errno != ESRCH)) continue;
+    if (writer != ::getpid() && (calls.Kill(writer, 0) == 0 || errno != ESRCH)) continue;
     const std::string path = folder + entry->d_name;
     struct stat st {};
     if (calls.Lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
