@@ -24,7 +24,7 @@
 #include "host/keys/KeyTable.h"
 #include "host/lint/ProjectDiagnostics.h"
 #include "host/commands/Outputs.h"
-#include "host/commands/ProjectLock.h"
+#include "host/scratch/ProjectLock.h"
 #include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
 #include "host/summary/PlaceNames.h"

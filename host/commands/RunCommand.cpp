@@ -3,7 +3,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/summary/StartSummary.h"
 #include "host/commands/Outputs.h"
-#include "host/commands/ProjectLock.h"
+#include "host/scratch/ProjectLock.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/summary/RunSummary.h"
 #include "host/commands/StopRequests.h"
