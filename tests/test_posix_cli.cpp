@@ -419,6 +419,30 @@ TEST_F(CliTest, CheckOfTheDemoPassesStartsNoProgramAndLeavesTheOriginalsAlone) {
   EXPECT_NE(r.out.find("hand-over to picture 2101 after 11 s. Passed."), std::string::npos) << r.out;
 }
 
+// The start on the scratch copy waits for no disk: nothing of the copy is kept. A run of the
+// project flushes each file it replaces or copies, and its folder, as before.
+TEST_F(CliTest, CheckFlushesNothingOfTheCopyAndRunFlushesEachReplacement) {
+  std::string strace;
+  for (const char* candidate : {"/usr/bin/strace", "/bin/strace"})
+    if (::access(candidate, X_OK) == 0) strace = candidate;
+  const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  if (strace.empty()) {
+    if (ci) FAIL() << "strace is not installed (scripts/install-deps.sh installs it)";
+    GTEST_SKIP() << "SKIPPED: strace is not installed";
+  }
+  const fs::path project = Copy("demo");
+  auto flushes = [&](const std::string& command) {
+    const fs::path log = root_ / (command + ".strace");
+    const Result r = startscreen::testing::RunProgram(
+        strace, {"-f", "-qq", "-o", log.string(), "-e", "trace=fsync,fdatasync", STARTSCREEN_BINARY, command, project.string(), "--now", kNow},
+        root_);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return Count(Slurp(log), "sync(");
+  };
+  EXPECT_EQ(flushes("check"), 0u);
+  EXPECT_GE(flushes("run"), 6u);  // at least Info.ini, Program.ini and PicChange.Log, each with its folder
+}
+
 TEST_F(CliTest, CheckWithRunProgramsStartsThemForReal) {
   const fs::path project = Copy("demo");
   const Result r = Run({"check", project.string(), "--now", kNow, "--run-programs", "--window", "DataInterFace"});

@@ -1,22 +1,17 @@
-// Files and folders: the failures of file calls, existence tests, copy, delete, length and
-// reads. The whole-file writes are in PosixReplace.cpp.
+// Files and folders: existence tests, copy, delete, length and reads; the whole-file writes
+// are PosixReplace.cpp's.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/TemporaryNames.h"
 #include "posix/PosixInternal.h"
 #include "posix/PosixSystem.h"
 #include "runtime/Cp1252.h"
@@ -75,13 +70,6 @@ int OpenForReading(SystemCalls& calls, const std::string& localPath) {
   return fd;
 }
 
-RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode, ErrorCode code) {
-  if (S_ISDIR(mode)) return RuntimeError(code, FileDetail(EISDIR, localPath));
-  FailureDetail detail = FileDetail(EINVAL, localPath);
-  detail.systemMessage = std::string("not a regular file but ") + NoRegularFileKind(mode);
-  return RuntimeError(code, std::move(detail));
-}
-
 const char* NoRegularFileKind(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -89,6 +77,15 @@ const char* NoRegularFileKind(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   return "no regular file";
 }
+
+RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode, ErrorCode code) {
+  if (S_ISDIR(mode)) return RuntimeError(code, FileDetail(EISDIR, localPath));
+  FailureDetail detail = FileDetail(EINVAL, localPath);
+  detail.systemMessage = std::string("not a regular file but ") + NoRegularFileKind(mode);
+  return RuntimeError(code, std::move(detail));
+}
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 }  // namespace posix
 
@@ -138,6 +135,36 @@ bool ReadToEnd(SystemCalls& calls, int fd, off_t offset, std::string& out, std::
 }
 
 }  // namespace
+
+void PosixSystem::ConfineChangesTo(const std::vector<std::string>& folders) {
+  changeFolders_.clear();
+  for (const std::string& folder : folders) {
+    char* real = calls_->Realpath(folder.c_str());
+    changeFolders_.push_back(real != nullptr ? std::string(real) : folder);
+    std::free(real);
+  }
+}
+
+void PosixSystem::CheckChangeAllowed(const std::string& localPath) {
+  if (changeFolders_.empty()) return;
+  // The folder as it really is, every link on the way followed; the name itself is replaced
+  // or removed, never followed (a link the replacement follows is resolved by its caller).
+  const std::string folder = posix::FolderOf(localPath);
+  char* resolved = calls_->Realpath(folder.c_str());
+  if (resolved == nullptr) {
+    // A folder that is not there holds nothing to change: the change fails on its own.
+    if (errno == ENOENT || errno == ENOTDIR) return;
+  } else {
+    const std::string real(resolved);
+    std::free(resolved);
+    for (const std::string& allowed : changeFolders_) {
+      if (real.compare(0, allowed.size(), allowed) != 0) continue;
+      if (real.size() == allowed.size() || real[allowed.size()] == '/' || allowed == "/") return;
+    }
+  }
+  if (notice_) notice_(FileNotice{FileNotice::Kind::OutsideChanges, localPath, {}});
+  RaiseFileFailure(EACCES, localPath);
+}
 
 void PosixSystem::NoticeNoRegularFile(const std::string& localPath, mode_t mode) {
   if (notice_) notice_(FileNotice{FileNotice::Kind::NoRegularFile, localPath, posix::NoRegularFileKind(mode)});

@@ -1,6 +1,6 @@
 // Whole-file writes that never leave a half-written file behind: a temporary file beside the
-// file, written, flushed, closed and renamed over it; the sweep of the temporary files that
-// killed writes left; and the folders a System may change.
+// target, written, flushed, closed and renamed over it, the folder flushed; and once a start,
+// the sweep of the temporary files that writes killed midway left in the folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "posix/PosixSystem.h"
 
 namespace startscreen {
+
 namespace {
 
 using posix::IsReadOnly;
@@ -192,36 +192,6 @@ void PosixSystem::WriteReplacing(const std::string& localPath,
   }
   if (swept_.insert(folder).second) RemoveLeftovers(*calls_, SplitFolder(target).first, started_);
   ListingGains(target);
-}
-
-void PosixSystem::ConfineChangesTo(const std::vector<std::string>& folders) {
-  changeFolders_.clear();
-  for (const std::string& folder : folders) {
-    char* real = calls_->Realpath(folder.c_str());
-    changeFolders_.push_back(real != nullptr ? std::string(real) : folder);
-    std::free(real);
-  }
-}
-
-void PosixSystem::CheckChangeAllowed(const std::string& localPath) {
-  if (changeFolders_.empty()) return;
-  // The folder as it really is, every link on the way followed; the name itself is replaced
-  // or removed, never followed (a link the replacement follows is resolved by its caller).
-  const std::string folder = posix::FolderOf(localPath);
-  char* resolved = calls_->Realpath(folder.c_str());
-  if (resolved == nullptr) {
-    // A folder that is not there holds nothing to change: the change fails on its own.
-    if (errno == ENOENT || errno == ENOTDIR) return;
-  } else {
-    const std::string real(resolved);
-    std::free(resolved);
-    for (const std::string& allowed : changeFolders_) {
-      if (real.compare(0, allowed.size(), allowed) != 0) continue;
-      if (real.size() == allowed.size() || real[allowed.size()] == '/' || allowed == "/") return;
-    }
-  }
-  if (notice_) notice_(FileNotice{FileNotice::Kind::OutsideChanges, localPath, {}});
-  RaiseFileFailure(EACCES, localPath);
 }
 
 }  // namespace startscreen
