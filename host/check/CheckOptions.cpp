@@ -59,11 +59,12 @@ const CommandSpec<CheckOptions>& CheckCommandSpec() {
       "program start and\nfile change",
       "Runs the same start as `run` on a scratch copy of PROJECT and of the drive folders\n"
       "(the originals stay untouched) and starts no companion program: each start is answered\n"
-      "as the system would answer it. Then it reports each missing entry once (file, section,\n"
-      "key, the routine that asked, the message boxes it caused), every other message box and\n"
-      "error report, each companion program with its command line, keys and windows, every\n"
-      "file created, changed or deleted, and the project's diagnostics. No output file may\n"
-      "lie inside the project or a drive folder.",
+      "as the system would answer it. Then it reports the project's diagnostics, each as\n"
+      "FILE:LINE: error|warning: TEXT [CODE] with its fix, each missing entry once (file,\n"
+      "section, key, the routine that asked, the message boxes it caused), every other\n"
+      "message box and error report, each companion program with its command line, keys\n"
+      "and windows, and every file created, changed or deleted. No output file may lie\n"
+      "inside the project or a drive folder.",
       "0    the start raised no message box and no error report, every program it\n"
       "     would start can be run, every picture variant was put in place, the\n"
       "     hand-over to picture 2101 came and no diagnostic is an error (with\n"
