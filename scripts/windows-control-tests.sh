@@ -10,12 +10,12 @@ control_tests() {
   # This prefix's service classes are registered in the container's process alone, so for
   # any other process they are configured but registered nowhere: each is answered with 429
   # at once, the start runs to its end, and the control names each service once in a box of
-  # its own, owned by the frame (the strict container checks that). The time it took is told,
-  # not judged: an activation of such a class could make the start wait for minutes.
-  local began=$SECONDS
+  # its own, owned by the frame (the strict container checks that). How long after its siting
+  # it named them is told, not judged: an activation of such a class could make a start wait
+  # for minutes.
   run_wine "$root/$dir/tests/strict_container.exe" axhost >"$out/strict.txt" ||
     { bad "the strict container with service classes that are not registered"; cat "$out/strict.txt"; }
-  note "a start with service classes that are not registered ended after $((SECONDS - began)) s"
+  note "configured service classes that are not registered: $(grep -o 'named [0-9]* ms after.*' "$out/strict.txt")"
 
   # The container's own site with ambient properties. At design time (UserMode false) the
   # control runs nothing: no handler, no message box, nothing written or started, so a copy

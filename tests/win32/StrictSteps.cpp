@@ -2,6 +2,7 @@
 // in place and in its UI, its mode checked, and released.
 #include "tests/win32/StrictSteps.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -198,6 +199,10 @@ void CheckUnreportedFailures(Hosted& hosted) {
   int boxes = 0;
   for (const Box& box : Boxes()) {
     if (box.text.rfind(kUnreportedHeading, 0) != 0) continue;
+    // Told, not judged: how long the control took to find that no service could be made.
+    if (boxes == 0 && Seen().sitedAt != 0)
+      std::printf("the services that could not be made were named %lu ms after the control was sited\n",
+                  static_cast<unsigned long>(box.shownAt - Seen().sitedAt));
     ++boxes;
     listed += box.text;
     Check(box.owner == hosted.frameWindow, "the box of unreported failures is owned by the frame");
