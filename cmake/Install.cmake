@@ -1,11 +1,13 @@
 # Installation and packages.
 #   cmake --install BUILD [--prefix P]   the host program, its man page, the bash completion
 #                                         and the documents (POSIX); the Windows files
-#                                         (cross build)
+#                                         (cross build); the programs stripped
 #   cpack -G DEB (POSIX build)            a Debian package of the host program
-#   cpack -G ZIP (Windows cross build)    startscreen.exe, the module of each bitness,
-#                                         register.cmd, unregister.cmd and a README; the
-#                                         32-bit module comes from STARTSCREEN_MODULE_32
+#   cpack -G ZIP (Windows cross build)    x64\ and x86\ (startscreen.exe and StartScreen.ocx of
+#                                         each bitness), register.cmd, unregister.cmd,
+#                                         services.reg, a README, the documents and the
+#                                         example projects; the 32-bit files come from the
+#                                         32-bit cross build named by STARTSCREEN_WIN32_BUILD
 include(GNUInstallDirs)
 set(STARTSCREEN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/startscreen)
 
@@ -16,6 +18,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "StartScreen developers <startscreen@localhost>")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
+
+# The build keeps its debugging information; what is installed does without it, with or
+# without --strip.
+option(STARTSCREEN_INSTALL_STRIP "Strip the installed programs" ON)
+if(STARTSCREEN_INSTALL_STRIP)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 
 if(NOT WIN32)
   install(TARGETS startscreen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -51,22 +60,39 @@ if(NOT WIN32)
  embedded runtime: run a start of a project folder, check it on a scratch copy,
  make a new project and list every file and key a start reads.")
 else()
-  # The module of this build goes to the folder of its bitness.
+  # The program and the module of this build go to the folder of its bitness.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(STARTSCREEN_BITNESS_FOLDER x64)
   else()
     set(STARTSCREEN_BITNESS_FOLDER x86)
   endif()
-  set(STARTSCREEN_MODULE_32 "" CACHE FILEPATH "The 32-bit StartScreen.ocx for the Windows package")
-  install(TARGETS startscreen RUNTIME DESTINATION .)
+  install(TARGETS startscreen RUNTIME DESTINATION ${STARTSCREEN_BITNESS_FOLDER})
   install(TARGETS startscreen_component LIBRARY DESTINATION ${STARTSCREEN_BITNESS_FOLDER})
-  if(STARTSCREEN_MODULE_32 AND STARTSCREEN_BITNESS_FOLDER STREQUAL x64)
-    install(FILES ${STARTSCREEN_MODULE_32} DESTINATION x86)
-  endif()
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/register.cmd ${CMAKE_SOURCE_DIR}/packaging/windows/unregister.cmd
-                ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+                ${CMAKE_SOURCE_DIR}/packaging/windows/services.reg ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+          DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/project-files.md DESTINATION doc)
 
+  # The example projects, with a program of Windows in place of each companion program's
+  # shell-script stand-in, which Windows cannot run.
+  add_executable(startscreen_demo_program WIN32 ${CMAKE_SOURCE_DIR}/packaging/windows/DemoProgram.cpp)
+  target_link_libraries(startscreen_demo_program PRIVATE startscreen_warnings)
+  target_link_options(startscreen_demo_program PRIVATE -static -s)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN "*.exe" EXCLUDE)
+  file(GLOB_RECURSE STARTSCREEN_DEMO_PROGRAMS RELATIVE ${CMAKE_SOURCE_DIR}/examples CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/examples/*.exe)
+  foreach(program IN LISTS STARTSCREEN_DEMO_PROGRAMS)
+    get_filename_component(folder ${program} DIRECTORY)
+    get_filename_component(name ${program} NAME)
+    install(PROGRAMS $<TARGET_FILE:startscreen_demo_program> DESTINATION examples/${folder} RENAME ${name})
+  endforeach()
+
+  # The package holds both bitnesses: this build's files and the 32-bit build's.
+  set(STARTSCREEN_WIN32_BUILD "" CACHE PATH "The 32-bit cross build whose files the Windows package holds too")
+  set(CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} StartScreen ALL /)
+  if(STARTSCREEN_WIN32_BUILD AND STARTSCREEN_BITNESS_FOLDER STREQUAL x64)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${STARTSCREEN_WIN32_BUILD} StartScreen ALL /)
+  endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME startscreen-${PROJECT_VERSION}-windows)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

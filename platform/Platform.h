@@ -2,6 +2,9 @@
 // The operating system of the machine the host runs on: PosixSystem here, the Win32 one on
 // Windows. `drives` maps a drive letter (upper case) to a folder of this machine; on Windows
 // a mapped letter is substituted by its folder and every other path is the system's own.
+// `ownFolders` are the folders of this machine that the host hands the control itself (the
+// project, the module's folder): a path inside one of them is never substituted, also where
+// it lies on a mapped letter. On POSIX a drive path is never one of this machine's.
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,20 +39,25 @@ struct PlatformSetup {
   std::vector<std::string> changesOnlyBelow;
   // Told of each notice, as it happens; may be empty.
   std::function<void(const FileNotice&)> notice;
+  // The host's own folders (see above), left out of the drive substitution.
+  std::vector<std::string> ownFolders;
 };
 
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives);
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>& ownFolders = {});
 std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup);
 
-// The path of this machine that a System of CreatePlatformSystem(drives) opens for the
-// control's `path`: a mapped drive letter replaced by its folder and, where the file system
-// tells letter case apart, each name as it exists. Empty when the path names nothing (a
-// drive that is not mapped, on a system without drive letters).
-std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path);
+// The path of this machine that a System of CreatePlatformSystem(drives, ownFolders) opens
+// for the control's `path`: a mapped drive letter replaced by its folder and, where the file
+// system tells letter case apart, each name as it exists. Empty when the path names nothing
+// (a drive that is not mapped, on a system without drive letters).
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path,
+                              const std::vector<std::string>& ownFolders = {});
 
-// True when StartProcess of CreatePlatformSystem(drives) would start a program for
-// `commandLine`: the program the line names exists and may be run. Starts nothing.
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine);
+// True when StartProcess of CreatePlatformSystem(drives, ownFolders) would start a program
+// for `commandLine`: the program the line names exists and may be run. Starts nothing.
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>& ownFolders = {});
 
 // The local date and time of this machine, to the second: what System::Now gives, also for
 // a clock that stands beside the system.

@@ -1,8 +1,8 @@
 # The hosting tests of what the control does in its container beyond a start: at design time,
 # at other DPI settings, and with service classes that are configured but not registered.
 # Sourced by scripts/windows-hosting-tests.sh and called from its hosting_tests, whose prefix
-# (with the module registered), helpers (fresh, host, has, bad, note, run_wine, w) and
-# screenshot check it uses: control_tests OUT CHECK BUILD-DIR.
+# (with the module registered), helpers (fresh, host, has, bad, note, run_wine, w), project
+# folder (project_dir) and screenshot check it uses: control_tests OUT CHECK BUILD-DIR.
 
 control_tests() {
   local out="$1" check="$2" dir="$3"
@@ -21,14 +21,14 @@ control_tests() {
   # control runs nothing: no handler, no message box, nothing written or started, so a copy
   # of the demo stays byte for byte as it was. At run time it starts and its logo turns.
   fresh demo
-  rm -rf "$out/project-before" && cp -r "$out/project" "$out/project-before"
+  rm -rf "$out/project-before" && cp -r "$project_dir" "$out/project-before"
   host --container --user-mode false --events show,state,tick:TimerLogo*10,click:Logo,state \
     --trace "$(w "$out/site-false.jsonl")"
   if has "$out/site-false.jsonl" '.event|IN("event","write","message_box","process_start","file_copy","file_delete","error_report","show_picture","timer")'; then
     bad "design time: the control did something: $(jq -c 'select(.event|IN("event","write","message_box","process_start","file_copy","file_delete","error_report","show_picture","timer"))' "$out/site-false.jsonl" | head -3)"
   fi
   has "$out/site-false.jsonl" '.event=="state"' || bad "design time: no state of the control"
-  diff -r "$out/project-before" "$out/project" >"$out/design.diff" ||
+  diff -r "$out/project-before" "$project_dir" >"$out/design.diff" ||
     { bad "design time: the demo's copy changed"; head -5 "$out/design.diff"; }
   fresh demo
   host --container --user-mode true --events show,state,tick:TimerLogo*10,state --trace "$(w "$out/site-true.jsonl")"

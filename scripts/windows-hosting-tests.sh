@@ -1,50 +1,42 @@
-# The hosting tests of one bitness, sourced by scripts/windows-tests.sh and run by it on a
-# virtual display: hosting_tests BITS BUILD-DIR [full | scaled RESOLUTION]. "full" (on a
-# 1280x1024 display) runs the whole list (for 32 bits also the core's suite built for 32-bit
-# Windows); "scaled 1024" and "scaled 800" (on a display of that resolution) the screenshot of
-# a start scaled to it. Uses the prefix BUILD-DIR/wineprefix-hosting, made afresh; returns 1
-# when a check failed.
+# The tests of one bitness in its Wine prefix, sourced by scripts/windows-tests.sh and run by
+# it on a virtual display: hosting_tests BITS BUILD-DIR [full | scaled] WORK [RESOLUTION].
+#   full (a 1280x1024 display): makes the prefix BUILD-DIR/wineprefix afresh, with TEMP where
+#     Wine puts it (on C:), and runs the core's suite built for the bitness, for 64 bits also
+#     kernel32's side of the profile corpus (into WORK/windows.txt) and the control installed
+#     as on a panel (scripts/windows-installed-tests.sh), then the hosting tests:
+#     a project on C: with the default drive C, the forms of a project's path, the hosted
+#     control against the embedded run, screenshots, clicks, timers, design time and other
+#     DPI settings (scripts/windows-control-tests.sh), and registration;
+#   scaled RESOLUTION (1024 or 800, on a display of that size): in the prefix that full left,
+#     the screenshot of a start scaled to it, its labels as high as the preview's.
+# Returns 1 when a check failed.
 
 hosting_tests() {
-  local bits="$1" dir="$2" mode="${3:-full}" resolution="${4:-}"
+  local bits="$1" dir="$2" mode="${3:-full}" work="${4:-}" resolution="${5:-}"
   local failed=0
   local out="$root/$dir/hosting"
-  local check="$root/${BUILD_PROFILE:-build}/tests/screenshot_check"
-  rm -rf "$out" && mkdir -p "$out"
-  export WINEPREFIX="$root/$dir/wineprefix-hosting"
+  local native_build="$root/${BUILD_PROFILE:-build}"
+  local check="$native_build/tests/screenshot_check" native="$native_build/startscreen"
+  export WINEPREFIX="$root/$dir/wineprefix"
   if [[ $bits == 32 ]]; then export WINEARCH=win32; else export WINEARCH=win64; fi
-  rm -rf "$WINEPREFIX"
   note() { echo "  $*"; }
   bad() { failed=1; echo "  FAILED: $*"; }
   w() { winepath -w "$1" 2>/dev/null | sed -u 's/\r$//'; }
   run_wine() { wine "$@" 2>&1 | sed -u 's/\r$//'; return "${PIPESTATUS[0]}"; }
-
-  if ! wineboot -i >/dev/null 2>&1; then
-    echo "  FAILED: wineboot -i ($bits-bit)"
-    return 1
-  fi
-  # Without a window manager every top-level window costs two seconds on destruction.
-  run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
-  # A panel's usual DPI setting.
-  run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
-  # The services the container provides, under identifiers of this installation.
-  local key='HKCU\Software\StartScreen\Services'
-  run_wine reg add "$key" /v VariableService /t REG_SZ /d '{6A1E0001-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
-  run_wine reg add "$key" /v HostService /t REG_SZ /d '{6A1E0002-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
-  run_wine reg add "$key" /v ErrorWindow /t REG_SZ /d '{6A1E0003-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
+  local clock="2010-03-07 09:05:03"
 
   local exe="$root/$dir/startscreen.exe" ocx="$root/$dir/StartScreen.ocx"
+  # The project lies on C:, as on a panel, and drive C stands for its drive-c folder.
+  local project='C:\Kelmar\Line3' project_dir="$WINEPREFIX/drive_c/Kelmar/Line3"
   # A fresh copy of an example project with this build's module in its Bin folder.
   fresh() {
-    rm -rf "$out/project" && cp -r "$root/examples/$1" "$out/project" &&
-      cp "$ocx" "$out/project/Bin/StartScreen.ocx"
+    rm -rf "$project_dir" && mkdir -p "$(dirname "$project_dir")" && cp -r "$root/examples/$1" "$project_dir" &&
+      cp "$ocx" "$project_dir/Bin/StartScreen.ocx"
   }
-  local project module
+  local status=0
   # startscreen.exe run PROJECT --module ... with further options; status in $status.
   host() {
-    project="$(w "$out/project")"
-    module="$project\\Bin\\StartScreen.ocx"
-    run_wine "$exe" run "$project" --module "$module" "$@" >"$out/last.txt" 2>&1
+    run_wine "$exe" run "$project" --module "$project\\Bin\\StartScreen.ocx" "$@" >"$out/last.txt" 2>&1
     status=$?
   }
   # The records that must agree between the embedded run and the container, times aside.
@@ -52,7 +44,7 @@ hosting_tests() {
     jq -c 'select(.event|IN("write","message_box","file_copy","file_delete","error_report","show_picture","process_start","error_window_close")) | del(.t)' "$1"
   }
   has() { [[ -n "$(jq -c "select($2)" "$1")" ]]; }
-  local status=0
+  summary_line() { grep '^Summary:' "$1"; }
   # Each visible label's ink on the control (TRACE, SHOT) as high as in the preview of the
   # project as it stands, at RESOLUTION, within 20 %.
   label_ink() {
@@ -61,8 +53,8 @@ hosting_tests() {
       note "labels at $at: not compared with the preview (no browser)"
       return
     fi
-    "$root/${BUILD_PROFILE:-build}/startscreen" preview "$out/project" --resolution "$at" \
-      -o "$out/preview-$at.svg" >"$out/preview.txt" 2>&1 || { bad "preview at $at"; cat "$out/preview.txt"; return; }
+    "$native" preview "$project_dir" --resolution "$at" -o "$out/preview-$at.svg" >"$out/preview.txt" 2>&1 ||
+      { bad "preview at $at"; cat "$out/preview.txt"; return; }
     if node "$root/tests/browser/label-ink.js" "$trace" "$shot" "$out/preview-$at.svg" >"$out/ink.txt" 2>&1; then
       note "labels at $at: $(grep -c 'ink' "$out/ink.txt") as high as in the preview"
     else
@@ -72,9 +64,11 @@ hosting_tests() {
   }
 
   if [[ $mode == scaled ]]; then
+    out="$out/scaled-$resolution"
+    rm -rf "$out" && mkdir -p "$out"
     local scale; scale="$(awk -v r="$resolution" 'BEGIN { print r / 1280 }')"
     fresh demo
-    sed -i "s/^Resolution=1280/Resolution=$resolution/" "$out/project/Parameter/Program.ini"
+    sed -i "s/^Resolution=1280/Resolution=$resolution/" "$project_dir/Parameter/Program.ini"
     host --container --events show,state --trace "$(w "$out/scaled.jsonl")" --screenshot "$(w "$out/scaled.bmp")"
     has "$out/scaled.jsonl" ".event==\"state\" and .geometry.ScaleX==$scale" || bad "the start was not scaled to $resolution"
     "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the screenshot at $resolution"; cat "$out/check.txt"; }
@@ -83,18 +77,95 @@ hosting_tests() {
     return $failed
   fi
 
-  # The 64-bit suite of the core runs in the main prefix; the 32-bit one runs here, with its
-  # temporary folders on Z: as there, away from the C: the tests map.
-  if [[ $bits == 32 ]]; then
-    local temp="$out/wine-temp"
-    mkdir -p "$temp"
-    run_wine reg add 'HKCU\Environment' /v TEMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
-    run_wine reg add 'HKCU\Environment' /v TMP /t REG_SZ /d "$(w "$temp")" /f >/dev/null
-    (cd "$root/$dir/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | sed -u 's/\r$//' >"$out/suite.txt"
-     exit "${PIPESTATUS[0]}") ||
-      { bad "startscreen_tests.exe (32-bit)"; tail -20 "$out/suite.txt"; }
-    grep -E '^\[  PASSED|^\[  FAILED' "$out/suite.txt" | sed 's/^/  32-bit suite: /'
+  rm -rf "$out" && mkdir -p "$out"
+  rm -rf "$WINEPREFIX"
+  if ! wineboot -i >/dev/null 2>&1; then
+    echo "  FAILED: wineboot -i ($bits-bit)"
+    return 1
   fi
+  # Without a window manager every top-level window costs two seconds on destruction.
+  run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  # A panel's usual DPI setting.
+  run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+
+  # The core's suite, under the prefix's own TEMP on C:. A test waits for the programs it
+  # starts without a deadline of its own, so the suite as a whole has one: a program that
+  # never starts under Wine ends the run instead of hanging it.
+  (cd "$root/$dir/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | sed -u 's/\r$//' >"$out/suite.txt"
+   exit "${PIPESTATUS[0]}") ||
+    { bad "startscreen_tests.exe ($bits-bit)"; grep -v '^\[ ' "$out/suite.txt" | tail -30; }
+  grep -E '^\[  PASSED|^\[  FAILED' "$out/suite.txt" | sed "s/^/  $bits-bit suite: /"
+  if [[ $bits == 64 && -n $work ]]; then
+    mkdir -p "$work/windows"
+    run_wine "$root/$dir/tests/profile_driver.exe" "$root/tests/profile-corpus/cases" "$work/windows" >"$work/windows.txt" ||
+      bad "profile_driver.exe"
+  fi
+  # The control installed as on a panel (no service classes configured yet), both bitnesses
+  # side by side in the 64-bit prefix.
+  if [[ $bits == 64 ]]; then
+    source "$root/scripts/windows-installed-tests.sh"
+    installed_tests "$dir" "${BUILD_WIN32:-build-win32}" || bad "the control installed as on a panel"
+  fi
+
+  # A project on C: with the default drive C, and check, preview and check's report on it
+  # with the scratch copies on C: too: the same findings and the same picture as the native
+  # program's of the same project.
+  for example in demo demo-problems; do
+    fresh "$example"
+    rm -rf "$out/native-$example" && cp -r "$root/examples/$example" "$out/native-$example"
+    local expected=0; [[ $example == demo-problems ]] && expected=1
+    run_wine "$exe" check "$project" --now "$clock" --report "$(w "$out/$example-report.html")" >"$out/$example-check.txt" 2>&1
+    status=$?
+    "$native" check "$out/native-$example" --now "$clock" >"$out/$example-native-check.txt" 2>&1
+    ((status == expected)) || { bad "$example: check of a project on C: exited $status, not $expected"; tail -5 "$out/$example-check.txt"; }
+    # The same report, but for the project's path and the separator after it.
+    if ! diff <(sed -e "s|$out/native-$example/|PROJECT\\\\|g" -e "s|$out/native-$example|PROJECT|g" "$out/$example-native-check.txt") \
+              <(sed -e 's|C:\\Kelmar\\Line3|PROJECT|g' "$out/$example-check.txt") >"$out/$example-check.diff"; then
+      bad "$example: check of a project on C: says other things than the native program (< native, > Windows)"
+      head -20 "$out/$example-check.diff"
+    fi
+    grep -q "$(summary_line "$out/$example-native-check.txt" | sed 's/^Summary: //; s/[.[\*^$]/\\&/g')" "$out/$example-report.html" ||
+      bad "$example: check's report lacks the summary"
+    run_wine "$exe" preview "$project" --now "$clock" -o "$(w "$out/$example.svg")" >"$out/last.txt" 2>&1 ||
+      bad "$example: preview of a project on C: failed"
+    "$native" preview "$out/native-$example" --now "$clock" -o "$out/$example-native.svg" >/dev/null 2>&1
+    cmp -s "$out/$example.svg" "$out/$example-native.svg" || bad "$example: preview draws another picture than the native program"
+    fresh "$example"
+    run_wine "$exe" run "$project" --now "$clock" >"$out/last.txt" 2>&1
+    status=$?
+    [[ $example == demo && $status != 0 ]] && bad "run of a project on C: exited $status"
+    grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "$example: run did not record its start in the project on C:"
+  done
+
+  # The forms of a project's path keep their root: a UNC share (reached through the prefix's
+  # dosdevices/unc), a literal \\?\ name, and a share as the folder of drive C.
+  mkdir -p "$out/share" "$WINEPREFIX/dosdevices/unc/deskserver"
+  ln -sfn "$out/share" "$WINEPREFIX/dosdevices/unc/deskserver/share"
+  cp -r "$root/examples/demo" "$out/share/Line3"
+  run_wine "$exe" run '\\deskserver\share\Line3' --now "$clock" >"$out/last.txt" 2>&1 ||
+    { bad "run of a UNC project: $(tail -1 "$out/last.txt")"; }
+  grep -q '^StartDate=07.03.2010' "$out/share/Line3/Parameter/Info.ini" || bad "run of a UNC project did not record its start there"
+  run_wine "$exe" check '//deskserver/share/Line3' --now "$clock" >"$out/last.txt" 2>&1 ||
+    { bad "check of a UNC project: $(tail -1 "$out/last.txt")"; }
+  fresh demo
+  run_wine "$exe" run "\\\\?\\$project" --now "$clock" >"$out/last.txt" 2>&1 ||
+    { bad "run of a \\\\?\\ project: $(tail -1 "$out/last.txt")"; }
+  grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "run of a \\\\?\\ project did not record its start"
+  fresh demo
+  cp -r "$root/examples/demo/drive-c" "$out/share/panel-c"
+  run_wine "$exe" run "$project" --drive 'C=\\deskserver\share\panel-c' --now "$clock" >"$out/last.txt" 2>&1 ||
+    bad "run with drive C on a share: $(tail -1 "$out/last.txt")"
+  [[ -e "$project_dir/drive-c/Temp/ErrorWin.dat" && ! -e "$out/share/panel-c/Temp/ErrorWin.dat" ]] ||
+    bad "drive C on a share: the start did not delete C:\\Temp\\ErrorWin.dat there"
+  run_wine "$exe" run '\\.\C:\Kelmar\Line3' >"$out/last.txt" 2>&1
+  status=$?
+  ((status == 2)) || bad "a device path as the project exited $status, not 2 (a usage error)"
+
+  # The services the container provides, under identifiers of this installation.
+  local key='HKCU\Software\StartScreen\Services'
+  run_wine reg add "$key" /v VariableService /t REG_SZ /d '{6A1E0001-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
+  run_wine reg add "$key" /v HostService /t REG_SZ /d '{6A1E0002-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
+  run_wine reg add "$key" /v ErrorWindow /t REG_SZ /d '{6A1E0003-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
 
   # Registration, checked from outside.
   if run_wine regsvr32 /s "$ocx"; then
@@ -109,7 +180,6 @@ hosting_tests() {
     host --trace "$(w "$out/$example-embedded.jsonl")"
     fresh "$example"
     host --container --trace "$(w "$out/$example-container.jsonl")" --screenshot "$(w "$out/$example.bmp")"
-    local expected=0; [[ $example == demo-problems ]] && expected=$status
     if ! diff <(effects "$out/$example-embedded.jsonl") <(effects "$out/$example-container.jsonl") >"$out/$example.diff"; then
       bad "$example: the container's trace differs from the embedded run's (< embedded, > container)"
       head -20 "$out/$example.diff"
@@ -120,6 +190,7 @@ hosting_tests() {
     grep -q "IViewObject differs" "$out/last.txt" && bad "$example: the drawing through IViewObject differs from the window"
   done
   has "$out/demo-container.jsonl" '.event=="show_picture" and .number==2101' || bad "demo: no hand-over to picture 2101"
+  has "$out/demo-container.jsonl" '.event=="process_start" and .ok==false' && bad "demo: a program of the project on C: did not start"
   has "$out/demo-problems-container.jsonl" '.event=="error_report"' || bad "demo-problems: no error report"
   has "$out/demo-problems-container.jsonl" '.event=="error_window_close"' || bad "demo-problems: destruction did not call CloseMe"
 
@@ -141,7 +212,6 @@ hosting_tests() {
   # the registered module is hosted here.
   for target in Logo UserControl; do
     fresh demo
-    project="$(w "$out/project")"
     run_wine "$exe" run "$project" --container --events "show,click:$target" --trace "$(w "$out/click.jsonl")" >"$out/last.txt" 2>&1
     has "$out/click.jsonl" ".event==\"event\" and .name==\"${target}_Click\"" || bad "click:$target raised no ${target}_Click"
     has "$out/click.jsonl" '.event=="show_picture" and .number==2101' || bad "click:$target did not ask for picture 2101"

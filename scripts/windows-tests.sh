@@ -1,35 +1,35 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and StartScreen.ocx with mingw-w64, 64-bit into build-win/ and
-# 32-bit into build-win32/, and tests them under Wine, where the real Windows API stands under
-# the core:
-#   1. the suite of the core built for Windows (startscreen_tests.exe; the 32-bit one runs
-#      with the 32-bit hosting tests, in their 32-bit prefix);
-#   2. the profile-file corpus, run through the POSIX service (native profile_driver) and
-#      through kernel32 (profile_driver.exe) and compared case by case; a case listed in
+# 32-bit into build-win32/ (side by side), and tests them under Wine, where the real Windows
+# API stands under the core. Each bitness has one Wine prefix of its own on a virtual display
+# (xvfb-run), set up as a person's Windows is: TEMP where Wine puts it, on C:. In it:
+#   1. the suite of the core built for that bitness (startscreen_tests.exe);
+#   2. (64-bit) the profile-file corpus, run through kernel32 (profile_driver.exe) and
+#      compared case by case with the POSIX service (native profile_driver); a case listed in
 #      tests/profile-corpus/expected-differences.txt may differ, for the reason given there;
-#   3. the control installed as on a panel, in the 64-bit prefix on a virtual display
-#      (scripts/windows-installed-tests.sh): both bitnesses registered side by side, a
-#      script's CreateObject, the strict container's profiles, and each module removed in
-#      turn while the other stays;
-#   4. for each bitness, in a Wine prefix of its own on a virtual display (xvfb-run):
-#      registration with regsvr32, checked from outside by component_check.exe; the demo's
-#      start hosted in Wine's AtlAxWin by startscreen.exe run --container, whose variable
-#      writes, message boxes and file effects must equal those of the embedded run, also for
-#      the problem demo (whose destruction calls CloseMe); screenshots checked against the
-#      control's state at 1280x1024, 1024x768 and 800x600, and one with a drawing fault
-#      that the check must catch; at each of the three, each label's ink as high as in the
-#      preview of the same start drawn by Chromium (within 20 %); clicks that ask for picture 2101; the logo timer changing
-#      the logo's pixels; the container's own site with ambient properties, where UserMode
-#      false stops the logo; DllCanUnloadNow after the last release; regsvr32 /u leaving no
-#      key.
+#      and the control installed as on a panel (scripts/windows-installed-tests.sh): both
+#      bitnesses registered side by side, a script's CreateObject, the strict container's
+#      profiles, and each module removed in turn while the other stays;
+#   3. the hosting tests (scripts/windows-hosting-tests.sh): a project on C: with the default
+#      drive C; check, preview and the report on it, against the native program; the forms of
+#      a project's path (UNC, \\?\); registration with regsvr32, checked from outside by
+#      component_check.exe; the demo's start hosted in Wine's AtlAxWin by startscreen.exe run
+#      --container, whose variable writes, message boxes and file effects must equal those of
+#      the embedded run, also for the problem demo (whose destruction calls CloseMe);
+#      screenshots checked against the control's state at 1280x1024, 1024x768 and 800x600,
+#      and one with a drawing fault that the check must catch; at each of the three, each
+#      label's ink as high as in the preview of the same start drawn by Chromium (within
+#      20 %); clicks that ask for picture 2101; the logo timer changing the logo's pixels; the container's own site
+#      with ambient properties, where UserMode false stops the logo; DllCanUnloadNow after the
+#      last release; regsvr32 /u leaving no key.
 # Exits 1 when anything failed. When mingw-w64, widl, Wine, Xvfb or jq is missing it says so
 # and exits 0, or exits 1 with CI=true.
 #
 # Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
 # BUILD_PROFILE (default build, the native tree scripts/test.sh builds, which also holds the
-# native drivers), JOBS (default 8),
-# KEEP_WINEPREFIX=1 to keep the Wine prefixes, POSIX_PROFILE_OUTPUT=FILE to compare a POSIX
-# driver output made elsewhere, PROFILE_OUTPUT=DIR to keep both sides' outputs.
+# native drivers and the program), JOBS (default: the processors), KEEP_WINEPREFIX=1 to keep the Wine prefixes,
+# POSIX_PROFILE_OUTPUT=FILE to compare a POSIX driver output made elsewhere,
+# PROFILE_OUTPUT=DIR to keep both sides' outputs.
 set -u -o pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,22 +37,17 @@ cd "$root"
 build_win="${BUILD_WIN:-build-win}"
 build_win32="${BUILD_WIN32:-build-win32}"
 build_profile="${BUILD_PROFILE:-build}"
-jobs="${JOBS:-8}"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while a prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [[ "${1:-}" == --hosting ]]; then
-  # One bitness's hosting tests, on the virtual display this script was started on.
+  # One bitness's tests in its prefix, on the virtual display this script was started on:
+  # --hosting BITS BUILD-DIR full|scaled WORK [RESOLUTION]; the 64-bit one leaves kernel32's
+  # profile output in WORK/windows.txt.
   source "$root/scripts/windows-hosting-tests.sh"
-  hosting_tests "$2" "$3" "${4:-full}" "${5:-}"
-  exit $?
-fi
-
-if [[ "${1:-}" == --installed ]]; then
-  # The control installed as on a panel, in the prefix of this script's caller.
-  source "$root/scripts/windows-installed-tests.sh"
-  installed_tests "$2" "$3"
+  hosting_tests "$2" "$3" "${4:-full}" "${5:-}" "${6:-}"
   exit $?
 fi
 
@@ -77,79 +72,117 @@ if ((${#missing[@]})); then
 fi
 
 failures=()
-step() { echo; echo "=== $*"; }
+started=$SECONDS
+step() { echo; echo "=== $* ($((SECONDS - started)) s)"; }
 fail() { failures+=("$1"); echo "FAILED: $1"; }
 
-for pair in "$build_win:cmake/mingw-w64.cmake" "$build_win32:cmake/mingw-w64-i686.cmake"; do
-  dir="${pair%%:*}"; toolchain="${pair#*:}"
-  step "Cross build into $dir"
-  if ! cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTARTSCREEN_WERROR=ON >/dev/null; then
-    echo "FAILED: the cross build into $dir could not be configured"
-    exit 1
+work="$(mktemp -d "${TMPDIR:-/tmp}/startscreen-windows.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# The two cross builds and the native build of the drivers side by side, each with half the
+# processors: most of a build's end is one link at a time.
+step "Cross builds into $build_win and $build_win32, native drivers into $build_profile"
+half=$(((jobs + 1) / 2))
+cross_build() {
+  local dir="$1" toolchain="$2"
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTARTSCREEN_WERROR=ON >/dev/null &&
+    cmake --build "$dir" -j"$half"
+}
+native_build() {
+  cmake -S . -B "$build_profile" >/dev/null &&
+    cmake --build "$build_profile" -j"$half" --target profile_driver screenshot_check startscreen
+}
+# Each label's ink on the control is measured against the preview of the same start as
+# Chromium draws it, with the browser tests' tools (tests/browser).
+chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
+ink_missing=""
+if ! have node; then
+  ink_missing="node"
+elif [[ -z "$chromium" ]]; then
+  ink_missing="Chromium"
+elif [[ ! -d tests/browser/node_modules/playwright-core || ! -d tests/browser/node_modules/pngjs ]] &&
+     ! (cd tests/browser && npm ci --no-audit --no-fund --silent); then
+  ink_missing="the browser tests' node modules (npm ci in tests/browser)"
+fi
+if [[ -n "$ink_missing" ]]; then
+  if [[ "${CI:-}" == true ]]; then
+    fail "the labels' ink cannot be compared with the preview under CI: missing $ink_missing"
   fi
-  if ! cmake --build "$dir" -j"$jobs"; then
+  echo "note: the labels' ink is not compared with the preview: $ink_missing is missing"
+else
+  export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
+fi
+cross_build "$build_win" cmake/mingw-w64.cmake >"$work/build-64.log" 2>&1 &
+build_64=$!
+cross_build "$build_win32" cmake/mingw-w64-i686.cmake >"$work/build-32.log" 2>&1 &
+build_32=$!
+native_build >"$work/native.log" 2>&1 &
+build_native=$!
+for pair in "$build_64:$build_win:64" "$build_32:$build_win32:32"; do
+  IFS=: read -r pid dir bits <<<"$pair"
+  if ! wait "$pid"; then
+    grep -E 'error|Error' "$work/build-$bits.log" | head -20
     echo "FAILED: the cross build into $dir"
     exit 1
   fi
 done
-
-step "Wine prefix"
-export WINEPREFIX="$root/$build_win/wineprefix"
-export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-if ! wineboot -i >/dev/null 2>&1; then
-  echo "FAILED: wineboot -i"
-  exit 1
+native_ok=1
+if ! wait "$build_native"; then
+  native_ok=0
+  grep -E 'error|undefined reference' "$work/native.log" | head -5
+  fail "the native drivers did not build, so the POSIX service could not be compared"
 fi
-wine_run() { wine "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
-# The tests map drive C to folders of their own, so their temporary folders must not lie on
-# the prefix's C: (where Wine puts them by default): they go to a folder of the build, which
-# Wine reaches through Z:.
-wine_temp="$root/$build_win/wine-temp"
-rm -rf "$wine_temp" && mkdir -p "$wine_temp"
-wine_temp_win="$(winepath -w "$wine_temp" 2>/dev/null | tr -d '\r')"
-for variable in TEMP TMP; do
-  if ! wine_run reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d "$wine_temp_win" /f >/dev/null; then
-    echo "FAILED: could not point $variable of the Wine prefix to $wine_temp_win"
-    exit 1
-  fi
-done
 
-step "startscreen_tests.exe under Wine"
-# A test waits for the programs it starts without a deadline of its own, so the suite as a
-# whole has one: a program that never starts under Wine ends the run instead of hanging it.
-(cd "$build_win/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
- exit "${PIPESTATUS[0]}") ||
-  fail "startscreen_tests.exe"
-
-step "Profile files: POSIX service against kernel32"
 corpus="$root/tests/profile-corpus"
-expected="$corpus/expected-differences.txt"
-work="$(mktemp -d "${TMPDIR:-/tmp}/startscreen-profile.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/posix" "$work/windows" "$work/cases-posix" "$work/cases-windows"
-
-posix_ok=1
+posix_ok=$native_ok
 if [[ -n "${POSIX_PROFILE_OUTPUT:-}" ]]; then
   # The POSIX side's output made elsewhere: "profile_driver CORPUS WORK > FILE".
   cp "$POSIX_PROFILE_OUTPUT" "$work/posix.txt"
-elif ! cmake -S . -B "$build_profile" >"$work/native.log" 2>&1 ||
-   ! cmake --build "$build_profile" -j"$jobs" --target profile_driver screenshot_check startscreen >>"$work/native.log" 2>&1; then
-  posix_ok=0
-  grep -E 'error|undefined reference' "$work/native.log" | head -5
-  fail "the native profile_driver did not build, so the POSIX service could not be compared"
-fi
-if ((posix_ok)) && [[ -z "${POSIX_PROFILE_OUTPUT:-}" ]]; then
+  posix_ok=1
+elif ((native_ok)); then
+  mkdir -p "$work/posix"
   "$build_profile/tests/profile_driver" "$corpus/cases" "$work/posix" >"$work/posix.txt" 2>&1 ||
     echo "(the native driver ended with status $?)"
 fi
-wine_run "$build_win/tests/profile_driver.exe" "$corpus/cases" "$work/windows" >"$work/windows.txt" ||
-  fail "profile_driver.exe"
 
+# The tests of each bitness in its one prefix, each on a virtual display of its own; the
+# starts scaled to 1024 x 768 and 800 x 600 follow on displays of those sizes, in the same
+# prefix. Each looks for a free display number from a base of its own, so that the two never
+# take the same one.
+bitness() {
+  local bits="$1" dir="$2" base="$3"
+  xvfb-run -a -n "$base" -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full "$work" ||
+    { echo "  FAILED: the tests in the $bits-bit prefix"; return 1; }
+  for size in 1024x768 800x600; do
+    xvfb-run -a -n "$base" -s "-screen 0 ${size}x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled "$work" "${size%x*}" ||
+      { echo "  FAILED: the hosting tests at ${size/x/ x }"; return 1; }
+  done
+  [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$root/$dir/wineprefix"
+}
+step "Tests of both bitnesses under Wine, side by side"
+bitness 64 "$build_win" 140 >"$work/hosting-64.txt" 2>&1 &
+hosting_64=$!
+bitness 32 "$build_win32" 170 >"$work/hosting-32.txt" 2>&1 &
+hosting_32=$!
+wait "$hosting_64"; status_64=$?
+wait "$hosting_32"; status_32=$?
+for bits in 64 32; do
+  step "Under Wine, $bits-bit"
+  cat "$work/hosting-$bits.txt"
+done
+((status_64 == 0)) || fail "the tests under Wine, 64-bit"
+((status_32 == 0)) || fail "the tests under Wine, 32-bit"
+
+step "Profile files: POSIX service against kernel32"
+expected="$corpus/expected-differences.txt"
+mkdir -p "$work/cases-posix" "$work/cases-windows"
 # One file per case from each side, then the cases compared one by one.
 split_cases() { awk -v dir="$2" '/^== /{f=dir "/" $2 ".txt"} f{print > f}' "$1"; }
-split_cases "$work/windows.txt" "$work/cases-windows"
+if [[ -f "$work/windows.txt" ]]; then
+  split_cases "$work/windows.txt" "$work/cases-windows"
+else
+  fail "profile_driver.exe gave no output"
+fi
 ((posix_ok)) && split_cases "$work/posix.txt" "$work/cases-posix"
 
 # A listed "CASE reason" lets the whole case differ; "CASE:bytes reason" only the file's bytes
@@ -193,72 +226,10 @@ if [[ -n "${PROFILE_OUTPUT:-}" ]]; then
   mkdir -p "$PROFILE_OUTPUT" && cp "$work"/*.txt "$PROFILE_OUTPUT"/
 fi
 
-step "The control installed as on a panel, both bitnesses side by side"
-# The prefix's server is started afresh on the display of these tests.
-wineserver -k >/dev/null 2>&1 || true
-xvfb-run -a -n 200 -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --installed "$build_win" "$build_win32" ||
-  fail "the control installed as on a panel"
-
-wineserver -k >/dev/null 2>&1 || true
-rm -rf "$wine_temp"
-if [[ -z "${KEEP_WINEPREFIX:-}" ]]; then rm -rf "$WINEPREFIX"; fi
-
-# The hosting tests of each bitness, each on a virtual display of its own.
-if [[ ! -x "$build_profile/tests/screenshot_check" || ! -x "$build_profile/startscreen" ]] &&
-   ! cmake --build "$build_profile" -j"$jobs" --target screenshot_check startscreen >/dev/null 2>&1; then
-  fail "the native screenshot_check and startscreen did not build"
-fi
-# Each label's ink on the control is measured against the preview of the same start as
-# Chromium draws it, with the browser tests' tools (tests/browser).
-chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
-ink_missing=""
-if ! have node; then
-  ink_missing="node"
-elif [[ -z "$chromium" ]]; then
-  ink_missing="Chromium"
-elif [[ ! -d tests/browser/node_modules/playwright-core || ! -d tests/browser/node_modules/pngjs ]] &&
-     ! (cd tests/browser && npm ci --no-audit --no-fund --silent); then
-  ink_missing="the browser tests' node modules (npm ci in tests/browser)"
-fi
-if [[ -n "$ink_missing" ]]; then
-  if [[ "${CI:-}" == true ]]; then
-    fail "the labels' ink cannot be compared with the preview under CI: missing $ink_missing"
-  fi
-  echo "note: the labels' ink is not compared with the preview: $ink_missing is missing"
-else
-  export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
-fi
-# The two bitnesses run side by side, each in its own prefix on its own virtual display; the
-# starts scaled to 1024 x 768 and 800 x 600 follow on displays of those sizes.
-# Each looks for a free display number from a base of its own, so that the two never take
-# the same one.
-hosting() {
-  local bits="$1" dir="$2" base="$3"
-  xvfb-run -a -n "$base" -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" full ||
-    { echo "  FAILED: the hosting tests"; return 1; }
-  xvfb-run -a -n "$base" -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled 1024 ||
-    { echo "  FAILED: the hosting tests at 1024 x 768"; return 1; }
-  xvfb-run -a -n "$base" -s "-screen 0 800x600x24 -nolisten tcp" "$0" --hosting "$bits" "$dir" scaled 800 ||
-    { echo "  FAILED: the hosting tests at 800 x 600"; return 1; }
-  [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$dir/wineprefix-hosting"
-}
-hosting 64 "$build_win" 140 >"$work/hosting-64.txt" 2>&1 &
-hosting_64=$!
-hosting 32 "$build_win32" 170 >"$work/hosting-32.txt" 2>&1 &
-hosting_32=$!
-wait "$hosting_64"; status_64=$?
-wait "$hosting_32"; status_32=$?
-for bits in 64 32; do
-  step "Hosting tests, $bits-bit"
-  cat "$work/hosting-$bits.txt"
-done
-((status_64 == 0)) || fail "hosting tests, 64-bit"
-((status_32 == 0)) || fail "hosting tests, 32-bit"
-
 echo
 if ((${#failures[@]})); then
-  echo "Windows tests FAILED:"
+  echo "Windows tests FAILED ($((SECONDS - started)) s):"
   printf '  - %s\n' "${failures[@]}"
   exit 1
 fi
-echo "Windows tests passed."
+echo "Windows tests passed ($((SECONDS - started)) s)."

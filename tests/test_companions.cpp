@@ -542,7 +542,8 @@ class HelpTextEditorStart : public CompanionFixture {
     return out;
   }
   std::string EditorCommand() const {
-    return "\"" + project_.string() + "/Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange";
+    // The project root ends with the system's separator.
+    return "\"" + (project_ / "").string() + "Program\\Tools\\HelpTextEditor.exe\" /HTML /Alarms /Warnings /MaterialChange";
   }
 };
 

@@ -173,7 +173,7 @@ TEST(Initialize, AFailingSoftwareListLookupStillReadsTheList) {
   p.ProgramIni({"[Project]", "Resolution=1280"});
   p.WriteC("Software.txt", "Visu Service Pack 2 (Version: 2.1)\r\n");
   auto o = p.Options();
-  o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("Software.txt"); });
+  o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("Software.txt"); }, OwnFolders(o));
   EmbeddedHost host(o);
   host.Create();
   const auto reports = host.trace().Of("error_report");

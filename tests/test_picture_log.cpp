@@ -32,8 +32,8 @@ struct LogProject {
     host.reset();
     auto o = p.Options();
     o.now = now;
-    o.makeSystem = [this]() -> std::unique_ptr<System> {
-      platform = CreatePlatformSystem({{'C', p.driveC.string()}});
+    o.makeSystem = [this, own = OwnFolders(o)]() -> std::unique_ptr<System> {
+      platform = CreatePlatformSystem({{'C', p.driveC.string()}}, own);
       auto wrapped = std::make_unique<FaultySystem>(platform.get());
       faulty = wrapped.get();
       return wrapped;

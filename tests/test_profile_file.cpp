@@ -112,7 +112,7 @@ TEST(SaveIni, WritesTextNumbersAndBooleansAndRefusesOtherKinds) {
 TEST(SaveIni, AFailedWriteReturnsZeroWithoutAReport) {
   TempProject p;
   auto o = p.Options();
-  const auto platform = CreatePlatformSystem(o.drives);
+  const auto platform = CreatePlatformSystem(o.drives, OwnFolders(o));
   FaultySystem* faulty = nullptr;
   o.makeSystem = [&]() -> std::unique_ptr<System> {
     auto s = std::make_unique<FaultySystem>(platform.get());

@@ -173,7 +173,8 @@ TEST(StartSequence, CountdownNeedsTheMaterialChangeFolder) {
     WriteLines(p, lines);
     if (c.folder) std::filesystem::create_directories(p.project / "MaterialChange");
     auto o = p.Options();
-    if (c.lookupFails) o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("MaterialChange"); });
+    if (c.lookupFails)
+      o.makeSystem = FaultySystem::Of(o.drives, [](FaultySystem& f) { f.FailLookupsOf("MaterialChange"); }, OwnFolders(o));
     EmbeddedHost host(o);
     host.Create();
     host.Show();

@@ -24,8 +24,8 @@
 #include "host/keys/KeyTable.h"
 #include "host/lint/ProjectDiagnostics.h"
 #include "host/commands/Outputs.h"
-#include "host/commands/ProjectLock.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/ProjectLock.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewCommand.h"
 #include "host/summary/PlaceNames.h"
 #include "host/summary/ProjectRecords.h"
@@ -167,7 +167,7 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   // they name on this machine.
   const PlaceNames names(o, translate);
   auto label = [&](const std::string& controlPath) {
-    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    const std::string local = LocalPathOf(o, controlPath);
     return names(local.empty() ? controlPath : local);
   };
 
@@ -186,12 +186,12 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   result.diagnostics = FindProjectDiagnostics({given.project, given.drives, LintSettingOf(given)}, *keys);
   // The original of a path of the copy, relative to the project with "/".
   auto relative = [&](const std::string& controlPath) {
-    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    const std::string local = LocalPathOf(o, controlPath);
     return ProjectRelative(given.project, translate(local.empty() ? controlPath : local));
   };
   // The original of a path of the copy, on this machine.
   auto original = [&](const std::string& controlPath) {
-    const std::string local = PlatformLocalPath(o.drives, controlPath);
+    const std::string local = LocalPathOf(o, controlPath);
     return translate(local.empty() ? controlPath : local);
   };
   result.programVersion = kVersionText;

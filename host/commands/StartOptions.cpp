@@ -52,13 +52,6 @@ bool ParseSize(const std::string& text, double high, double& w, double& h) {
          ParseNumber(text.substr(x + 1), 0, high, h) && w > 0 && h > 0;
 }
 
-// "/a/b/" becomes "/a/b"; a root ("/", "C:\\") stays as it is.
-void StripTrailingSeparators(std::string& path) {
-  const size_t root = Utf8Of(PathOf(path).root_path()).size();
-  while (path.size() > std::max<size_t>(root, 1) && (path.back() == '/' || path.back() == fs::path::preferred_separator))
-    path.pop_back();
-}
-
 bool ParseDateTime(const std::string& text, LocalDateTime& t) {
   int y, mo, d, h, mi, s;
   char tail;
@@ -86,7 +79,14 @@ const std::string& Cp1252Path(const std::string& what, const std::string& path) 
   return path;
 }
 
-std::string AbsolutePath(const std::string& path) { return Utf8Of(fs::absolute(PathOf(path)).lexically_normal()); }
+// A folder or file of the command line as the host names it: absolute, normalized, its root
+// kept (AbsolutePath), and one the control can name.
+std::string HostPath(const std::string& what, const std::string& path) {
+  const std::optional<std::string> absolute = AbsolutePath(path);
+  if (!absolute)
+    throw UsageError{what + " '" + path + "' names a device or a server without a share, not a folder of files"};
+  return Cp1252Path(what, *absolute);
+}
 
 // The events by their names in --events, and whether they take an argument.
 struct EventName {
@@ -144,8 +144,9 @@ HostEvent ParseEvent(const std::string& text) {
 // The path with every link and ".." resolved as far as it exists.
 fs::path Resolved(const std::string& path) {
   std::error_code ec;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(PathOf(path)), ec);
-  return ec ? fs::absolute(PathOf(path)).lexically_normal() : resolved;
+  const std::string absolute = AbsolutePath(path).value_or(path);
+  fs::path resolved = WeaklyCanonicalPath(PathOf(absolute), ec);
+  return ec ? PathOf(absolute) : resolved;
 }
 
 bool Inside(const fs::path& path, const fs::path& folder) {
@@ -175,12 +176,12 @@ bool ReadDuration(const std::string& text, bool seconds, int64_t& ms) {
 void SetDrive(StartArguments& s, const std::string& v) {
   if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
     throw UsageError{"--drive wants X=DIR, got '" + v + "'"};
-  s.host.drives[UpperDriveLetter(v[0])] = Cp1252Path("the folder of drive " + v.substr(0, 1), AbsolutePath(v.substr(2)));
+  s.host.drives[UpperDriveLetter(v[0])] = HostPath("the folder of drive " + v.substr(0, 1), v.substr(2));
 }
 
 void SetModule(StartArguments& s, const std::string& v) {
   if (v.empty()) throw UsageError{"--module wants the path of the module file"};
-  s.host.modulePath = Cp1252Path("--module", AbsolutePath(v));
+  s.host.modulePath = HostPath("--module", v);
   s.moduleGiven = true;
 }
 
@@ -243,10 +244,8 @@ void FinishMachine(StartArguments& s, const std::string& command, const std::vec
   if (operands.size() > 1)
     throw UsageError{"more than one PROJECT given ('" + operands[0] + "' and '" + operands[1] + "')"};
   HostOptions& o = s.host;
-  o.project = Cp1252Path("PROJECT", AbsolutePath(operands[0]));
-  StripTrailingSeparators(o.project);
+  o.project = HostPath("PROJECT", operands[0]);
   if (o.drives.count('C') == 0) o.drives['C'] = Utf8Of(PathOf(o.project) / "drive-c");
-  for (auto& [letter, folder] : o.drives) StripTrailingSeparators(folder);
   if (o.modulePath.empty()) o.modulePath = Utf8Of(PathOf(o.project) / "Bin" / "StartScreen.ocx");
 }
 

@@ -53,6 +53,7 @@ bool RegisterObserver(EmbeddedHost& host, std::vector<DWORD>& cookies, std::ostr
   std::string drives;
   for (const auto& [letter, folder] : host.options().drives)
     drives += std::string(1, letter) + "=" + Utf8ToCp1252(folder) + "\n";
+  for (const std::string& folder : OwnFolders(host.options())) drives += "=" + Utf8ToCp1252(folder) + "\n";
   const auto observer = com::ComPtr<IStartScreenObserver>::Adopt(new Observer(host, drives));
   DWORD cookie = 0;
   if (FAILED(CoRegisterClassObject(__uuidof(StartScreenTestObserver), observer.get(), CLSCTX_INPROC_SERVER,

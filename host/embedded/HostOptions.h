@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
+#include "hosting/Utf8Path.h"
 #include "module/ResolutionClasses.h"
 #include "runtime/System.h"
 
@@ -51,5 +53,24 @@ struct HostOptions {
   // none.
   std::function<std::unique_ptr<System>(std::unique_ptr<System>)> wrapSystem;
 };
+
+// The folders of this machine that the host hands the control itself (UTF-8): the project
+// and the folder above the module's folder, the base of the companion programs. A path inside
+// them is this machine's own, never a drive path to substitute, also where it lies on a
+// mapped letter (a project on C: with drive C mapped). A base that is a drive's root is left
+// out: it would take the whole drive out of the mapping.
+inline std::vector<std::string> OwnFolders(const HostOptions& options) {
+  std::vector<std::string> folders{options.project};
+  const std::filesystem::path base = PathOf(options.modulePath).parent_path().parent_path();
+  if (!options.modulePath.empty() && base.has_relative_path()) folders.push_back(Utf8Of(base));
+  return folders;
+}
+
+// The path of this machine that the start opens for the control's `path`, as the platform
+// maps it with the options' drives and own folders (PlatformLocalPath); empty when it names
+// nothing.
+inline std::string LocalPathOf(const HostOptions& options, const std::string& path) {
+  return PlatformLocalPath(options.drives, path, OwnFolders(options));
+}
 
 }  // namespace startscreen::host

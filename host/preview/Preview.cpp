@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "Platform.h"
-#include "host/embedded/PathTranslator.h"
 #include "host/lint/ResolutionFit.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewRenderer.h"
 #include "host/scratch/ScratchStart.h"
 #include "host/summary/StartSummary.h"
@@ -37,9 +37,9 @@ std::string Pixels(double v) {
 // Sets the entry "Resolution" of the copy's Parameter\Program.ini as the commissioning
 // engineer would before the start.
 void SetResolution(const HostOptions& o, int resolution) {
-  const std::unique_ptr<System> system = CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}});
-  std::string root = Utf8ToCp1252(o.project);
-  if (root.empty() || root.back() != '/') root += '/';
+  const std::unique_ptr<System> system =
+      CreatePlatformSystemWith(PlatformSetup{o.drives, o.changesOnlyBelow, {}, OwnFolders(o)});
+  const std::string root = Utf8ToCp1252(WithSeparator(o.project));
   if (!system->WritePrivateProfileString("Project", "Resolution", std::to_string(resolution),
                                          root + "Parameter\\Program.ini"))
     throw std::runtime_error("cannot set the resolution in the copy of Parameter/Program.ini");
@@ -50,15 +50,15 @@ void SetResolution(const HostOptions& o, int resolution) {
 std::string PictureInside(System& system, const HostOptions& o, const Picture& picture) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string local = PlatformLocalPath(o.drives, picture.name);
+  const std::string local = LocalPathOf(o, picture.name);
   if (local.empty()) return "";
-  const fs::path file = fs::weakly_canonical(PathOf(local), ec);
+  const fs::path file = WeaklyCanonicalPath(PathOf(local), ec);
   if (ec) return "";
   std::vector<std::string> folders{o.project};
   for (const auto& [letter, folder] : o.drives) folders.push_back(folder);
   const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
     std::error_code e;
-    const fs::path root = fs::weakly_canonical(PathOf(folder), e);
+    const fs::path root = WeaklyCanonicalPath(PathOf(folder), e);
     if (e) return false;
     const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     return r == root.end() && f != file.end();

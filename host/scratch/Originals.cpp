@@ -52,7 +52,7 @@ void Walk(const fs::path& path, std::map<std::string, OriginalsGuard::Entry>& in
   into[Utf8Of(path)] = e;
   if (e.type != 'd') return;
   std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
+  const fs::path real = CanonicalPath(path, ec);
   if (ec || std::find(within.begin(), within.end(), real) != within.end()) return;
   within.push_back(real);
   for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))

@@ -41,8 +41,10 @@ ScratchFolder::~ScratchFolder() {
 }
 
 bool IsInside(const std::string& path, const std::string& folder) {
+  // Windows separates with "\\" too.
+  const auto separator = [](char c) { return c == '/' || c == fs::path::preferred_separator; };
   if (path.compare(0, folder.size(), folder) != 0) return false;
-  return path.size() == folder.size() || path[folder.size()] == '/' || (!folder.empty() && folder.back() == '/');
+  return path.size() == folder.size() || separator(path[folder.size()]) || (!folder.empty() && separator(folder.back()));
 }
 
 namespace {
@@ -69,7 +71,8 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<f
     throw std::runtime_error("the link " + Utf8Of(source) + " cannot be followed: " + why);
   }
   if (fs::is_directory(status)) {
-    const fs::path real = fs::canonical(source);
+    const fs::path real = CanonicalPath(source, ec);
+    if (ec) throw fs::filesystem_error("cannot follow the link", source, ec);
     if (std::find(within.begin(), within.end(), real) != within.end())
       throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + Utf8Of(real) + ", which holds it");
     within.push_back(real);
@@ -100,9 +103,9 @@ void CopyWritable(const std::string& from, const std::string& to, std::map<std::
 ScratchCopies::ScratchCopies(const std::string& scratch, const std::vector<std::string>& originals) {
   // A folder that holds the scratch folder would be copied into itself, deeper and deeper.
   std::error_code canonicalEc;
-  const std::string real = Utf8Of(fs::weakly_canonical(PathOf(scratch), canonicalEc));
+  const std::string real = Utf8Of(WeaklyCanonicalPath(PathOf(scratch), canonicalEc));
   for (const std::string& folder : originals)
-    if (IsInside(real, Utf8Of(fs::weakly_canonical(PathOf(folder), canonicalEc))))
+    if (IsInside(real, Utf8Of(WeaklyCanonicalPath(PathOf(folder), canonicalEc))))
       throw std::runtime_error("the folder " + folder + " holds the scratch folder " + scratch);
   std::vector<std::string> folders = originals;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Normal(const std::string& path) { return Utf8Of(fs::absolute(PathOf(path)).lexically_normal()); }
+std::string Normal(const std::string& path) { return AbsolutePath(path).value_or(path); }
 
 // The value of an environment variable as the start sees it (Windows-1252): the options'
 // own, or the process's.
@@ -33,10 +33,10 @@ std::optional<std::string> EnvironmentValue(const HostOptions& o, const char* na
 // folder, names without regard to letter case), every link followed; empty when it names
 // nothing.
 std::string FolderOfValue(const HostOptions& o, const std::string& value) {
-  const std::string local = PlatformLocalPath(o.drives, value);
+  const std::string local = LocalPathOf(o, value);
   if (local.empty()) return "";
   std::error_code ec;
-  const fs::path real = fs::weakly_canonical(fs::absolute(PathOf(local)), ec);
+  const fs::path real = WeaklyCanonicalPath(PathOf(Normal(local)), ec);
   return ec ? Normal(local) : Utf8Of(real);
 }
 
@@ -58,7 +58,7 @@ std::vector<std::string> RealPaths(const std::vector<std::string>& folders) {
   std::vector<std::string> real;
   for (const std::string& folder : folders) {
     std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(PathOf(folder), ec);
+    const fs::path canonical = WeaklyCanonicalPath(PathOf(folder), ec);
     real.push_back(ec ? folder : Utf8Of(canonical));
   }
   return real;

@@ -1,10 +1,17 @@
 #include "host/summary/PlaceNames.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "host/scratch/Scratch.h"
 
 namespace startscreen::host {
+
+namespace {
+
+bool IsPathSeparatorOfThisSystem(char c) { return c == '/' || c == std::filesystem::path::preferred_separator; }
+
+}  // namespace
 
 PlaceNames::PlaceNames(const HostOptions& options, PathTranslator translate, bool backslashes)
     : translate_(std::move(translate)), backslashes_(backslashes) {
@@ -17,8 +24,10 @@ PlaceNames::PlaceNames(const HostOptions& options, PathTranslator translate, boo
 std::string PlaceNames::operator()(const std::string& path) const {
   for (const auto& [folder, prefix] : places_) {
     if (!IsInside(path, folder) || path.size() == folder.size()) continue;
-    std::string rel = path.substr(folder.size() + (folder.back() == '/' ? 0 : 1));
+    std::string rel = path.substr(folder.size() + (IsPathSeparatorOfThisSystem(folder.back()) ? 0 : 1));
     if (!prefix.empty() || backslashes_) std::replace(rel.begin(), rel.end(), '/', '\\');
+    // A project's file is named with "/" on every system, as it is on POSIX.
+    else if (std::filesystem::path::preferred_separator == '\\') std::replace(rel.begin(), rel.end(), '\\', '/');
     return prefix + rel;
   }
   return translate_(path);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/summary/PlaceNames.h"
+#include "hosting/Utf8Path.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -129,7 +130,7 @@ void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost
     if (w.copiesAbsent) o << ", " << w.copiesAbsent << " variants not present";
     if (w.copiesFailed) o << ", " << w.copiesFailed << " variants could not be put in place";
     o << ", " << (s.deletes - s.deletesFailed) << " temporary copies removed\n";
-    const std::string root = opt.project + "/";
+    const std::string root = WithSeparator(opt.project);
     for (const auto& t : s.copied) o << "  " << translate(t.compare(0, root.size(), root) == 0 ? t.substr(root.size()) : t) << "\n";
     if (s.pictureLoads) {
       o << "  " << s.pictureLoads << " picture loads";

@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "control/Artwork.h"
 #include "runtime/Failure.h"
+#include "hosting/TracingSystem.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "ocx/runtime/ServiceProxies.h"
@@ -20,109 +21,37 @@ using host::Json;
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
 
-// The drive folders a test host hands over: "X=FOLDER" lines.
-std::map<char, std::string> ParseDrives(const char* text) {
+// The folders a test host hands over (Windows-1252): "X=FOLDER" lines for the drive letters
+// that stand for folders, "=FOLDER" lines for the host's own folders. Both come back in UTF-8,
+// as the platform takes them.
+struct HostFolders {
   std::map<char, std::string> drives;
-  if (text == nullptr) return drives;
+  std::vector<std::string> own;
+};
+
+HostFolders ParseFolders(const char* text) {
+  HostFolders folders;
+  if (text == nullptr) return folders;
   std::string all(text);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
     const std::string line = all.substr(start, end - start);
-    if (line.size() > 2 && line[1] == '=') drives[UpperCase(line.substr(0, 1))[0]] = line.substr(2);
+    if (line.size() > 1 && line[0] == '=') folders.own.push_back(Cp1252ToUtf8(line.substr(1)));
+    else if (line.size() > 2 && line[1] == '=') folders.drives[UpperCase(line.substr(0, 1))[0]] = Cp1252ToUtf8(line.substr(2));
     start = end + 1;
   }
-  return drives;
+  return folders;
 }
 
-// The system's own calls, each effect reported to the test host as the embedded runtime
-// traces it.
-class ObservedSystem final : public SystemWrapper {
- public:
-  ObservedSystem(WindowsRuntime& runtime, System& target) : SystemWrapper(&target), runtime_(runtime) {}
-
-  void StartProcess(const std::string& commandLine, int showState) override {
-    bool ok = false;
-    auto report = [&] {
-      Json f = Json::Object();
-      f.Set("command", U8(commandLine));
-      f.Set("show", showState);
-      f.Set("ok", ok);
-      runtime_.Report("process_start", f);
-    };
-    try {
-      target().StartProcess(commandLine, showState);
-    } catch (...) {
-      report();
-      throw;
-    }
-    ok = true;
-    report();
-  }
-  WindowHandle FindWindow(const std::string& title) override {
-    const WindowHandle handle = target().FindWindow(title);
-    Json f = Json::Object();
-    f.Set("title", U8(title));
-    f.Set("found", handle != 0);
-    runtime_.Report("window_find", f);
-    return handle;
-  }
-  void ShowWindow(WindowHandle window, int command) override {
-    target().ShowWindow(window, command);
-    if (window == 0) return;
-    Json f = Json::Object();
-    f.Set("title", U8(Title(window)));
-    f.Set("command", command);
-    runtime_.Report("window_show", f);
-  }
-  void SetActiveWindow(WindowHandle window) override {
-    target().SetActiveWindow(window);
-    if (window == 0) return;
-    Json f = Json::Object();
-    f.Set("title", U8(Title(window)));
-    runtime_.Report("window_activate", f);
-  }
-  void CopyFile(const std::string& from, const std::string& to) override {
-    Done("file_copy", [&] { target().CopyFile(from, to); }, [&](Json& f) {
-      f.Set("from", U8(from));
-      f.Set("to", U8(to));
-    });
-  }
-  void DeleteFile(const std::string& path) override {
-    Done("file_delete", [&] { target().DeleteFile(path); }, [&](Json& f) { f.Set("path", U8(path)); });
-  }
-  void Sleep(uint32_t ms) override {
-    Json f = Json::Object();
-    f.Set("ms", static_cast<int64_t>(ms));
-    runtime_.Report("sleep", f);
-    target().Sleep(ms);
-  }
-
- private:
-  static std::string Title(WindowHandle window) {
-    char title[512] = {};
-    GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), title, sizeof(title));
-    return title;
-  }
-  // Runs the call, then reports it with its fields and whether it succeeded.
-  template <class Call, class Fields>
-  void Done(const char* event, Call call, Fields fields) {
-    std::exception_ptr failure;
-    try {
-      call();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    Json f = Json::Object();
-    fields(f);
-    f.Set("ok", !failure);
-    runtime_.Report(event, f);
-    if (failure) std::rethrow_exception(failure);
-  }
-
-  WindowsRuntime& runtime_;
-};
+// The title of a window of the system, for the trace; none for no window.
+std::optional<std::string> WindowTitle(WindowHandle window) {
+  if (window == 0) return std::nullopt;
+  char title[512] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), title, sizeof(title));
+  return U8(title);
+}
 
 // The screen's dots per inch in one direction (LOGPIXELSX or LOGPIXELSY).
 int DotsPerInch(int direction) {
@@ -163,14 +92,20 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
                                  __uuidof(IStartScreenObserver), &observer))) {
     observer_ = com::ComPtr<IStartScreenObserver>::Adopt(static_cast<IStartScreenObserver*>(observer));
   }
-  std::map<char, std::string> drives;
+  HostFolders folders;
   if (observer_) {
     const char* text = nullptr;
-    if (SUCCEEDED(observer_->Drives(&text))) drives = ParseDrives(text);
+    if (SUCCEEDED(observer_->Drives(&text))) folders = ParseFolders(text);
   }
-  platform_ = CreatePlatformSystem(drives);
+  // The folder above the module's holds the companion programs: a path of this machine,
+  // unless it is a drive's root.
+  const std::string folder = ModuleFolder();
+  const size_t cut = folder.find_last_of("\\/");
+  if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' && folder[cut - 1] != '\\')
+    folders.own.push_back(Cp1252ToUtf8(folder.substr(0, cut)));
+  platform_ = CreatePlatformSystem(folders.drives, folders.own);
   if (observer_) {
-    system_ = std::make_unique<ObservedSystem>(*this, *platform_);
+    system_ = std::make_unique<host::TracingSystem>(platform_.get(), *this, &WindowTitle);
   } else {
     system_ = std::make_unique<SystemWrapper>(platform_.get());
   }
@@ -184,9 +119,9 @@ void WindowsRuntime::Abandon() {
   (void)observer_.Detach();
 }
 
-void WindowsRuntime::Report(const char* event, const host::Json& fields) {
+void WindowsRuntime::Record(const std::string& event, Json fields) {
   if (!observer_) return;
-  observer_->Record(event, fields.Dump().c_str());
+  observer_->Record(event.c_str(), fields.Dump().c_str());
 }
 
 std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
@@ -198,7 +133,7 @@ std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return Create
 void WindowsRuntime::MessageBox(const std::string& text) {
   Json f = Json::Object();
   f.Set("text", U8(text));
-  Report("message_box", f);
+  Record("message_box", std::move(f));
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
 }
@@ -208,14 +143,14 @@ void WindowsRuntime::ShowUnreportedFailures() {
   if (text.empty()) return;
   Json f = Json::Object();
   f.Set("text", U8(text));
-  Report("message_box", f);
+  Record("message_box", std::move(f));
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   const std::wstring wide = WidenCp1252(text);
   ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 
 void WindowsRuntime::DoEvents() {
-  Report("yield");
+  Record("yield", Json::Object());
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -252,7 +187,7 @@ PicturePtr WindowsRuntime::LoadPicture(const std::string& path) {
     Json f = Json::Object();
     f.Set("path", U8(path));
     f.Set("ok", ok);
-    Report("picture_load", f);
+    Record("picture_load", std::move(f));
   };
   com::ComPtr<IPicture> system;
   try {

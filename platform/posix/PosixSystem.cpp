@@ -46,7 +46,8 @@ void PosixSystem::Sleep(uint32_t ms) {
   std::this_thread::sleep_until(until);
 }
 
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>&) {
   auto system = std::make_unique<PosixSystem>();
   for (const auto& [letter, folder] : drives) system->MapDrive(letter, folder);
   return system;
@@ -60,13 +61,15 @@ std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   return system;
 }
 
-std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path,
+                              const std::vector<std::string>&) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
   return system.MapPath(path);
 }
 
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>&) {
   PosixSystem system;
   for (const auto& [letter, folder] : drives) system.MapDrive(letter, folder);
   return system.CanStartProcess(commandLine);

@@ -22,12 +22,37 @@ std::string SubstituteDrive(const std::map<char, std::string>& drives, const std
   return folder + '\\' + rest;
 }
 
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  size_t length = folder.size();
+  while (length > 0 && IsPathSeparator(folder[length - 1])) --length;
+  if (length == 0 || path.size() < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char a = path[i], b = folder[i];
+    if (IsPathSeparator(a) && IsPathSeparator(b)) continue;
+    if (UpperDriveLetter(a) != UpperDriveLetter(b)) return false;
+  }
+  return path.size() == length || IsPathSeparator(path[length]);
+}
+
 DriveSubstitution::DriveSubstitution(std::unique_ptr<System> system,
-                                     std::map<char, std::string> drives)
-    : SystemWrapper(system.get()), system_(std::move(system)) {
+                                     std::map<char, std::string> drives,
+                                     std::vector<std::string> ownFolders)
+    : SystemWrapper(system.get()), system_(std::move(system)), ownFolders_(std::move(ownFolders)) {
   for (auto& [letter, folder] : drives) {
     if (IsDriveLetter(letter)) drives_[UpperDriveLetter(letter)] = std::move(folder);
   }
+  std::erase_if(ownFolders_, [](const std::string& folder) { return folder.empty(); });
+}
+
+std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::vector<std::string>& ownFolders,
+                            const std::string& path) {
+  for (const std::string& folder : ownFolders)
+    if (!folder.empty() && IsInsideFolder(path, folder)) return path;
+  return SubstituteDrive(drives, path);
+}
+
+std::string DriveSubstitution::Mapped(const std::string& path) const {
+  return SubstituteDrive(drives_, ownFolders_, path);
 }
 
 int32_t DriveSubstitution::GetPrivateProfileInt(const std::string& section,

@@ -1,7 +1,9 @@
 #pragma once
 // Drive letters that stand for folders, as the host's `--drive X=DIR` asks: like `subst`, a
 // path that starts with a mapped letter ("C:\x", "c:/x", "C:") is rewritten to the folder
-// before the system sees it; every other path stays the system's own.
+// before the system sees it; every other path stays the system's own. So do the paths inside
+// the host's own folders (the project, the module's folder): those are this machine's paths
+// already, also where they lie on a mapped letter, as a project on C: does.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,10 +18,20 @@ namespace startscreen {
 // path unchanged. `drives` maps upper-case letters to folders.
 std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::string& path);
 
+// The same, except that a path inside one of `ownFolders` stays as it is.
+std::string SubstituteDrive(const std::map<char, std::string>& drives, const std::vector<std::string>& ownFolders,
+                            const std::string& path);
+
+// True when `path` is `folder` or lies inside it, as the system compares names: without
+// regard to the letter case of A to Z, "\" and "/" alike.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+
 class DriveSubstitution final : public SystemWrapper {
  public:
-  // Owns `system` and hands it every call with the paths rewritten.
-  DriveSubstitution(std::unique_ptr<System> system, std::map<char, std::string> drives);
+  // Owns `system` and hands it every call with the paths rewritten; a path inside one of
+  // `ownFolders` is passed as it is.
+  DriveSubstitution(std::unique_ptr<System> system, std::map<char, std::string> drives,
+                    std::vector<std::string> ownFolders = {});
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -43,10 +55,11 @@ class DriveSubstitution final : public SystemWrapper {
   void ReplaceFile(const std::string& path, const std::string& content) override;
 
  private:
-  std::string Mapped(const std::string& path) const { return SubstituteDrive(drives_, path); }
+  std::string Mapped(const std::string& path) const;
 
   std::unique_ptr<System> system_;
   std::map<char, std::string> drives_;
+  std::vector<std::string> ownFolders_;
 };
 
 }  // namespace startscreen

@@ -9,39 +9,22 @@
 #include "runtime/Cp1252.h"
 #include "win32/ChangeConfinement.h"
 #include "win32/DriveSubstitution.h"
+#include "win32/Win32Names.h"
 #include "win32/WindowsApi.h"
 
 namespace startscreen {
 
+using win32::AttributesOf;
+using win32::Cp1252Of;
+using win32::FileHandle;
+using win32::RaiseLastError;
+using win32::WideName;
+
 namespace {
-
-// An open file handle, closed when it goes out of scope.
-class FileHandle final {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  // Closes the handle now; false (with the system's last error set) when closing failed.
-  bool Close() {
-    if (handle_ == INVALID_HANDLE_VALUE) return true;
-    const BOOL closed = ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed != FALSE;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 HWND ToHwnd(WindowHandle window) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
 }
-
-[[noreturn]] void RaiseLastError(const std::string& path) { throw Win32Failure(::GetLastError(), path); }
 
 // Text of one code page as the system's wide text, and back.
 std::wstring Widened(UINT codePage, const std::string& text) {
@@ -62,63 +45,26 @@ std::string Narrowed(UINT codePage, const std::wstring& wide) {
   return text;
 }
 
-// A path or command line of the control (Windows-1252) as the system's wide name: every byte
-// is its own character, whatever code page the system runs in. A zero byte would end the name
-// early, so that it named another file: such a name is "?", which names none.
+// The names and values of a profile file are the system's 8-bit text, as the ANSI profile
+// functions read them; only the file's path is a wide name.
+std::wstring WideProfileText(const std::string& text) { return Widened(CP_ACP, text); }
+
+}  // namespace
+
+namespace win32 {
+
 std::wstring WideName(const std::string& cp1252) {
   if (cp1252.find('\0') != std::string::npos) return L"?";
   return Widened(CP_UTF8, Cp1252ToUtf8(cp1252));
 }
 
-// A wide text as Windows-1252; a character without a Windows-1252 form becomes "?", which no
-// file name holds.
 std::string Cp1252Of(const std::wstring& wide) { return Utf8ToCp1252(Narrowed(CP_UTF8, wide)); }
-
-// The names and values of a profile file are the system's 8-bit text, as the ANSI profile
-// functions read them; only the file's path is a wide name.
-std::wstring WideProfileText(const std::string& text) { return Widened(CP_ACP, text); }
 
 DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(WideName(path).c_str()); }
 
-// The folder part of a path, with its trailing separator, or "." for a bare name.
-std::string FolderOf(const std::string& path) {
-  const auto separator = path.find_last_of("\\/");
-  if (separator == std::string::npos) {
-    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-    return ".";
-  }
-  return path.substr(0, separator + 1);
-}
+void RaiseLastError(const std::string& path) { throw Win32Failure(::GetLastError(), path); }
 
-// A new empty file in the folder of `path`, for content that will be renamed over it.
-std::wstring CreateTemporaryBeside(const std::string& path) {
-  wchar_t name[MAX_PATH + 1] = {};
-  if (::GetTempFileNameW(WideName(FolderOf(path)).c_str(), L"sst", 0, name) == 0) RaiseLastError(path);
-  return name;
-}
-
-// Removes a temporary file that did not make it into place; the error that caused the
-// removal is kept as the last error.
-void DiscardTemporary(const std::wstring& temporary) {
-  const DWORD error = ::GetLastError();
-  ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  ::DeleteFileW(temporary.c_str());
-  ::SetLastError(error);
-}
-
-// Renames the temporary file over `path`. A read-only target is refused, as the system
-// refuses to overwrite it by copying, whatever the rename itself would allow.
-bool MoveIntoPlace(const std::wstring& temporary, const std::string& path) {
-  const DWORD attributes = AttributesOf(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  return ::MoveFileExW(temporary.c_str(), WideName(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-}
-
-}  // namespace
+}  // namespace win32
 
 RuntimeError Win32Failure(uint32_t systemError, const std::string& path) {
   char* text = nullptr;
@@ -282,19 +228,6 @@ bool Win32System::DirectoryListed(const std::string& path) {
   return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Win32System::CopyFile(const std::string& from, const std::string& to) {
-  const DWORD attributes = AttributesOf(from);
-  if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(from);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw RuntimeError(ErrorCode::FileNotFound);
-  // The copy is made beside the target and renamed over it, so that a copy that fails
-  // half-way never leaves a cut-off target behind.
-  const std::wstring temporary = CreateTemporaryBeside(to);
-  if (!::CopyFileW(WideName(from).c_str(), temporary.c_str(), FALSE) || !MoveIntoPlace(temporary, to)) {
-    DiscardTemporary(temporary);
-    RaiseLastError(to);
-  }
-}
-
 void Win32System::DeleteFile(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastError(path);
@@ -346,34 +279,6 @@ std::string Win32System::ReadFile(const std::string& path, int64_t offset) {
   return content;
 }
 
-void Win32System::ReplaceFile(const std::string& path, const std::string& content) {
-  const std::wstring temporary = CreateTemporaryBeside(path);
-  {
-    FileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    bool written = file.valid();
-    size_t done = 0;
-    while (written && done < content.size()) {
-      const DWORD chunk =
-          static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
-      DWORD put = 0;
-      written = ::WriteFile(file.get(), content.data() + done, chunk, &put, nullptr) != FALSE &&
-                put == chunk;
-      done += put;
-    }
-    written = written && ::FlushFileBuffers(file.get()) != FALSE;
-    written = file.Close() && written;
-    if (!written) {
-      DiscardTemporary(temporary);
-      RaiseLastError(path);
-    }
-  }
-  if (!MoveIntoPlace(temporary, path)) {
-    DiscardTemporary(temporary);
-    RaiseLastError(path);
-  }
-}
-
 LocalDateTime Win32System::Now() { return LocalNow(); }
 
 LocalDateTime LocalNow() {
@@ -385,14 +290,12 @@ LocalDateTime LocalNow() {
 void Win32System::Sleep(uint32_t ms) { ::Sleep(ms); }
 
 // Without drives the paths are the system's own; with them, the mapped letters stand for
-// their folders.
+// their folders, except inside the host's own folders.
 // The folders come as the host names them, in UTF-8; the control's paths that they stand in
 // for are Windows-1252.
-std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives) {
-  if (drives.empty()) return std::make_unique<Win32System>();
-  std::map<char, std::string> folders;
-  for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
-  return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(), folders);
+std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,
+                                             const std::vector<std::string>& ownFolders) {
+  return CreatePlatformSystemWith(PlatformSetup{drives, {}, {}, ownFolders});
 }
 
 std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
@@ -406,20 +309,26 @@ std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   if (setup.drives.empty()) return system;
   std::map<char, std::string> folders;
   for (const auto& [letter, folder] : setup.drives) folders[letter] = Utf8ToCp1252(folder);
-  return std::make_unique<DriveSubstitution>(std::move(system), folders);
+  std::vector<std::string> ownFolders;
+  for (const std::string& folder : setup.ownFolders) ownFolders.push_back(Utf8ToCp1252(folder));
+  return std::make_unique<DriveSubstitution>(std::move(system), folders, ownFolders);
 }
 
-std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path) {
+std::string PlatformLocalPath(const std::map<char, std::string>& drives, const std::string& path,
+                              const std::vector<std::string>& ownFolders) {
   std::map<char, std::string> folders;
   for (const auto& [letter, folder] : drives) folders[letter] = Utf8ToCp1252(folder);
-  return Cp1252ToUtf8(SubstituteDrive(folders, path));
+  std::vector<std::string> own;
+  for (const std::string& folder : ownFolders) own.push_back(Utf8ToCp1252(folder));
+  return Cp1252ToUtf8(SubstituteDrive(folders, own, path));
 }
 
-bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine) {
+bool CanStartProgram(const std::map<char, std::string>& drives, const std::string& commandLine,
+                     const std::vector<std::string>& ownFolders) {
   // The program as CreateProcess finds it without an application name: the quoted first part
   // of the line, or else the shortest part up to a blank that names a file, ".exe" added
   // where the name has none.
-  const std::unique_ptr<System> system = CreatePlatformSystem(drives);
+  const std::unique_ptr<System> system = CreatePlatformSystem(drives, ownFolders);
   const auto exists = [&](const std::string& path) {
     return !path.empty() && (system->FileExists(path) || system->FileExists(path + ".exe"));
   };

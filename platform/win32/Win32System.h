@@ -3,10 +3,12 @@
 // go through the wide functions of kernel32, each byte of the control's Windows-1252 text as
 // its own character, whatever code page the system runs in. Profile entries are read by the
 // system's profile functions, so their rules are the system's rules; an entry is written by
-// the profile editor that every platform shares, and the file replaced as a whole. A failing
-// call throws the RuntimeError that Win32Failure makes of the system's last error.
+// the profile editor that every platform shares, and the file replaced as a whole: written to
+// a temporary file beside it (named by common/TemporaryNames.h), flushed and renamed over it.
+// A failing call throws the RuntimeError that Win32Failure makes of the system's last error.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -23,7 +25,7 @@ RuntimeError Win32Failure(uint32_t systemError, const std::string& path = {});
 
 class Win32System final : public System {
  public:
-  Win32System() = default;
+  Win32System();
   Win32System(const Win32System&) = delete;
   Win32System& operator=(const Win32System&) = delete;
 
@@ -59,7 +61,16 @@ class Win32System final : public System {
   void Sleep(uint32_t ms) override;
 
  private:
+  // Writes `path` anew through `fill`, which writes the content to the handle it is given or
+  // throws: a temporary file beside `path`, flushed, closed and renamed over it; removed
+  // again when any step fails. The first replacement in each folder removes the temporary
+  // files there that writers killed midway left behind before this System was made.
+  void WriteReplacing(const std::string& path, const std::function<void(void* file)>& fill);
+
   std::function<void(const FileNotice&)> notice_;
+  uint64_t started_;  // when this System was made, as the system's file times count
+  uint64_t temporaryCount_ = 0;
+  std::set<std::string> swept_;
 };
 
 }  // namespace startscreen

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installation as a user gets it: `cmake --install` into a DESTDIR puts the program, its
-# man page, the bash completion and the documents in their places, the installed program runs,
-# and the Debian package made by CPack holds the same files and depends on what it links.
+# The installation as a user gets it: `cmake --install` into a DESTDIR puts the program
+# (stripped), its man page, the bash completion and the documents in their places, the
+# installed program runs, and the Debian package made by CPack holds the same files and
+# depends on what it links.
 #   tests/install/check-install.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -24,6 +25,10 @@ for f in "${expected[@]}"; do
   [ -f "$work/root/$f" ] || fail "cmake --install did not put $f"
 done
 [ -x "$work/root/usr/bin/startscreen" ] || fail "the installed program is not executable"
+# The build keeps its debugging information; the installed program is stripped of it.
+if readelf -S "$work/root/usr/bin/startscreen" | grep -q '\.debug_\|\.symtab'; then
+  fail "the installed program is not stripped ($(stat -c %s "$work/root/usr/bin/startscreen") bytes)"
+fi
 [ -x "$work/root/usr/share/doc/startscreen/examples/demo/Program/Tools/Communication.exe" ] ||
   fail "the demo's stand-in programs lost their mode"
 version=$("$work/root/usr/bin/startscreen" --version)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform.h"
 #include "common/FaultPlan.h"
@@ -56,11 +57,12 @@ class FaultySystem final : public SystemWrapper {
   FaultySystem(const FaultySystem&) = delete;
   FaultySystem& operator=(const FaultySystem&) = delete;
 
-  // A maker for HostOptions::makeSystem: the platform's System on `drives`, wrapped, with
-  // the faults that `arm` sets.
-  static auto Of(std::map<char, std::string> drives, std::function<void(FaultySystem&)> arm) {
-    return [drives = std::move(drives), arm = std::move(arm)]() -> std::unique_ptr<System> {
-      auto faulty = std::make_unique<FaultySystem>(CreatePlatformSystem(drives));
+  // A maker for HostOptions::makeSystem: the platform's System on `drives` and the host's
+  // `ownFolders`, wrapped, with the faults that `arm` sets.
+  static auto Of(std::map<char, std::string> drives, std::function<void(FaultySystem&)> arm,
+                 std::vector<std::string> ownFolders = {}) {
+    return [drives = std::move(drives), arm = std::move(arm), ownFolders = std::move(ownFolders)]() -> std::unique_ptr<System> {
+      auto faulty = std::make_unique<FaultySystem>(CreatePlatformSystem(drives, ownFolders));
       arm(*faulty);
       return faulty;
     };

@@ -1,4 +1,4 @@
-#include "host/commands/ProjectLock.h"
+#include "host/scratch/ProjectLock.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,8 +27,7 @@ constexpr auto kSlice = std::chrono::milliseconds(50);
 // One mutex per project folder, named by a hash of its full path as Windows compares names:
 // without regard to letter case.
 std::wstring MutexName(const std::string& project) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(PathOf(project), ec).lexically_normal();
+  const std::filesystem::path full = PathOf(AbsolutePath(project).value_or(project));
   const std::string folded = Cp1252ToUtf8(UpperCase(Utf8ToCp1252(Utf8Of(full))));
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const char c : folded) {
