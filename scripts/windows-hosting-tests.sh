@@ -167,6 +167,35 @@ hosting_tests() {
   run_wine reg add "$key" /v HostService /t REG_SZ /d '{6A1E0002-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
   run_wine reg add "$key" /v ErrorWindow /t REG_SZ /d '{6A1E0003-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
 
+  # The container says which of its steps failed: the display, the registration, the
+  # creation.
+  fresh demo
+  local said
+  said_by() { run_wine "$exe" run "$project" --container "$@" 2>&1 | tail -1; }
+  said="$(DISPLAY= said_by --module "$project\\Bin\\StartScreen.ocx")"
+  [[ $said == *"needs a display"* ]] || bad "the container without a display says: $said"
+  said="$(said_by)"
+  [[ $said == *"is not registered for $bits-bit programs"* ]] || bad "the container of an unregistered control says: $said"
+  mkdir -p "$out/broken" && cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s "$(w "$out/broken/StartScreen.ocx")"
+  echo "no module" >"$out/broken/StartScreen.ocx"
+  said="$(said_by)"
+  [[ $said == *"could not be created"*"broken"* ]] || bad "the container of a control that cannot be loaded says: $said"
+  cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s /u "$(w "$out/broken/StartScreen.ocx")"
+
+  # The container's clock starts at --now, and --max-seconds ends its run also while a
+  # message box stays open (the deadline confirms it and each one after it).
+  fresh demo
+  host --container --now "$clock" --trace "$(w "$out/now.jsonl")"
+  grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "the container's start was not recorded at --now"
+  has "$out/now.jsonl" '.event=="state" and (.objects.CopyRightInd.text|test("2010"))' || bad "the container's copyright line is not of --now's year"
+  fresh demo-problems
+  STARTSCREEN_BOXES_STAY_OPEN=1 timeout -k 5 120 wine "$exe" run "$project" --module "$project\\Bin\\StartScreen.ocx" --container \
+    --max-seconds 3 --trace "$(w "$out/deadline.jsonl")" >"$out/last.txt" 2>&1
+  status=$?
+  ((status == 3)) || bad "a run whose message boxes stay open ended with $status, not 3 (the time ran out)"
+  [[ "$(jq -c 'select(.event=="message_box")' "$out/deadline.jsonl" | wc -l)" == 13 ]] ||
+    bad "a run whose message boxes stay open did not run its start to its end after the deadline"
+
   # Registration, checked from outside.
   if run_wine regsvr32 /s "$ocx"; then
     run_wine "$root/$dir/tests/component_check.exe" registered "$ocx" || bad "component_check registered"

@@ -41,6 +41,19 @@ class Observer final : public com::ComObject<Observer, IStartScreenObserver> {
     *text = drives_.c_str();
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE StartTime(SYSTEMTIME* start) override {
+    if (start == nullptr) return E_POINTER;
+    const std::optional<LocalDateTime>& now = host_.options().now;
+    if (!now) return S_FALSE;
+    *start = SYSTEMTIME{};
+    start->wYear = static_cast<WORD>(now->year);
+    start->wMonth = static_cast<WORD>(now->month);
+    start->wDay = static_cast<WORD>(now->day);
+    start->wHour = static_cast<WORD>(now->hour);
+    start->wMinute = static_cast<WORD>(now->minute);
+    start->wSecond = static_cast<WORD>(now->second);
+    return S_OK;
+  }
 
  private:
   EmbeddedHost& host_;

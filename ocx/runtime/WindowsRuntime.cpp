@@ -2,10 +2,12 @@
 
 #include <objbase.h>
 
+#include <chrono>
 #include <vector>
 
 #include "Platform.h"
 #include "control/Artwork.h"
+#include "runtime/Calendar.h"
 #include "runtime/Failure.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
@@ -43,6 +45,24 @@ HostFolders ParseFolders(const char* text) {
   }
   return folders;
 }
+
+// The system with a clock of its own: it starts at a set moment when it is made and runs on
+// in real time, in whole seconds.
+class ClockFromStart final : public SystemWrapper {
+ public:
+  ClockFromStart(std::unique_ptr<System> target, const LocalDateTime& start)
+      : SystemWrapper(target.get()), target_(std::move(target)), start_(start),
+        started_(std::chrono::steady_clock::now()) {}
+  LocalDateTime Now() override {
+    const auto elapsed = std::chrono::steady_clock::now() - started_;
+    return SecondsAfter(start_, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+  }
+
+ private:
+  std::unique_ptr<System> target_;
+  LocalDateTime start_;
+  std::chrono::steady_clock::time_point started_;
+};
 
 // The system's own calls, each effect reported to the test host as the embedded runtime
 // traces it.
@@ -183,6 +203,10 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
   if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' && folder[cut - 1] != '\\')
     folders.own.push_back(Cp1252ToUtf8(folder.substr(0, cut)));
   platform_ = CreatePlatformSystem(folders.drives, folders.own);
+  SYSTEMTIME start = {};
+  if (observer_ && observer_->StartTime(&start) == S_OK)
+    platform_ = std::make_unique<ClockFromStart>(
+        std::move(platform_), LocalDateTime{start.wYear, start.wMonth, start.wDay, start.wHour, start.wMinute, start.wSecond});
   if (observer_) {
     system_ = std::make_unique<ObservedSystem>(*this, *platform_);
   } else {

@@ -71,6 +71,7 @@ class Observer final : public IStartScreenObserver, public Counted {
     *text = "";
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE StartTime(SYSTEMTIME*) override { return S_FALSE; }
 };
 
 }  // namespace
