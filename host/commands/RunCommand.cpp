@@ -3,7 +3,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/summary/StartSummary.h"
 #include "host/commands/Outputs.h"
-#include "host/commands/ProjectLock.h"
+#include "host/scratch/ProjectLock.h"
 #include "host/summary/ProjectRecords.h"
 #include "host/summary/RunSummary.h"
 #include "host/commands/StopRequests.h"
@@ -21,25 +21,10 @@ std::string TooSmallText(const HostOptions& o) {
 #ifdef _WIN32
 namespace {
 
-const char* KindName(HostEvent::Kind kind) {
-  switch (kind) {
-    case HostEvent::Kind::Show: return "show";
-    case HostEvent::Kind::Click: return "click";
-    case HostEvent::Kind::Tick: return "tick";
-    case HostEvent::Kind::Wait: return "wait";
-    case HostEvent::Kind::Resize: return "resize";
-    case HostEvent::Kind::State: return "state";
-    case HostEvent::Kind::Terminate: return "terminate";
-  }
-  return "";
-}
-
 // Hosts the real module in the container instead of the embedded runtime's control.
 bool RunContainerEvents(EmbeddedHost& host, const RunOptions& c, std::ostream& err) {
   ContainerRun run;
-  if (c.recorded.events)
-    for (const HostEvent& e : *c.recorded.events)
-      run.events.push_back({KindName(e.kind), e.name, e.number, e.width, e.height});
+  if (c.recorded.events) run.events = *c.recorded.events;
   run.defaultRun = !c.recorded.events;
   run.maxMs = c.recorded.maxMs;
   if (c.start.moduleGiven) run.modulePath = c.start.host.modulePath;

@@ -157,15 +157,17 @@ class Container {
       Show();
       Pump(std::max<int64_t>(deadline_ - NowMs(), 0), [&] { return host_.mainPictureRequested(); });
     } else {
-      for (const ContainerEvent& e : run.events) {
+      for (const HostEvent& e : run.events) {
         if (terminated_) break;
-        if (e.kind == "show") Show();
-        else if (e.kind == "click") Click(e.name);
-        else if (e.kind == "tick") Tick(e.name, e.number);
-        else if (e.kind == "wait") Pump(e.number);
-        else if (e.kind == "resize") Resize(e.width, e.height);
-        else if (e.kind == "state") testHost_->RecordState();
-        else if (e.kind == "terminate") Terminate(run.screenshot);
+        switch (e.kind) {
+          case HostEvent::Kind::Show: Show(); break;
+          case HostEvent::Kind::Click: Click(e.name); break;
+          case HostEvent::Kind::Tick: Tick(e.name, e.number); break;
+          case HostEvent::Kind::Wait: Pump(e.number); break;
+          case HostEvent::Kind::Resize: Resize(e.width, e.height); break;
+          case HostEvent::Kind::State: testHost_->RecordState(); break;
+          case HostEvent::Kind::Terminate: Terminate(run.screenshot); break;
+        }
       }
     }
     Terminate(run.screenshot);

@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "host/embedded/EmbeddedHost.h"
+#include "hosting/HostEvent.h"
 
 namespace startscreen::host {
 
-struct ContainerEvent {
-  std::string kind;  // show, click, tick, wait, resize, state, terminate
-  std::string name;  // click target or timer (UTF-8)
-  int64_t number = 1;
-  float width = 0, height = 0;  // twips
-};
-
 struct ContainerRun {
-  std::vector<ContainerEvent> events;
+  std::vector<HostEvent> events;
   bool defaultRun = true;      // show, then wait for picture 2101
   int64_t maxMs = 60000;       // the longest wait of the default run, real time
   std::string modulePath;      // the module file to load; empty: the registered class

@@ -10,27 +10,6 @@
 
 namespace startscreen::host {
 
-namespace {
-
-// The click handlers, by the object a click reaches.
-struct ClickHandler {
-  const char* target;
-  const char* handler;
-  void (*call)(StartScreen&);
-};
-const ClickHandler kClickHandlers[] = {
-    {"CopyRightInd", "CopyRightInd_Click", [](StartScreen& c) { c.CopyRightInd_Click(); }},
-    {"Kelmar", "Kelmar_Click", [](StartScreen& c) { c.Kelmar_Click(); }},
-    {"Logo", "Logo_Click", [](StartScreen& c) { c.Logo_Click(0); }},
-    {"DesignImage", "DesignImage_Click", [](StartScreen& c) { c.DesignImage_Click(); }},
-    {"DesignLabel", "DesignLabel_Click", [](StartScreen& c) { c.DesignLabel_Click(); }},
-    {"UserControl", "UserControl_Click", [](StartScreen& c) { c.UserControl_Click(); }},
-};
-
-const char* const kTimerLogo = "TimerLogo";
-
-}  // namespace
-
 EmbeddedHost::EmbeddedHost(HostOptions options)
     : options_(std::move(options)),
       clock_(options_.realtime, options_.now, options_.stopRequested),
@@ -66,23 +45,14 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
 }
 
 EmbeddedHost::~EmbeddedHost() {
+  events_.reset();
   control_.reset();
   site_.reset();
 }
 
-const std::vector<std::string>& EmbeddedHost::ClickTargets() {
-  static const std::vector<std::string> targets = [] {
-    std::vector<std::string> names;
-    for (const ClickHandler& h : kClickHandlers) names.emplace_back(h.target);
-    return names;
-  }();
-  return targets;
-}
+const std::vector<std::string>& EmbeddedHost::ClickTargets() { return EventTable::ClickTargets(); }
 
-const std::vector<std::string>& EmbeddedHost::TimerNames() {
-  static const std::vector<std::string> names{kTimerLogo, Cp1252ToUtf8(kTimerNächstesBild)};
-  return names;
-}
+const std::vector<std::string>& EmbeddedHost::TimerNames() { return EventTable::TimerNames(); }
 
 System& EmbeddedHost::system() { return *system_; }
 
@@ -107,42 +77,28 @@ Json EmbeddedHost::VariablesJson() const {
   return all;
 }
 
-void EmbeddedHost::Handle(const std::string& handler, const std::function<void(StartScreen&)>& call) {
-  Json f = Json::Object();
-  f.Set("name", handler);
-  trace_.Add("event", std::move(f));
-  call(*control_);
-}
-
 void EmbeddedHost::Create() {
   if (control_ || terminated_) return;
   control_ = std::make_unique<StartScreen>(*module_, *site_);
-  Handle("UserControl_Initialize", [](StartScreen& c) { c.UserControl_Initialize(); });
+  events_ = std::make_unique<EventTable>(*control_, trace_);
+  events_->Initialize();
   RecordState();
 }
 
 void EmbeddedHost::Show() {
   if (!control_ || terminated_) return;
-  Handle("UserControl_Show", [](StartScreen& c) { c.UserControl_Show(); });
+  events_->Show();
   RecordState();
 }
 
 bool EmbeddedHost::Click(const std::string& name) {
   if (!control_ || terminated_) return false;
-  for (const ClickHandler& h : kClickHandlers) {
-    if (name != h.target) continue;
-    Handle(h.handler, h.call);
-    return true;
-  }
-  return false;
+  return events_->Click(name);
 }
 
 void EmbeddedHost::DeliverTick(HostTimer& timer) {
   if (!control_ || terminated_) return;
-  if (timer.name() == kTimerLogo)
-    Handle("TimerLogo_Timer", [](StartScreen& c) { c.TimerLogo_Timer(); });
-  else
-    Handle(Cp1252ToUtf8(kTimerNächstesBild) + "_Timer", [](StartScreen& c) { c.TimerNächstesBild_Timer(); });
+  events_->Tick(timer.name());
 }
 
 bool EmbeddedHost::Tick(const std::string& timerName, int count) {
@@ -185,10 +141,8 @@ bool EmbeddedHost::WaitForMainPicture(int64_t maxMs) {
 }
 
 void EmbeddedHost::RaiseResize() {
-  if (!control_ || terminated_ || resizeDepth_ > 8) return;
-  ++resizeDepth_;
-  Handle("UserControl_Resize", [](StartScreen& c) { c.UserControl_Resize(); });
-  --resizeDepth_;
+  if (!control_ || terminated_) return;
+  events_->Resize();
 }
 
 void EmbeddedHost::Resize(float widthTwips, float heightTwips) {
@@ -205,7 +159,7 @@ void EmbeddedHost::RecordState() {
 void EmbeddedHost::Terminate() {
   if (!control_ || terminated_) return;
   RecordState();
-  Handle("UserControl_Terminate", [](StartScreen& c) { c.UserControl_Terminate(); });
+  events_->Terminate();
   terminated_ = true;
 }
 

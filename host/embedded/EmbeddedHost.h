@@ -16,11 +16,12 @@
 #include "control/StartScreen.h"
 #include "host/embedded/Clock.h"
 #include "host/embedded/Controls.h"
-#include "host/embedded/Desktop.h"
+#include "host/system/Desktop.h"
+#include "hosting/EventTable.h"
 #include "hosting/HostEvent.h"
 #include "host/embedded/HostOptions.h"
 #include "hosting/Json.h"
-#include "host/embedded/RecordingSystem.h"
+#include "host/system/RecordingSystem.h"
 #include "host/embedded/RuntimeServices.h"
 #include "host/embedded/Trace.h"
 
@@ -93,8 +94,6 @@ class EmbeddedHost {
   Json TraceValue(const std::string& name, const Variant& value) const;
 
  private:
-  // Records the "event" record of `handler`, then calls it.
-  void Handle(const std::string& handler, const std::function<void(StartScreen&)>& call);
   void RaiseResize();
   void DeliverTick(HostTimer& timer);
   // Lets `ms` pass, delivering every tick that falls due; stops early once picture 2101 was
@@ -112,8 +111,8 @@ class EmbeddedHost {
   std::unique_ptr<HostSite> site_;
   std::unique_ptr<StartScreen> control_;
   std::vector<FileNotice> notices_;
+  std::unique_ptr<EventTable> events_;
   bool terminated_ = false;
-  int resizeDepth_ = 0;
 };
 
 }  // namespace startscreen::host

@@ -141,7 +141,7 @@ std::string HostRuntime::ModuleFolder() {
 PicturePtr HostRuntime::LoadPicture(const std::string& path) {
   Json f = Json::Object();
   f.Set("path", U8(path));
-  return trace_.Attempt("picture_load", std::move(f), [&] { return DecodePicture(files_.ReadFile(path), path); });
+  return Attempt(trace_, "picture_load", std::move(f), [&] { return DecodePicture(files_.ReadFile(path), path); });
 }
 
 }  // namespace startscreen::host

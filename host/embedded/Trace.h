@@ -11,6 +11,7 @@
 
 #include "host/embedded/Clock.h"
 #include "hosting/Json.h"
+#include "hosting/TraceSink.h"
 #include "runtime/Variant.h"
 
 namespace startscreen::host {
@@ -39,9 +40,9 @@ class TraceObserver {
   virtual void OnWrite(int64_t /*t*/, const WriteEvent& /*write*/) {}
 };
 
-// Each record goes to the sink (one JSON line) and to the observers as it is added; it is kept
-// in memory only when retention is on.
-class Trace {
+// Each record goes to the output (one JSON line) and to the observers as it is added; it is
+// kept in memory only when retention is on.
+class Trace final : public TraceSink {
  public:
   Trace(const HostClock& clock, bool retain) : clock_(clock), retain_(retain) {}
   Trace(const Trace&) = delete;
@@ -54,6 +55,7 @@ class Trace {
   }
   // Adds a record with "event" and "t"; fields follow.
   void Add(const std::string& event, Json fields = Json::Object()) { Emit(event, std::move(fields), nullptr); }
+  void Record(const std::string& event, Json fields) override { Add(event, std::move(fields)); }
   // The same with the fields made by `fields()`, which is called only when the record reaches
   // anyone: a start without a trace, kept records or observers that want it spends nothing on
   // its records.
@@ -69,27 +71,6 @@ class Trace {
   // built only for the sink, the kept records or an observer that takes records; an observer
   // that takes writes gets the write itself.
   void AddWrite(const WriteEvent& write, bool showSecrets);
-  // Runs `call` and adds a record of `event` with `fields` and "ok": whether the call
-  // returned. A call that throws is recorded too, and its failure goes on to the caller.
-  template <class Call>
-  auto Attempt(const std::string& event, Json fields, Call&& call) -> decltype(call()) {
-    try {
-      if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        fields.Set("ok", true);
-        Add(event, std::move(fields));
-      } else {
-        auto result = call();
-        fields.Set("ok", true);
-        Add(event, std::move(fields));
-        return result;
-      }
-    } catch (...) {
-      fields.Set("ok", false);
-      Add(event, std::move(fields));
-      throw;
-    }
-  }
   // The records kept so far: all of them with retention on, none without.
   const std::vector<Json>& records() const { return records_; }
   std::vector<Json> Of(const std::string& event) const;

@@ -14,6 +14,7 @@
 #include "host/embedded/EmbeddedHost.h"
 #include "host/init/InitProject.h"
 #include "host/scratch/Scratch.h"
+#include "hosting/TracingSystem.h"
 #include "hosting/Utf8Path.h"
 #include "module/Module.h"
 #include "module/ResolutionClasses.h"
@@ -88,7 +89,7 @@ class Names {
   std::string root_;
 };
 
-class Collector final : public EntryObserver {
+class Collector final : public EntryObserver, public TraceSink {
  public:
   explicit Collector(ProjectKeys& files) : files_(files) {}
   void SetHost(EmbeddedHost* host, const std::string& root) {
@@ -122,6 +123,26 @@ class Collector final : public EntryObserver {
     auto& [sections, keys] = numbers_[it->second];
     if (sectionNumber >= 0) sections.insert(sectionNumber);
     if (keyNumber >= 0) keys.insert(keyNumber);
+  }
+
+  // What the control's system calls touched, as the tracing system records them.
+  bool TakesFileAccess() const override { return true; }
+  void Record(const std::string& event, Json fields) override {
+    auto path = [&fields](const char* member) { return Utf8ToCp1252(fields.Get(member).AsString()); };
+    if (event == "file_test") File(path("path"), "tested");
+    else if (event == "folder_test") File(path("path"), "folder tested");
+    else if (event == "file_read") File(path("path"), "read");
+    else if (event == "file_replace") File(path("path"), "written");
+    else if (event == "file_delete") File(path("path"), "deleted");
+    else if (event == "environment_read") File(path("name"), "read", true);
+    else if (event == "file_copy") {
+      File(path("from"), "copied from");
+      File(path("to"), "copied to");
+    } else if (event == "process_start") {
+      std::string program = path("command");
+      if (!program.empty() && program[0] == '"') program = program.substr(1, program.find('"', 1) - 1);
+      File(program, "started");
+    }
   }
 
   // A file or folder the control touched, with the procedure running at the time.
@@ -159,55 +180,31 @@ class Collector final : public EntryObserver {
   std::vector<std::pair<std::set<int>, std::set<int>>> numbers_;
 };
 
-// The platform's system, with every file, folder and environment variable the control
-// touches noted; programs are noted, not started, and copies and deletions noted, not made
-// (each succeeds: what follows a copy is the same either way).
-class NotingSystem final : public SystemWrapper {
+// The platform's system on a desk where programs are not started, copies and deletions not
+// made (each succeeds: what follows a copy is the same either way), and neither folder of the
+// environment is moved.
+class KeysDesk final : public SystemWrapper {
  public:
-  NotingSystem(std::unique_ptr<System> platform, Collector& collector)
-      : SystemWrapper(platform.get()), platform_(std::move(platform)), collector_(collector) {}
-
-  uint32_t GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) override {
-    // Unset, as on a panel where neither folder is moved.
-    collector_.File(name, "read", true);
-    (void)out;
-    (void)size;
-    return 0;
-  }
-  void StartProcess(const std::string& commandLine, int) override {
-    std::string program = commandLine;
-    if (!program.empty() && program[0] == '"') program = program.substr(1, program.find('"', 1) - 1);
-    collector_.File(program, "started");
-  }
-  bool FileExists(const std::string& path) override {
-    collector_.File(path, "tested");
-    return SystemWrapper::FileExists(path);
-  }
-  bool DirectoryListed(const std::string& path) override {
-    collector_.File(path, "folder tested");
-    return SystemWrapper::DirectoryListed(path);
-  }
-  void CopyFile(const std::string& from, const std::string& to) override {
-    collector_.File(from, "copied from");
-    collector_.File(to, "copied to");
-  }
-  void DeleteFile(const std::string& path) override { collector_.File(path, "deleted"); }
-  int64_t FileLength(const std::string& path) override {
-    collector_.File(path, "read");
-    return SystemWrapper::FileLength(path);
-  }
-  std::string ReadFile(const std::string& path, int64_t offset) override {
-    collector_.File(path, "read");
-    return SystemWrapper::ReadFile(path, offset);
-  }
-  void ReplaceFile(const std::string& path, const std::string& content) override {
-    collector_.File(path, "written");
-    SystemWrapper::ReplaceFile(path, content);
-  }
+  explicit KeysDesk(std::unique_ptr<System> platform) : SystemWrapper(platform.get()), platform_(std::move(platform)) {}
+  uint32_t GetEnvironmentVariable(const std::string&, std::string&, uint32_t) override { return 0; }
+  void StartProcess(const std::string&, int) override {}
+  void CopyFile(const std::string&, const std::string&) override {}
+  void DeleteFile(const std::string&) override {}
 
  private:
   std::unique_ptr<System> platform_;
-  Collector& collector_;
+};
+
+// The desk as the control sees it: every file, folder, program and environment variable it
+// touches goes to the collector.
+struct DeskOfKeys {
+  explicit DeskOfKeys(std::unique_ptr<System> platform) : desk(std::move(platform)) {}
+  KeysDesk desk;
+};
+class NotingSystem final : private DeskOfKeys, public TracingSystem {
+ public:
+  NotingSystem(std::unique_ptr<System> platform, Collector& collector)
+      : DeskOfKeys(std::move(platform)), TracingSystem(&desk, collector, [](WindowHandle) { return std::nullopt; }) {}
 };
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {

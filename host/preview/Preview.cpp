@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "Platform.h"
-#include "host/embedded/PathTranslator.h"
 #include "host/lint/ResolutionFit.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/preview/PreviewRenderer.h"
 #include "host/scratch/ScratchStart.h"
 #include "host/summary/StartSummary.h"

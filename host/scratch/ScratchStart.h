@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/embedded/EmbeddedHost.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/summary/StartSummary.h"
 #include "host/scratch/Originals.h"
 #include "host/scratch/Scratch.h"

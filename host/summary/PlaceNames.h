@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/embedded/HostOptions.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 
 namespace startscreen::host {
 

@@ -6,7 +6,7 @@
 
 #include "host/commands/StartOptions.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 #include "host/summary/StartSummary.h"
 #include "host/summary/ProjectRecords.h"
 

@@ -7,6 +7,7 @@
 
 #include "ocx/component/Component.h"
 #include "win32/com/ComObject.h"
+#include "win32/com/ComPtr.h"
 
 namespace startscreen::component {
 
@@ -45,11 +46,9 @@ class ControlFactory final : public com::ComObject<ControlFactory, IClassFactory
 HRESULT CreateClassFactory(REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  auto* factory = new (std::nothrow) ControlFactory;
-  if (factory == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = factory->QueryInterface(riid, object);
-  factory->Release();
-  return result;
+  const auto factory = com::ComPtr<IClassFactory>::Adopt(new (std::nothrow) ControlFactory);
+  if (!factory) return E_OUTOFMEMORY;
+  return factory->QueryInterface(riid, object);
 }
 
 }  // namespace startscreen::component

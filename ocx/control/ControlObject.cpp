@@ -17,7 +17,9 @@ ControlObject::ControlObject(ControlModule& module)
   module_.Lock();
   try {
     control_ = std::make_unique<StartScreen>(module_.Core(), surface_);
+    table_ = std::make_unique<host::EventTable>(*control_, runtime_);
   } catch (...) {
+    table_.reset();
     control_.reset();
     module_.Unlock();
     throw;
@@ -29,8 +31,9 @@ ControlObject::~ControlObject() {
     InPlaceDeactivate();
     if (control_ && initialized_) {
       ReportState();
-      Raise("UserControl_Terminate", [&] { control_->UserControl_Terminate(); });
+      Raise([](host::EventTable& e) { e.Terminate(); });
     }
+    table_.reset();
     control_.reset();
   } catch (...) {
   }
@@ -76,7 +79,7 @@ host::DisplayList ControlObject::Face() {
 
 void ControlObject::ReportState() {
   if (!runtime_.Observed() || !control_) return;
-  runtime_.Report("state", host::ControlStateJson(*control_, module_.Core().geometry,
+  runtime_.Record("state", host::ControlStateJson(*control_, module_.Core().geometry,
                                                   surface_.Width(), surface_.Height()));
 }
 
@@ -136,10 +139,8 @@ HRESULT CreateControlObject(ControlModule& module, REFIID riid, void** object) {
   // Nothing of the start runs here: a script or a toolbox that only makes the control gets
   // it at once.
   return com::Guarded([&]() -> HRESULT {
-    auto* control = new ControlObject(module);
-    const HRESULT result = control->QueryInterface(riid, object);
-    control->Release();
-    return result;
+    const auto control = com::ComPtr<IOleObject>::Adopt(new ControlObject(module));
+    return control->QueryInterface(riid, object);
   });
 }
 

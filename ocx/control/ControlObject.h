@@ -4,7 +4,8 @@
 // own: embedding (Embedding.cpp) and in-place activation (InPlace.cpp), view and drawing
 // (View.cpp), persistence (Persistence.cpp), connection points (ConnectionPoints.cpp), class
 // information and dispatch (ClassInfo.cpp), the test host's interface (TestHostInterface.cpp);
-// the window (ControlWindow.cpp) and the control's events (ControlEvents.cpp) beside them.
+// the window (ControlWindow.cpp) beside them. The control's events go through the event table
+// both hosts share (hosting/EventTable.h).
 //
 // The container's calls become the control's events: its siting UserControl_Initialize (once
 // the container's user mode can be read, and only at run time), the window's becoming
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +29,7 @@
 
 #include "control/StartScreen.h"
 #include "hosting/DisplayList.h"
+#include "hosting/EventTable.h"
 #include "ocx/control/CreateControl.h"
 #include "ocx/control/Surface.h"
 #include "ocx/runtime/TestHostIdl.h"
@@ -207,15 +210,30 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   void CheckVisible();
   void Click(int x, int y);
 
-  // --- The control's events (ControlEvents.cpp)
-  // Raises one event of the control: the trace record, then the handler. A failure that the
-  // handler's own rule lets go (one while its report itself fails) ends the event here; it
-  // never reaches the container.
-  // After the outermost event, the failures that could not be reported are shown.
-  void Raise(const char* name, const std::function<void()>& handler);
-  void RaiseResize();
-  // The tick of the timer of this name (Windows-1252); false for another name.
-  bool RaiseTimer(const std::string& name);
+  // Raises an event of the control through its event table. A failure that the handler's own
+  // rule lets go (one while its report itself fails) ends the event here; it never reaches the
+  // container. After the outermost event, the failures that could not be reported are shown.
+  template <class Event>
+  void Raise(Event event) {
+    if (!table_) return;
+    ++eventDepth_;
+    try {
+      event(*table_);
+    } catch (const std::bad_alloc&) {
+      --eventDepth_;
+      throw;
+    } catch (...) {
+    }
+    --eventDepth_;
+    if (eventDepth_ == 0) runtime_.ShowUnreportedFailures();
+  }
+  // The resize event and a timer's tick, once the control is initialized.
+  void RaiseResize() {
+    if (initialized_) Raise([](host::EventTable& e) { e.Resize(); });
+  }
+  void RaiseTick(const std::string& timer) {
+    if (initialized_) Raise([&timer](host::EventTable& e) { e.Tick(timer); });
+  }
 
   // The object's state.
   ControlModule& module_;
@@ -223,6 +241,7 @@ class ControlObject final : public com::ComObject<ControlObject, IOleObject, IOl
   Surface surface_;
   EventsPoint events_;
   std::unique_ptr<StartScreen> control_;
+  std::unique_ptr<host::EventTable> table_;
   bool initialized_ = false;   // UserControl_Initialize ran: the control is at run time
   com::ComPtr<IOleClientSite> clientSite_;
   com::ComPtr<IOleClientSite> verbSite_;  // the site of the first DoVerb, while there is no other

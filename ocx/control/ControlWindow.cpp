@@ -3,9 +3,7 @@
 // asks).
 #include "ocx/control/ControlObject.h"
 
-#include "control/Roster.h"
 #include "ocx/control/Painter.h"
-#include "runtime/Cp1252.h"
 
 namespace startscreen::component {
 
@@ -43,24 +41,14 @@ void ControlObject::CheckVisible() {
   if (visible == visible_) return;
   visible_ = visible;
   if (!visible || !control_ || !initialized_) return;
-  Raise("UserControl_Show", [&] { control_->UserControl_Show(); });
+  Raise([](host::EventTable& e) { e.Show(); });
   ReportState();
 }
 
 // A click goes to the topmost visible child object under it, or to the surface.
 void ControlObject::Click(int x, int y) {
-  const std::span<const Child> roster = Roster();
-  for (auto it = roster.rbegin(); it != roster.rend(); ++it) {
-    const ChildObject* object = ObjectOf(*control_, *it);
-    if (object == nullptr || !object->Visible()) continue;
-    const host::PixelBox box = host::BoxInPixels(*object, TppX(), TppY());
-    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) continue;
-    const Child& child = *it;
-    if (child.raise != nullptr)
-      Raise(Cp1252ToUtf8(child.handler).c_str(), [&] { child.raise(*control_, child.member); });
-    return;
-  }
-  Raise("UserControl_Click", [&] { control_->UserControl_Click(); });
+  const Child* child = host::EventTable::ChildAt(*control_, x, y, TppX(), TppY());
+  Raise([child](host::EventTable& e) { e.Click(child); });
 }
 
 bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -111,7 +99,7 @@ bool ControlObject::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_TIMER:
       for (WindowTimer* timer : surface_.timers()) {
         if (timer->id() != wParam || !control_) continue;
-        if (timer->Enabled()) RaiseTimer(timer->name());
+        if (timer->Enabled()) RaiseTick(timer->name());
         return true;
       }
       return false;

@@ -26,7 +26,7 @@ HRESULT ControlObject::SetClientSite(IOleClientSite* site) {
 void ControlObject::InitializeWhenSited() {
   if (initialized_ || !control_ || !AmbientUserMode()) return;
   initialized_ = true;
-  Raise("UserControl_Initialize", [&] { control_->UserControl_Initialize(); });
+  Raise([](host::EventTable& e) { e.Initialize(); });
   ReportState();
   // A window already shown shows the control now.
   if (window_ != nullptr && visible_) {

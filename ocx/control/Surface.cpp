@@ -52,7 +52,7 @@ void WindowTimer::SetEnabled(bool enabled) {
   host::Json f = host::Json::Object();
   f.Set("name", Cp1252ToUtf8(name_));
   f.Set("enabled", enabled_);
-  surface_.runtime().Report("timer", f);
+  surface_.runtime().Record("timer", std::move(f));
   Arm();
 }
 

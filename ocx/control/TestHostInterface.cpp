@@ -18,7 +18,7 @@ HRESULT ControlObject::Tick(const char* timer, int count) {
     if (timer == nullptr) return E_POINTER;
     const Child* child = FindChild(timer);
     if (child == nullptr || child->kind != ChildKind::Timer) return E_INVALIDARG;
-    for (int i = 0; i < count && control_; ++i) RaiseTimer(child->name);
+    for (int i = 0; i < count && control_; ++i) RaiseTick(child->name);
     return S_OK;
   });
 }

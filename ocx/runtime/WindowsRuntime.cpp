@@ -9,6 +9,7 @@
 #include "control/Artwork.h"
 #include "runtime/Calendar.h"
 #include "runtime/Failure.h"
+#include "hosting/TracingSystem.h"
 #include "runtime/SystemWrapper.h"
 #include "runtime/Cp1252.h"
 #include "ocx/runtime/ServiceProxies.h"
@@ -64,93 +65,13 @@ class ClockFromStart final : public SystemWrapper {
   std::chrono::steady_clock::time_point started_;
 };
 
-// The system's own calls, each effect reported to the test host as the embedded runtime
-// traces it.
-class ObservedSystem final : public SystemWrapper {
- public:
-  ObservedSystem(WindowsRuntime& runtime, System& target) : SystemWrapper(&target), runtime_(runtime) {}
-
-  void StartProcess(const std::string& commandLine, int showState) override {
-    bool ok = false;
-    auto report = [&] {
-      Json f = Json::Object();
-      f.Set("command", U8(commandLine));
-      f.Set("show", showState);
-      f.Set("ok", ok);
-      runtime_.Report("process_start", f);
-    };
-    try {
-      target().StartProcess(commandLine, showState);
-    } catch (...) {
-      report();
-      throw;
-    }
-    ok = true;
-    report();
-  }
-  WindowHandle FindWindow(const std::string& title) override {
-    const WindowHandle handle = target().FindWindow(title);
-    Json f = Json::Object();
-    f.Set("title", U8(title));
-    f.Set("found", handle != 0);
-    runtime_.Report("window_find", f);
-    return handle;
-  }
-  void ShowWindow(WindowHandle window, int command) override {
-    target().ShowWindow(window, command);
-    if (window == 0) return;
-    Json f = Json::Object();
-    f.Set("title", U8(Title(window)));
-    f.Set("command", command);
-    runtime_.Report("window_show", f);
-  }
-  void SetActiveWindow(WindowHandle window) override {
-    target().SetActiveWindow(window);
-    if (window == 0) return;
-    Json f = Json::Object();
-    f.Set("title", U8(Title(window)));
-    runtime_.Report("window_activate", f);
-  }
-  void CopyFile(const std::string& from, const std::string& to) override {
-    Done("file_copy", [&] { target().CopyFile(from, to); }, [&](Json& f) {
-      f.Set("from", U8(from));
-      f.Set("to", U8(to));
-    });
-  }
-  void DeleteFile(const std::string& path) override {
-    Done("file_delete", [&] { target().DeleteFile(path); }, [&](Json& f) { f.Set("path", U8(path)); });
-  }
-  void Sleep(uint32_t ms) override {
-    Json f = Json::Object();
-    f.Set("ms", static_cast<int64_t>(ms));
-    runtime_.Report("sleep", f);
-    target().Sleep(ms);
-  }
-
- private:
-  static std::string Title(WindowHandle window) {
-    char title[512] = {};
-    GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), title, sizeof(title));
-    return title;
-  }
-  // Runs the call, then reports it with its fields and whether it succeeded.
-  template <class Call, class Fields>
-  void Done(const char* event, Call call, Fields fields) {
-    std::exception_ptr failure;
-    try {
-      call();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    Json f = Json::Object();
-    fields(f);
-    f.Set("ok", !failure);
-    runtime_.Report(event, f);
-    if (failure) std::rethrow_exception(failure);
-  }
-
-  WindowsRuntime& runtime_;
-};
+// The title of a window of the system, for the trace; none for no window.
+std::optional<std::string> WindowTitle(WindowHandle window) {
+  if (window == 0) return std::nullopt;
+  char title[512] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), title, sizeof(title));
+  return U8(title);
+}
 
 // The screen's dots per inch in one direction (LOGPIXELSX or LOGPIXELSY).
 int DotsPerInch(int direction) {
@@ -208,7 +129,7 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
     platform_ = std::make_unique<ClockFromStart>(
         std::move(platform_), LocalDateTime{start.wYear, start.wMonth, start.wDay, start.wHour, start.wMinute, start.wSecond});
   if (observer_) {
-    system_ = std::make_unique<ObservedSystem>(*this, *platform_);
+    system_ = std::make_unique<host::TracingSystem>(platform_.get(), *this, &WindowTitle);
   } else {
     system_ = std::make_unique<SystemWrapper>(platform_.get());
   }
@@ -222,9 +143,9 @@ void WindowsRuntime::Abandon() {
   (void)observer_.Detach();
 }
 
-void WindowsRuntime::Report(const char* event, const host::Json& fields) {
+void WindowsRuntime::Record(const std::string& event, Json fields) {
   if (!observer_) return;
-  observer_->Record(event, fields.Dump().c_str());
+  observer_->Record(event.c_str(), fields.Dump().c_str());
 }
 
 std::unique_ptr<VariableService> WindowsRuntime::CreateVariableService() {
@@ -236,7 +157,7 @@ std::unique_ptr<ErrorWindow> WindowsRuntime::CreateErrorWindow() { return Create
 void WindowsRuntime::MessageBox(const std::string& text) {
   Json f = Json::Object();
   f.Set("text", U8(text));
-  Report("message_box", f);
+  Record("message_box", std::move(f));
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   ::MessageBoxA(owner, text.c_str(), nullptr, MB_OK | (owner == nullptr ? MB_TASKMODAL : 0));
 }
@@ -246,14 +167,14 @@ void WindowsRuntime::ShowUnreportedFailures() {
   if (text.empty()) return;
   Json f = Json::Object();
   f.Set("text", U8(text));
-  Report("message_box", f);
+  Record("message_box", std::move(f));
   HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : GetActiveWindow();
   const std::wstring wide = WidenCp1252(text);
   ::MessageBoxW(owner, wide.c_str(), L"StartScreen", MB_OK | MB_ICONWARNING | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 
 void WindowsRuntime::DoEvents() {
-  Report("yield");
+  Record("yield", Json::Object());
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -290,7 +211,7 @@ PicturePtr WindowsRuntime::LoadPicture(const std::string& path) {
     Json f = Json::Object();
     f.Set("path", U8(path));
     f.Set("ok", ok);
-    Report("picture_load", f);
+    Record("picture_load", std::move(f));
   };
   com::ComPtr<IPicture> system;
   try {

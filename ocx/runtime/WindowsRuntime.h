@@ -14,6 +14,7 @@
 #include <string>
 
 #include "hosting/Json.h"
+#include "hosting/TraceSink.h"
 #include "runtime/Runtime.h"
 #include "ocx/runtime/TestHostIdl.h"
 #include "ocx/runtime/UnreportedFailures.h"
@@ -27,7 +28,7 @@ namespace startscreen::component {
 // screen it checked at 96, 120, 144 or any other DPI.
 inline constexpr float kTwipsPerScreenPixel = 15.0f;
 
-class WindowsRuntime final : public Runtime {
+class WindowsRuntime final : public Runtime, public host::TraceSink {
  public:
   // `modulePath` is the module's file as the system loaded it.
   explicit WindowsRuntime(std::string modulePath);
@@ -68,7 +69,7 @@ class WindowsRuntime final : public Runtime {
 
   // A trace record for the test host, when one watches; nothing otherwise.
   bool Observed() const { return static_cast<bool>(observer_); }
-  void Report(const char* event, const host::Json& fields = host::Json::Object());
+  void Record(const std::string& event, host::Json fields) override;
 
   // At the end of the process nothing of the system may be called any more: the references
   // are given up without their release.

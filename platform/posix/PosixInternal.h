@@ -33,6 +33,15 @@ int OpenForReading(SystemCalls& calls, const std::string& localPath);
 // What a file that is no regular file is, for a person: "a FIFO", "a device", "a socket",
 // "a folder".
 const char* NoRegularFileKind(mode_t mode);
+// The failure of a read of a file that is no regular file: 53, as for a file that is not
+// there (of a replacement, 75), with what is there instead as the system's message.
+RuntimeError NoRegularFileFailure(const std::string& localPath, mode_t mode,
+                                  ErrorCode code = ErrorCode::FileNotFound);
+// A file with no write permission for anyone stands for a read-only file: Windows refuses to
+// overwrite or delete it.
+bool IsReadOnly(const struct stat& st);
+// The folder that holds `localPath`: "." for a name without one, "/" for one in the root.
+std::string FolderOf(const std::string& localPath);
 
 // The whole content of a regular file; none, with `err` set to the errno of the failure, when
 // it cannot be read (EISDIR for a folder, EINVAL for any other file that is no regular

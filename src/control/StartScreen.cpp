@@ -3,8 +3,6 @@
 #include "control/Roster.h"
 #include "errors/ErrorReporting.h"
 #include "module/ResolutionClasses.h"
-#include "runtime/Failure.h"
-#include "runtime/NumberWriting.h"
 
 namespace startscreen {
 
@@ -70,31 +68,6 @@ void StartScreen::DesignImage_Click() { SwitchToMainPicture("DesignImage_Click",
 void StartScreen::DesignLabel_Click() { SwitchToMainPicture("DesignLabel_Click", ResolutionOk && StartDone); }
 void StartScreen::UserControl_Click() {
   SwitchToMainPicture("UserControl_Click", ResolutionOk && StartDone && MachineCount > 0);
-}
-
-// --- Every ten seconds: hand over to picture 2101, or, while no machine is configured,
-// run the start again with a numbered retry message from the second retry on.
-
-void StartScreen::TimerNächstesBild_Timer() {
-  Procedure proc(module_, std::string(kTimerNächstesBild) + "_Timer");
-  if (ResolutionOk && StartDone && MachineCount > 0) {
-    proc.Step([&] { module_.ShowPicture(2101); });
-    return;
-  }
-  if (MachineCount >= 1) return;
-  proc.Step([&] {
-    if (ShowRetryCount == INT16_MAX) Raise(ErrorCode::Overflow);
-    ++ShowRetryCount;
-  });
-  bool message = false;
-  proc.Step([&] { message = ShowRetryCount > 1; });
-  if (message) {
-    proc.Step([&] {
-      module_.runtime().MessageBox(NumberText(ShowRetryCount) +
-                                   ". trial: no connection press <ALT F4> and start again");
-    });
-  }
-  proc.Step([&] { UserControl_Show(); });
 }
 
 // --- Once initialized, the control keeps its scaled design size.

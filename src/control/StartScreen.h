@@ -1,6 +1,7 @@
 #pragma once
-// The start screen control: its fields, its child objects with their design-time settings,
-// and the event handlers the runtime calls. The start sequence behind UserControl_Show lives
+// The start screen control: its fields, its child objects (listed with their design-time
+// settings in control/Roster.h), and the event handlers the runtime calls. The start sequence
+// behind UserControl_Show and the retry timer TimerNächstesBild_Timer that runs it again live
 // in startup/, the companion programs in companions/, the pictures in pictures/.
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/commands/ProjectLock.h"
+#include "host/scratch/ProjectLock.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "host/embedded/Desktop.h"
+#include "host/system/Desktop.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/embedded/PathTranslator.h"
+#include "host/scratch/PathTranslator.h"
 
 #include <algorithm>
 

@@ -1,0 +1,45 @@
+#pragma once
+// Where the trace records of a control's host go: the embedded runtime's trace, the Windows
+// module's observer of its test host, or a reader of its own such as `keys`. A record is an
+// event's name and its further fields, one JSON object, as the trace writes it.
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "hosting/Json.h"
+
+namespace startscreen::host {
+
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void Record(const std::string& event, Json fields) = 0;
+  // True for a sink that takes the records of what the control only tests and reads too
+  // ("file_test", "folder_test", "file_read", "file_replace", "environment_read"), which the
+  // trace leaves out.
+  virtual bool TakesFileAccess() const { return false; }
+};
+
+// Runs `call` and records `event` with `fields` and "ok": whether the call returned. A call
+// that throws is recorded too, and its failure goes on to the caller.
+template <class Call>
+auto Attempt(TraceSink& sink, const std::string& event, Json fields, Call&& call) -> decltype(call()) {
+  try {
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      fields.Set("ok", true);
+      sink.Record(event, std::move(fields));
+    } else {
+      auto result = call();
+      fields.Set("ok", true);
+      sink.Record(event, std::move(fields));
+      return result;
+    }
+  } catch (...) {
+    fields.Set("ok", false);
+    sink.Record(event, std::move(fields));
+    throw;
+  }
+}
+
+}  // namespace startscreen::host
