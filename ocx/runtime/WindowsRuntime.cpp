@@ -143,6 +143,19 @@ void WindowsRuntime::Abandon() {
   (void)observer_.Detach();
 }
 
+void WindowsRuntime::Wrote(const host::FileWrite& write) {
+  if (!observer_) return;
+  Json f = Json::Object();
+  f.Set("kind", host::kFileWriteKinds[static_cast<int>(write.kind)]);
+  f.Set("path", U8(write.path));
+  f.Set("section", U8(write.section));
+  f.Set("key", U8(write.key));
+  f.Set("ok", write.ok);
+  f.Set("absent", write.absent);
+  f.Set("failure", write.failure);
+  observer_->Wrote(f.Dump().c_str());
+}
+
 void WindowsRuntime::Record(const std::string& event, Json fields) {
   if (!observer_) return;
   observer_->Record(event.c_str(), fields.Dump().c_str());

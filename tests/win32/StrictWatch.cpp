@@ -72,6 +72,7 @@ class Observer final : public IStartScreenObserver, public Counted {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE StartTime(SYSTEMTIME*) override { return S_FALSE; }
+  HRESULT STDMETHODCALLTYPE Wrote(const char* fieldsJson) override { return fieldsJson == nullptr ? E_POINTER : S_OK; }
 };
 
 }  // namespace
