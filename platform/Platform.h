@@ -41,6 +41,9 @@ struct PlatformSetup {
   std::function<void(const FileNotice&)> notice;
   // The host's own folders (see above), left out of the drive substitution.
   std::vector<std::string> ownFolders;
+  // True: a file the System replaces is on the disk, with its new name, when the call returns.
+  // False for files that are thrown away afterwards, as a scratch copy's: nothing is flushed.
+  bool flush = true;
 };
 
 std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& drives,

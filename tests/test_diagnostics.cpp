@@ -19,7 +19,7 @@ using namespace startscreen::host;
 using Class = Diagnostic::Class;
 using Rule = LintRule;
 
-const ProjectKeys& Known() { return CollectProjectKeys(); }
+const ProjectKeys& Known() { return ProjectKeyTable(); }
 
 const DiagnosedFile kProgram{"Parameter\\Program.ini", "Parameter/Program.ini", IniReading::Document};
 const DiagnosedFile kPresets{"C:\\KelmarPresets.ini", "drive-c/KelmarPresets.ini", IniReading::Profile};

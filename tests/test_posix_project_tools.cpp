@@ -16,6 +16,7 @@
 #include "config/KeyFacts.h"
 #include "host/lint/ProjectDiagnostics.h"
 #include "host/init/InitProject.h"
+#include "host/keys/KeyRows.h"
 #include "host/keys/KeyTable.h"
 #include "host/keys/KeysDocument.h"
 #include "host/scratch/Scratch.h"
@@ -28,8 +29,9 @@ using namespace startscreen::host;
 using startscreen::testing::RunProgram;
 using startscreen::testing::SlurpFile;
 
+// What the starts touch, observed once for the whole suite.
 const ProjectKeys& Collected() {
-  static const ProjectKeys& files = CollectProjectKeys();
+  static const ProjectKeys files = ObserveProjectKeys();
   return files;
 }
 
@@ -127,6 +129,18 @@ TEST(ProjectKeys, EveryCompanionProgramIsStartedWithEveryOptionOn) {
       started = started || (f.file == path && f.uses == std::vector<std::string>{"started"});
     EXPECT_TRUE(started) << program->name << " (" << path << ") is not started";
   }
+}
+
+// The program carries the table the starts give: the rows it was built with are the starts'
+// rows, and it reads them back with every entry's reference.
+TEST(ProjectKeys, TheProgramCarriesWhatTheStartsTouch) {
+  const std::string stored = SlurpFile(fs::path(STARTSCREEN_SOURCE_DIR) / "host" / "keys" / "KeyRows.cpp");
+  EXPECT_TRUE(stored == KeyRowsSource(Collected()))
+      << "host/keys/KeyRows.cpp is stale: run scripts/update-docs.sh and commit the result";
+  const ProjectKeys& carried = ProjectKeyTable();
+  EXPECT_EQ(KeyRowsSource(carried), KeyRowsSource(Collected()));
+  for (const EntryRow& row : carried.entries)
+    EXPECT_EQ(row.facts, startscreen::FindKeyFacts(row.file, row.section, row.key)) << row.section << " " << row.key;
 }
 
 TEST(ProjectKeys, TheDocumentIsTheProgramsOutput) {

@@ -176,14 +176,8 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   result.project = given.project;
   result.programsRun = o.startPrograms;
   result.strict = c.strict;
-  static const ProjectKeys kNoKeys;
-  const ProjectKeys* keys = &kNoKeys;
-  try {
-    keys = &CollectProjectKeys();
-  } catch (const std::exception&) {
-    // The report stands without the diagnostics and the facts of the missing entries.
-  }
-  result.diagnostics = FindProjectDiagnostics({given.project, given.drives, LintSettingOf(given)}, *keys);
+  const ProjectKeys& keys = ProjectKeyTable();
+  result.diagnostics = FindProjectDiagnostics({given.project, given.drives, LintSettingOf(given)}, keys);
   // The original of a path of the copy, relative to the project with "/".
   auto relative = [&](const std::string& controlPath) {
     const std::string local = LocalPathOf(o, controlPath);
@@ -220,7 +214,7 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
     if (!c.reportFile.empty()) AddValues(result, host.variables(), o.showSecrets);
   }
   recorder.Finish();
-  AddKeyFacts(result, *keys);
+  AddKeyFacts(result, keys);
   if (const std::optional<std::string> program = ReadOriginal(FindCaseless(given.project, "Parameter/Program.ini")))
     AddProgramSwitches(result.programs, *program);
   AddFilesRead(result, read, original, relative);

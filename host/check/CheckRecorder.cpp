@@ -66,9 +66,13 @@ void CheckRecorder::OnWrite(int64_t /*t*/, const WriteEvent& w) {
   pending_.reset();
 }
 
+bool CheckRecorder::Wants(std::string_view event) const {
+  return event != "read" && event != "yield" && event != "sleep" && event != "timer";
+}
+
 void CheckRecorder::OnRecord(const Json& r) {
   const std::string& event = r.Get("event").AsString();
-  if (event == "read" || event == "yield" || event == "sleep" || event == "timer") return;
+  if (!Wants(event)) return;
   pending_.reset();
   // An effect that failed names the file its error report is about, when the report that
   // follows names none itself.

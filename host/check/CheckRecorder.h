@@ -22,6 +22,9 @@ class CheckRecorder final : public TraceObserver {
   CheckRecorder(CheckReport& report, std::string tooSmallText, PathName translate, PathName name, PathName relative,
                 bool showSecrets = false);
   void OnRecord(const Json& record) override;
+  // The reads, pauses and timer changes tell nothing of the start's outcome: their records are
+  // not built for the report.
+  bool Wants(std::string_view event) const override;
   // The writes come as they are, and only the one after a missing entry becomes a value:
   // nothing is built for the thousands of others.
   bool TakesWrites() const override { return true; }

@@ -28,6 +28,7 @@ EmbeddedHost::EmbeddedHost(HostOptions options)
                           notices_.push_back(notice);
                         },
                         ownFolders};
+    setup.flush = options_.flushWrites;
     platform_ = CreatePlatformSystemWith(setup);
   }
   if (options_.wrapSystem) platform_ = options_.wrapSystem(std::move(platform_));

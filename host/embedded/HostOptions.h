@@ -47,6 +47,9 @@ struct HostOptions {
   // When not empty, the start creates, replaces and deletes files only below these folders
   // (paths of this machine): every other change fails as in a folder that may not be written.
   std::vector<std::string> changesOnlyBelow;
+  // False: the files the start writes need not reach the disk, for a start on copies that are
+  // removed afterwards. A start of the project itself flushes every file it replaces.
+  bool flushWrites = true;
   // The operating system under the control; empty: the platform's own with `drives`.
   std::function<std::unique_ptr<System>()> makeSystem;
   // Wraps that System before the start uses it, to note what the start does with it; empty:

@@ -5,7 +5,7 @@
 namespace startscreen::host {
 
 void Trace::Emit(const std::string& event, Json fields, const WriteEvent* write) {
-  if (!Listening()) {
+  if (!Listening(event)) {
     ++count_;
     return;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // `startscreen keys`: every file, section and key a start reads or writes, gathered from the
-// INI routines themselves while the program runs starts that reach every reader (machines
-// configured, every option on, and every option off), and the other files and environment
-// variables those starts touched. Numbered sections and keys ("Machine1" to "Machine5") are
-// folded into one row with the numbers seen.
+// INI routines themselves while starts run that reach every reader (machines configured,
+// every option on, and every option off), and the other files and environment variables
+// those starts touched. Numbered sections and keys ("Machine1" to "Machine5") are folded into
+// one row with the numbers seen. The program carries the table those starts gave, so that a
+// check or a list of keys runs no start of its own for it.
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,9 +44,14 @@ struct ProjectKeys {
   std::vector<FileRow> environment;
 };
 
-// Runs the starts and gathers what they touched, once in a process. Throws
-// std::runtime_error when no scratch project can be made (and tries again at the next call).
-const ProjectKeys& CollectProjectKeys();
+// The table the program carries, made once in a process: what the starts touched when it
+// was last written (host/keys/KeyRows.cpp, by scripts/update-docs.sh), with the core's
+// reference of each entry. A test fails when the starts touch anything else.
+const ProjectKeys& ProjectKeyTable();
+
+// Runs the starts and gathers what they touched, on scratch projects. Throws
+// std::runtime_error when no scratch project can be made.
+ProjectKeys ObserveProjectKeys();
 
 // A key of Program.ini or of the presets file as the start knows it, or null: sections and
 // keys match without regard to letter case, numbered ones within the numbers seen.

@@ -1,5 +1,4 @@
 // `startscreen keys`: its options as rows, and the command.
-#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,15 +14,10 @@ void FinishKeys(KeysOptions&, const std::vector<std::string>& operands) {
   if (!operands.empty()) throw UsageError{"keys takes no operand, got '" + operands[0] + "'"};
 }
 
-int Keys(KeysOptions& o, std::ostream& out, std::ostream& err) {
-  try {
-    const ProjectKeys& files = CollectProjectKeys();
-    if (o.format == "json") out << ProjectKeysJson(files).Dump() << '\n';
-    else out << ProjectKeysMarkdown(files);
-  } catch (const std::exception& e) {
-    err << "startscreen: " << e.what() << '\n';
-    return 1;
-  }
+int Keys(KeysOptions& o, std::ostream& out, std::ostream&) {
+  const ProjectKeys& files = ProjectKeyTable();
+  if (o.format == "json") out << ProjectKeysJson(files).Dump() << '\n';
+  else out << ProjectKeysMarkdown(files);
   return 0;
 }
 
@@ -38,10 +32,9 @@ const CommandSpec<KeysOptions>& KeysCommandSpec() {
       "the start can use, the value its reader gives when it is missing, whether a message box\n"
       "appears then, the routine that reads it and what the entry means; then the other files\n"
       "and folders and the environment variables. Which entries there are comes from the\n"
-      "start's own INI routines: the program runs starts with every option on and off and\n"
-      "notes what they touched.",
+      "start's own INI routines: starts with every option on and off noted what they\n"
+      "touched, and the program carries that table.",
       "0    the list was written\n"
-      "1    the starts could not be run\n"
       "2    a usage error, or standard output that cannot be written",
       "startscreen keys > project-files.md\n"
       "startscreen keys --format json | jq '.entries[] | select(.message_box)'",

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "hosting/Utf8Path.h"
@@ -88,13 +90,30 @@ void RemoveOrphanedScratchFolders(const std::string& base) {
   static bool swept = false;
   if (swept) return;
   swept = true;
+  // The system's temporary folder may hold many names of others: each is told by its name
+  // alone, before anything else is asked of it.
+  std::vector<fs::path> orphans;
+#ifdef _WIN32
   std::error_code ec;
   for (auto it = fs::directory_iterator(PathOf(base), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::optional<uint64_t> owner = OwnerOf(Utf8Of(it->path().filename()));
-    if (!owner || *owner == OwnNumber() || Runs(*owner) || !OwnFolder(it->path())) continue;
+    if (owner && *owner != OwnNumber() && !Runs(*owner) && OwnFolder(it->path())) orphans.push_back(it->path());
+  }
+#else
+  DIR* folder = ::opendir(base.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::optional<uint64_t> owner = OwnerOf(entry->d_name);
+    if (!owner || *owner == OwnNumber() || Runs(*owner)) continue;
+    const fs::path path = PathOf(base) / PathOf(entry->d_name);
+    if (OwnFolder(path)) orphans.push_back(path);
+  }
+  ::closedir(folder);
+#endif
+  for (const fs::path& orphan : orphans) {
     std::error_code removeEc;
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, removeEc);
-    fs::remove_all(it->path(), removeEc);
+    fs::permissions(orphan, fs::perms::owner_all, fs::perm_options::add, removeEc);
+    fs::remove_all(orphan, removeEc);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scratch folders named by the program that owns them, and the sweep of those whose program
-// is gone: a check, preview or keys that was killed leaves its copy behind, and the next one
+// is gone: a check or preview that was killed leaves its copy behind, and the next one
 // removes it.
 #include <string>
 

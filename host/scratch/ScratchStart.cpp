@@ -109,8 +109,10 @@ ScratchStart::ScratchStart(const HostOptions& original, const std::string& prefi
     for (const std::string& piece : temporaryPieces) CopyWritable(piece, Utf8Of(PathOf(tempCopy) / PathOf(piece).filename()));
     options_.environment["TEMPVISU"] = Utf8ToCp1252(tempCopy);
   }
-  // The start on the copies changes nothing outside the scratch folder.
+  // The start on the copies changes nothing outside the scratch folder, and nothing it writes
+  // there is kept.
   options_.changesOnlyBelow = {scratch_->path()};
+  options_.flushWrites = false;
 
   translate_.Add(options_.project, original.project);
   for (const auto& [letter, folder] : original.drives) translate_.Add(copies_->Map(folder), folder);

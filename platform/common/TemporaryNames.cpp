@@ -14,7 +14,14 @@ bool Digits(std::string_view text) {
 }  // namespace
 
 std::string Name(const std::string& name, uint64_t writer, uint64_t count) {
-  return "." + name.substr(0, kNameRoom) + ".tmp" + std::to_string(writer) + "-" + std::to_string(count);
+  // Appended piece by piece: "." + a temporary string is a false overlap to g++ 12's -O2.
+  std::string text = ".";
+  text.append(name, 0, kNameRoom);
+  text += ".tmp";
+  text += std::to_string(writer);
+  text += '-';
+  text += std::to_string(count);
+  return text;
 }
 
 std::optional<uint64_t> WriterOf(std::string_view entry) {

@@ -58,6 +58,8 @@ std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   for (const auto& [letter, folder] : setup.drives) system->MapDrive(letter, folder);
   if (!setup.changesOnlyBelow.empty()) system->ConfineChangesTo(setup.changesOnlyBelow);
   system->OnNotice(setup.notice);
+  // Files nobody keeps need not wait for the disk.
+  if (!setup.flush) system->Calls().table().fsync = [](int) { return 0; };
   return system;
 }
 

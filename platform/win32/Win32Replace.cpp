@@ -147,7 +147,7 @@ void Win32System::WriteReplacing(const std::string& path, const std::function<vo
   TemporaryFile temporary;
   if (!temporary.Create(path, temporaryCount_)) RaiseLastError(path);
   fill(temporary.handle());
-  if (!::FlushFileBuffers(temporary.handle()) || !temporary.Close() || !temporary.MoveOver(path))
+  if ((flush_ && !::FlushFileBuffers(temporary.handle())) || !temporary.Close() || !temporary.MoveOver(path))
     RaiseLastError(path);
   const std::string folder = SplitFolder(path).first;
   if (swept_.insert(folder).second) RemoveLeftovers(folder, started_);

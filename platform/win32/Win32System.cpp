@@ -301,6 +301,7 @@ std::unique_ptr<System> CreatePlatformSystem(const std::map<char, std::string>& 
 std::unique_ptr<System> CreatePlatformSystemWith(const PlatformSetup& setup) {
   auto own = std::make_unique<Win32System>();
   own->OnNotice(setup.notice);
+  own->FlushReplacements(setup.flush);
   std::unique_ptr<System> system = std::move(own);
   // The changes are judged by the paths the system itself opens, after the drives' folders
   // took the place of their letters.

@@ -32,6 +32,9 @@ class Win32System final : public System {
   // Told of each file read as a file that is no file on a disk (a pipe, a device), which is
   // refused as a file that is not there.
   void OnNotice(std::function<void(const FileNotice&)> notice) { notice_ = std::move(notice); }
+  // False: a file written anew or copied is not flushed to the disk before it takes its name (for
+  // files that are thrown away afterwards).
+  void FlushReplacements(bool flush) { flush_ = flush; }
 
   int32_t GetPrivateProfileInt(const std::string& section, const std::string& key,
                                int32_t defaultValue, const std::string& path) override;
@@ -71,6 +74,7 @@ class Win32System final : public System {
   uint64_t started_;  // when this System was made, as the system's file times count
   uint64_t temporaryCount_ = 0;
   std::set<std::string> swept_;
+  bool flush_ = true;
 };
 
 }  // namespace startscreen
