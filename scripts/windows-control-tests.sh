@@ -1,10 +1,21 @@
-# The hosting tests of what the control does in its container beyond a start: at design time
-# and at other DPI settings. Sourced by scripts/windows-hosting-tests.sh and called from its
-# hosting_tests, whose prefix, helpers (fresh, host, has, bad, run_wine, w), project folder
-# (project_dir) and screenshot check it uses: control_tests OUT CHECK.
+# The hosting tests of what the control does in its container beyond a start: at design time,
+# at other DPI settings, and with service classes that are configured but not registered.
+# Sourced by scripts/windows-hosting-tests.sh and called from its hosting_tests, whose prefix
+# (with the module registered), helpers (fresh, host, has, bad, note, run_wine, w), project
+# folder (project_dir) and screenshot check it uses: control_tests OUT CHECK BUILD-DIR.
 
 control_tests() {
-  local out="$1" check="$2"
+  local out="$1" check="$2" dir="$3"
+
+  # This prefix's service classes are registered in the container's process alone, so for
+  # any other process they are configured but registered nowhere: each is answered with 429
+  # at once, the start runs to its end, and the control names each service once in a box of
+  # its own, owned by the frame (the strict container checks that). How long after its siting
+  # it named them is told, not judged: an activation of such a class could make a start wait
+  # for minutes.
+  run_wine "$root/$dir/tests/strict_container.exe" axhost >"$out/strict.txt" ||
+    { bad "the strict container with service classes that are not registered"; cat "$out/strict.txt"; }
+  note "configured service classes that are not registered: $(grep -o 'named [0-9]* ms after.*' "$out/strict.txt")"
 
   # The container's own site with ambient properties. At design time (UserMode false) the
   # control runs nothing: no handler, no message box, nothing written or started, so a copy

@@ -234,7 +234,7 @@ hosting_tests() {
 
   # Design time and other DPI settings.
   source "$root/scripts/windows-control-tests.sh"
-  control_tests "$out" "$check"
+  control_tests "$out" "$check" "$dir"
 
   # Unregistration leaves no key.
   if run_wine regsvr32 /u /s "$ocx"; then

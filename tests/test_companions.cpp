@@ -25,6 +25,8 @@
 #include "support/TempProject.h"
 #ifdef _WIN32
 #include "win32/WindowsApi.h"
+#else
+#include "support/RunProgram.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -624,11 +626,12 @@ TEST_F(CompanionFixture, CommandLineWindowsKeepProgramsFromStarting) {
   CloseHandle(nul);
   ASSERT_TRUE(started) << command;
 #else
-  const std::string command = std::string("'") + STARTSCREEN_BINARY + "' run '" + project_.string() +
-                              "' --module '" + (base_ / "Bin" / "StartScreen.ocx").string() + "' --drive 'C=" +
-                              driveC_.string() + "' --window DataInterFace --max-seconds 1 --trace '" +
-                              trace.string() + "' > /dev/null 2>&1";
-  ASSERT_NE(std::system(command.c_str()), -1);
+  const startscreen::testing::ProgramResult run = startscreen::testing::RunProgram(
+      STARTSCREEN_BINARY,
+      {"run", project_.string(), "--module", (base_ / "Bin" / "StartScreen.ocx").string(), "--drive",
+       "C=" + driveC_.string(), "--window", "DataInterFace", "--max-seconds", "1", "--trace", trace.string()},
+      trace.parent_path());
+  EXPECT_EQ(run.status, 3) << run.err;  // the second --max-seconds gives ends before the hand-over
 #endif
 
   std::vector<std::string> starts, finds;

@@ -133,8 +133,8 @@ TEST(IniLines, LinesOfEveryLengthAreReadAsThePlainReadingOfTheRules) {
 TEST(IniLines, BothWaysOfMarkingABlockAgree) {
   std::mt19937 random(1999);
   const auto same = [](const char* block) {
-    const ini_lines::BlockMarks a = ini_lines::Marks(block), b = ini_lines::WordMarks(block);
-    return a.ends == b.ends && a.open == b.open && a.equals == b.equals;
+    const line_marks::BlockMarks a = line_marks::Marks(block), b = line_marks::WordMarks(block);
+    return a.cr == b.cr && a.lf == b.lf && a.open == b.open && a.equals == b.equals;
   };
   for (int byte = 0; byte < 256; ++byte) {
     for (int at = 0; at < 16; ++at) {
@@ -144,8 +144,9 @@ TEST(IniLines, BothWaysOfMarkingABlockAgree) {
       ASSERT_TRUE(same(block)) << "byte " << byte << " at " << at;
     }
   }
-  const ini_lines::BlockMarks marks = ini_lines::WordMarks("a\r[=\n\n\xFF==[ab\r\x0d\x0a\0]");
-  EXPECT_EQ(marks.ends, 0b0111000000110010u);
+  const line_marks::BlockMarks marks = line_marks::WordMarks("a\r[=\n\n\xFF==[ab\r\x0d\x0a\0]");
+  EXPECT_EQ(marks.ends(), 0b0111000000110010u);
+  EXPECT_EQ(marks.cr, 0b0011000000000010u);
   EXPECT_EQ(marks.open, 0b0000001000000100u);
   EXPECT_EQ(marks.equals, 0b0000000110001000u);
 }

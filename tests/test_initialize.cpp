@@ -73,15 +73,36 @@ TEST(Initialize, ResolutionWiderThanTheScreen) {
   EXPECT_EQ(Var(host, "Ch-1.intern<.ocxname>"), std::nullopt);
 }
 
-TEST(Initialize, ResolutionEqualToTheScreenWidthFits) {
-  TempProject p;
-  p.ProgramIni({"[Project]", "Resolution=1024"});
-  auto o = p.Options();
-  o.screenWidth = 1024;
-  EmbeddedHost host(o);
-  host.Create();
-  EXPECT_TRUE(host.control().ResolutionOk);
-  EXPECT_TRUE(host.trace().Of("display_too_small").empty());
+// The configured width against the screen's, in twips: it fits up to the screen's width, the
+// height never counts, and a width outside the classes is held against the screen as it is.
+TEST(Initialize, TheResolutionFitsAScreenAsWideAsItOrWider) {
+  const struct {
+    const char* resolution;  // nullptr: no entry
+    int screenWidth, screenHeight;
+    float twipsPerPixel;
+    bool fits;
+  } cases[] = {
+      {"1280", 1280, 1024, 15, true},  {"1280", 1279, 1024, 15, false}, {"1280", 1280, 600, 15, true},
+      {"1024", 1024, 768, 15, true},   {"1024", 1023, 768, 15, false},  {"800", 800, 600, 15, true},
+      {"800", 799, 600, 15, false},    {"800", 1280, 1024, 15, true},   {"1600", 1280, 1024, 15, false},
+      {"1600", 1600, 1200, 15, true},  {"1024", 1024, 768, 12, true},   {"1024", 1023, 768, 12, false},
+      {nullptr, 640, 480, 15, true},
+  };
+  for (const auto& c : cases) {
+    TempProject p;
+    if (c.resolution) p.ProgramIni({"[Project]", std::string("Resolution=") + c.resolution});
+    auto o = p.Options();
+    o.screenWidth = c.screenWidth;
+    o.screenHeight = c.screenHeight;
+    o.twipsPerPixel = c.twipsPerPixel;
+    EmbeddedHost host(o);
+    host.Create();
+    const std::string name = std::string(c.resolution ? c.resolution : "none") + " on " +
+                             std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight) + " at " +
+                             std::to_string(static_cast<int>(c.twipsPerPixel)) + " twips per pixel";
+    EXPECT_EQ(host.control().ResolutionOk, c.fits) << name;
+    EXPECT_EQ(host.trace().Of("display_too_small").size(), c.fits ? 0u : 1u) << name;
+  }
 }
 
 TEST(Initialize, LanguageCodes) {

@@ -124,6 +124,9 @@ TEST(PictureChangeLog, MomentsAreComparedAfterCarryingOutOfRangeFields) {
       {"LastEntry=03.07.10;09:05:03", " 3. 7.10  9: 5: 4", true},   // leading blanks skipped
       {"LastEntry=03.07.10;09:05:03", "03.07.10 09:05:xx", false},  // no number reads 0
       {"LastEntry=03.07.10;09:05:03", "03.07.10 09:06:\xB9\xB9", true},
+      {"LastEntry=03.07.10;20:00:00", "03.08.10 -9:00:00", false},  // a time may reach back a day
+      {"LastEntry=03.07.10;09:00:00", "03.08.10 xx:xx:xx", true},
+      {"LastEntry=03.08.10;03:00:00", "03.07.10 99:99:99", true},   // or forward into days after
       {"XXXXXXXXXX03/07/10 09-05-03", "03.07.10 09:05:04", true},   // only the columns count
       {"XXXXXXXXXX03/07/10 09-05-03", "03.07.10 09:05:03", false},
   };

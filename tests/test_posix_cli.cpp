@@ -1,7 +1,6 @@
 // The startscreen program as a user runs it: commands, options, events, exit status, usage
 // errors, masked passwords, and check on the demo projects with the originals left alone.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +26,6 @@
 #include "support/ReaderWorld.h"
 #include "support/RunProgram.h"
 
-extern char** environ;
 
 namespace {
 
@@ -718,26 +716,12 @@ TEST_F(CliTest, TheJournalSummaryCountsAsTheFoldDoes) {
 // Starts the program with standard output to `out` (a descriptor) and standard error to a
 // file; returns its process number.
 pid_t Spawn(const std::vector<std::string>& args, int out, const std::string& errPath) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{STARTSCREEN_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, STARTSCREEN_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int ExitStatusOf(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);  // a death by signal is no exit
+  std::vector<std::string> argv{STARTSCREEN_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  startscreen::testing::ProgramSetup setup;
+  setup.outputDescriptor = out;
+  setup.error = errPath;
+  return startscreen::testing::StartProgram(std::move(argv), setup);
 }
 
 // The scratch folders of check left below TMPDIR (root_ in these tests).
@@ -778,7 +762,7 @@ TEST_F(CliTest, ASignalEndsTheStartWithItsStatusAWholeTraceAndNoScratchFolder) {
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForTheShow(trace)) << c.command;
     ASSERT_EQ(::kill(pid, c.signal), 0);
-    EXPECT_EQ(ExitStatusOf(pid), c.status) << c.command << " " << c.signal;
+    EXPECT_EQ(startscreen::testing::WaitForProgram(pid), c.status) << c.command << " " << c.signal;
     const std::string t = Slurp(trace);
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back(), '\n');
@@ -807,7 +791,7 @@ TEST_F(CliTest, AReaderThatGoesAwayEndsTheStartWithStatus141AndNoScratchFolder) 
     char buffer[4096];
     ASSERT_GT(::read(pipeEnds[0], buffer, sizeof buffer), 0);
     ::close(pipeEnds[0]);
-    EXPECT_EQ(ExitStatusOf(pid), 141) << command;
+    EXPECT_EQ(startscreen::testing::WaitForProgram(pid), 141) << command;
     EXPECT_EQ(ScratchFoldersLeft(root_), 0u) << command;
   }
 }

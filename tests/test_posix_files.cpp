@@ -236,13 +236,13 @@ TEST(PosixCallFailures, AreCountedOnceOrFromThenOn) {
   // From then on: every later call of the set fails too, until healed.
   // Calls outside the set are not counted for the fault.
   calls.FailAt({Call::Stat}, 2, EIO, true);
-  EXPECT_TRUE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_EQ(system.FileLength("C:\\Pics.Log"), 200000);
   EXPECT_TRUE(system.DirectoryListed("C:\\Pics.Log"));  // lstat
-  EXPECT_FALSE(system.FileExists("C:\\Pics.Log"));
-  EXPECT_FALSE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_NE(FailureOf([&] { system.FileLength("C:\\Pics.Log"); }), 0);
+  EXPECT_NE(FailureOf([&] { system.FileLength("C:\\Pics.Log"); }), 0);
   EXPECT_EQ(calls.Failures(), 1 + 2);
   calls.Heal();
-  EXPECT_TRUE(system.FileExists("C:\\Pics.Log"));
+  EXPECT_EQ(system.FileLength("C:\\Pics.Log"), 200000);
 
   // A close that fails still releases its descriptor: after many failing writes the
   // process has as many descriptors free as before.

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +28,7 @@
 #include <vector>
 
 #include "host/scratch/Scratch.h"
-
-extern char** environ;
+#include "support/RunProgram.h"
 
 namespace startscreen {
 namespace {
@@ -47,7 +45,10 @@ constexpr const char* kTraced =
 // The calls after which the disk holds a new state: a file renamed into place or removed.
 const std::set<std::string> kCommits = {"rename", "renameat", "renameat2", "unlink", "unlinkat"};
 constexpr std::size_t kSampledKills = 200;  // besides one before every commit
-constexpr unsigned kWorkers = 8;
+// The kills are dealt out to test entries of their own, so that a suite run in parallel runs
+// them side by side; each entry runs a few at a time.
+constexpr int kShards = 4;
+constexpr unsigned kWorkers = 4;
 
 std::optional<std::string> Strace() {
   for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
@@ -57,49 +58,20 @@ std::optional<std::string> Strace() {
   return std::nullopt;
 }
 
-// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its wait status. The leak
-// check of a sanitizer build cannot run under strace and is left to the other tests.
-int RunProgram(const std::vector<std::string>& argv, const std::string& tmp) {
-  std::vector<std::string> environment;
-  std::string sanitizer = "ASAN_OPTIONS=";
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    if (entry.substr(0, 13) == "ASAN_OPTIONS=")
-      sanitizer = std::string(entry) + ":";
-    else if (entry.substr(0, 7) != "TMPDIR=")
-      environment.emplace_back(entry);
-  }
-  environment.push_back(sanitizer + "detect_leaks=0");
-  environment.push_back("TMPDIR=" + tmp);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp;
-  for (std::string& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
+// Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its status (RunProgram.h).
+// The leak check of a sanitizer build cannot run under strace and is left to the other tests.
+int RunWithTemp(const std::vector<std::string>& argv, const std::string& tmp) {
+  testing::ProgramSetup setup;
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  setup.environment["ASAN_OPTIONS"] = (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+  setup.environment["TMPDIR"] = tmp;
+  const pid_t pid = testing::StartProgram(argv, setup);
+  return pid > 0 ? testing::WaitForProgram(pid) : -1;
 }
 
-bool Killed(int status) {
-  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-         (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
-}
-bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+// strace ends as its program did: killed by the same signal, or with 128 and the signal.
+bool Killed(int status) { return status == testing::KilledBy(SIGKILL) || status == 128 + SIGKILL; }
+bool Succeeded(int status) { return status == 0; }
 
 // A temporary file of the platform's safe replacement: ".NAME.tmpPID-N".
 bool IsTemporary(const std::string& relative) {
@@ -179,7 +151,9 @@ struct Outcome {
   std::optional<Tree> next;  // after the next start
 };
 
-class KilledStarts : public ::testing::Test {
+// One shard of the kills: every kill whose number among its kind (before a commit, elsewhere)
+// leaves this remainder when divided by kShards.
+class KilledStarts : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     const std::optional<std::string> strace = Strace();
@@ -189,7 +163,7 @@ class KilledStarts : public ::testing::Test {
       GTEST_SKIP() << "SKIPPED: strace is not installed";
     }
     strace_ = *strace;
-    if (!Succeeded(RunProgram({strace_, "-qq", "-o", "/dev/null", "/bin/true"}, scratch_.path()))) {
+    if (!Succeeded(RunWithTemp({strace_, "-qq", "-o", "/dev/null", "/bin/true"}, scratch_.path()))) {
       if (ci) FAIL() << "strace cannot trace here (ptrace is not permitted)";
       GTEST_SKIP() << "SKIPPED: strace cannot trace here";
     }
@@ -210,8 +184,9 @@ class KilledStarts : public ::testing::Test {
     return Path(name);
   }
 
-  // A start on a fresh copy, killed at `point`, then the next start on the same copy.
-  Outcome KillAndRestart(const Point& point, const std::string& name) const {
+  // A start on a fresh copy, killed at `point`, then, with `restart`, the next start on the
+  // same copy.
+  Outcome Kill(const Point& point, const std::string& name, bool restart = true) const {
     Outcome outcome;
     outcome.point = point;
     const fs::path project = Copy(name);
@@ -219,10 +194,12 @@ class KilledStarts : public ::testing::Test {
                                      "-e", "inject=" + point.call + ":signal=KILL:when=" +
                                                std::to_string(point.nth)};
     for (const std::string& arg : Start(project)) argv.push_back(arg);
-    outcome.killedStatus = RunProgram(argv, Path(name + "-tmp").string());
+    outcome.killedStatus = RunWithTemp(argv, Path(name + "-tmp").string());
     outcome.killed = Take(project);
-    outcome.nextStatus = RunProgram(Start(project), Path(name + "-tmp").string());
-    outcome.next = Take(project);
+    if (restart) {
+      outcome.nextStatus = RunWithTemp(Start(project), Path(name + "-tmp").string());
+      outcome.next = Take(project);
+    }
     std::error_code ignored;  // the companion programs may still write their temporary folder
     fs::remove_all(project, ignored);
     fs::remove_all(Path(name + "-tmp"), ignored);
@@ -246,12 +223,14 @@ class KilledStarts : public ::testing::Test {
   Tree base_;
 };
 
-TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
+TEST_P(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
+  const auto shard = static_cast<std::size_t>(GetParam());
+  const auto mine = [&](std::size_t i) { return i % kShards == shard; };
   // The uninterrupted start, traced, gives the calls in their order and the end state.
   const fs::path reference = Copy("reference");
   const std::string log = Path("reference.strace").string();
   ASSERT_TRUE(Succeeded(
-      RunProgram([&] {
+      RunWithTemp([&] {
         std::vector<std::string> argv = {strace_, "-qq", "-o", log, "-e", std::string("trace=") + kTraced};
         for (const std::string& arg : Start(reference)) argv.push_back(arg);
         return argv;
@@ -286,21 +265,27 @@ TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
   for (std::size_t i = step / 2; i < calls.size(); i += step)
     if (!kCommits.count(calls[i].call)) points.push_back(calls[i]);
 
+  // Every shard kills before every commit, for the states a start passes through; it starts
+  // again after its own kills only.
   std::vector<Outcome> atCommits(commits.size());
   Parallel(commits.size(),
-           [&](std::size_t i) { atCommits[i] = KillAndRestart(commits[i], "c" + std::to_string(i)); });
+           [&](std::size_t i) { atCommits[i] = Kill(commits[i], "c" + std::to_string(i), mine(i)); });
   std::vector<Outcome> elsewhere(points.size());
-  Parallel(points.size(),
-           [&](std::size_t i) { elsewhere[i] = KillAndRestart(points[i], "p" + std::to_string(i)); });
+  Parallel(points.size(), [&](std::size_t i) {
+    if (mine(i)) elsewhere[i] = Kill(points[i], "p" + std::to_string(i));
+  });
 
   // The states a start passes through: before its first commit, between two, after the last.
   std::vector<Tree> passed = {base_};
   for (const Outcome& outcome : atCommits) passed.push_back(*outcome.killed);
   passed.push_back(uninterrupted);
 
-  std::size_t killedCount = 0;
+  std::size_t killedCount = 0, owned = 0;
   for (const std::vector<Outcome>* outcomes : {&atCommits, &elsewhere}) {
-    for (const Outcome& outcome : *outcomes) {
+    for (std::size_t i = 0; i < outcomes->size(); ++i) {
+      if (!mine(i)) continue;
+      ++owned;
+      const Outcome& outcome = (*outcomes)[i];
       SCOPED_TRACE("killed at " + outcome.point.call + " number " +
                    std::to_string(outcome.point.nth));
       EXPECT_TRUE(Killed(outcome.killedStatus)) << "status " << outcome.killedStatus;
@@ -322,11 +307,12 @@ TEST_F(KilledStarts, LeaveNoCutFileAndTheNextStartEndsAsAnUninterruptedOne) {
       EXPECT_TRUE(outcome.next->temporaries.empty()) << "temporary files left:" << left;
     }
   }
-  EXPECT_EQ(killedCount, atCommits.size() + elsewhere.size());
+  EXPECT_EQ(killedCount, owned);
   RecordProperty("calls", static_cast<int>(calls.size()));
-  RecordProperty("kills_before_commits", static_cast<int>(atCommits.size()));
-  RecordProperty("kills_elsewhere", static_cast<int>(elsewhere.size()));
+  RecordProperty("kills_checked", static_cast<int>(owned));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, KilledStarts, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace startscreen

@@ -367,11 +367,17 @@ int StampedFstat(int fd, struct stat* st) {
   if (result == 0) Stamp(st);
   return result;
 }
+int StampedLstat(const char* path, struct stat* st) {
+  const int result = ::lstat(path, st);
+  if (result == 0) Stamp(st);
+  return result;
+}
 
 TEST_F(PosixProfile, AReadFileIsKeptUntilItChangesInAnyWay) {
   posix::SystemCalls& calls = system_.Calls();
   calls.table().stat = &StampedStat;
   calls.table().fstat = &StampedFstat;
+  calls.table().lstat = &StampedLstat;
   changedAt = 1000;
   const std::string path = File("kept.ini", "[S]\r\nKey=1\r\n");
   const auto reads = [&] { return calls.Count(posix::Call::Open); };
@@ -420,6 +426,33 @@ TEST_F(PosixProfile, AReadFileIsKeptUntilItChangesInAnyWay) {
   scratch_.Write("kept.ini", "[S]\r\nKey=8\r\n");
   EXPECT_EQ(value(), 8);
   EXPECT_GT(reads(), fresh);
+}
+
+// An index pays once the reads of a file have gone through it twice: reads that find their
+// entry near the start scan a few lines each and go on doing so; reads that go through the
+// whole file soon index it, and from then on the index answers without a read.
+TEST_F(PosixProfile, AFileIsIndexedOnceItsReadsHaveScannedItTwice) {
+  posix::SystemCalls& calls = system_.Calls();
+  calls.table().stat = &StampedStat;
+  calls.table().fstat = &StampedFstat;
+  calls.table().lstat = &StampedLstat;
+  changedAt = 1000;
+  std::string text = "[Project]\r\nFirst=1\r\n";
+  for (int e = 2; e <= 99; ++e) text += "Entry" + std::to_string(e) + "=" + std::to_string(e) + "\r\n";
+  text += "Last=100\r\n";
+  const std::string path = File("long.ini", text);
+  const auto reads = [&] { return calls.Count(posix::Call::Open); };
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(system_.GetPrivateProfileInt("Project", "First", -1, path), 1);
+    EXPECT_EQ(reads(), i) << "a read near the start scans on";
+  }
+  EXPECT_EQ(system_.GetPrivateProfileInt("Project", "Last", -1, path), 100);
+  EXPECT_EQ(system_.GetPrivateProfileInt("Project", "Last", -1, path), 100);
+  const int indexed = reads();
+  EXPECT_EQ(indexed, 12);
+  EXPECT_EQ(system_.GetPrivateProfileInt("Project", "Entry50", -1, path), 50);
+  EXPECT_EQ(system_.GetPrivateProfileInt("Project", "First", -1, path), 1);
+  EXPECT_EQ(reads(), indexed) << "the index answers";
 }
 
 }  // namespace

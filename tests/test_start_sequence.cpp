@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "support/FaultySystem.h"
+#include "support/Golden.h"
 #include "support/TempProject.h"
 
 namespace startscreen {
@@ -20,11 +21,32 @@ std::vector<std::string> WriteNames(EmbeddedHost& host) {
   return names;
 }
 
-const host::Json* LastWrite(const std::vector<host::Json>& writes, const std::string& name) {
-  const host::Json* found = nullptr;
-  for (const auto& w : writes)
-    if (w.Get("name").AsString() == name) found = &w;
-  return found;
+// The last write of `name`; a null record, whose fields read as empty, and a failure of the
+// case when there is none.
+host::Json LastWrite(const std::vector<host::Json>& writes, const std::string& name) {
+  for (auto w = writes.rbegin(); w != writes.rend(); ++w)
+    if (w->Get("name").AsString() == name) return *w;
+  ADD_FAILURE() << "no write of " << name;
+  return host::Json();
+}
+
+// The writes and the pauses of a start after the control's creation, one line each, as the
+// golden lists hold them: "write NAME vt=N value=JSON", " byref" for a write by reference, and
+// "sleep MS".
+std::string WritesAndPauses(EmbeddedHost& host, std::size_t from) {
+  std::string out;
+  const auto& records = host.trace().records();
+  for (std::size_t i = from; i < records.size(); ++i) {
+    const host::Json& r = records[i];
+    const std::string& event = r.Get("event").AsString();
+    if (event == "write") {
+      out += "write " + r.Get("name").AsString() + " vt=" + std::to_string(r.Get("vt").AsInt()) +
+             " value=" + r.Get("value").Dump() + (r.Get("byref").AsBool() ? " byref" : "") + "\n";
+    } else if (event == "sleep") {
+      out += "sleep " + std::to_string(r.Get("ms").AsInt()) + "\n";
+    }
+  }
+  return out;
 }
 
 size_t IndexOf(const std::vector<std::string>& names, const std::string& name, size_t from = 0) {
@@ -72,83 +94,18 @@ void Presets(const TempProject& p) {
                                                    "BackgroundOnOff=false", "FormatOfDate=2", "HeaderLanguage=1033"}));
 }
 
+// Every value of a two-machine project in the order the start writes it, its one pause between
+// the alarm words' two passes included, as tests/golden/two-machine-start.txt lists them.
 TEST(StartSequence, TwoMachinesWriteEveryValueInOrder) {
   TempProject p;
   WriteLines(p, TwoMachineProject());
   Presets(p);
   EmbeddedHost host(p.Options());
   host.Create();
+  const std::size_t created = host.trace().records().size();
   host.Show();
-  const auto names = WriteNames(host);
-
-  std::vector<std::string> expected = {"parameter<.maschinenanzahl>"};
-  for (int n = 1; n <= 2; ++n) {
-    const std::string s = std::to_string(n);
-    for (const char* member : {"maschinenbez_", "kurven_anzahl_", "servo_anzahl_", "auswurfma_", "drehfak_", "dreh2te_"})
-      expected.push_back(std::string("parameter<.") + member + s + ">");
-    for (int j = 1; j <= 16; ++j) expected.push_back("parameter<.mano_" + s + "_" + std::to_string(j) + ">");
-    expected.push_back("parameter<.markenwechcountdown_" + s + ">");
-  }
-  for (int k = 1; k <= 5; ++k) {
-    const std::string s = "parameter<.pass_" + std::to_string(k);
-    for (const char* tail : {">", "_tast>", "_schl_1>", "_schl_2>", "_schl_3>"}) expected.push_back(s + tail);
-  }
-  for (int i = 1; i <= 4; ++i) expected.push_back("parameter<.sprache_" + std::to_string(i) + ">");
-  for (const char* name : {"parameter<.uhrzeiteingabe>", "parameter<.bde_manueller_stillstand>",
-                           "parameter<.fehler_mit_maschine>", "parameter<.lieferant>", "parameter<.rob_anz_einlauf>",
-                           "parameter<.rob_anz_palette>", "Ch-1.intern<.header_in_datei>",
-                           "Ch-1.intern<.aktuelle_maschine>", "Ch-1.param_client<.sprachwiederholung>",
-                           "Ch-1.param_client<.sprachausgabe>", "Ch-1.param_client<.hintergrundgrafik>",
-                           "Ch-1.param_client<.formatdatum>", "Ch-1.param_client<.hsprache>"})
-    expected.push_back(name);
-  const size_t start = IndexOf(names, "parameter<.maschinenanzahl>");
-  ASSERT_NE(start, std::string::npos);
-  ASSERT_GE(names.size(), start + expected.size());
-  EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(start),
-                                     names.begin() + static_cast<long>(start + expected.size())),
-            expected);
-
-  // The alarm timers and the two passes close the sequence, with the one pause between them.
-  std::vector<std::string> alarms = {"Ch1.FM1_T_zyk_fehler<.mFM1_md_timer>", "Ch1.FM2_T_zyk_fehler<.mFM2_md_timer>"};
-  for (int pass = 0; pass < 2; ++pass)
-    for (const char* m : {"FM1", "FM2"}) {
-      const std::string prefix = std::string("Ch1.") + m + "_T_zyk_fehler<.m" + m;
-      alarms.push_back(prefix + "_erstwert>");
-      for (int w = 1; w <= 15; ++w) alarms.push_back(prefix + "_fehler_" + (w < 10 ? "0" : "") + std::to_string(w) + ">");
-    }
-  ASSERT_GE(names.size(), alarms.size());
-  EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(alarms.size()), names.end()), alarms);
-
-  const auto& records = host.trace().records();
-  std::vector<std::string> tail;
-  for (const auto& r : records) {
-    const std::string e = r.Get("event").AsString();
-    if (e == "sleep") tail.push_back("sleep");
-    if (e == "write" && r.Get("name").AsString().find("_erstwert>") != std::string::npos)
-      tail.push_back(r.Get("name").AsString() + "=" + std::to_string(r.Get("value").AsInt()));
-  }
-  EXPECT_EQ(tail, (std::vector<std::string>{"Ch1.FM1_T_zyk_fehler<.mFM1_erstwert>=255", "Ch1.FM2_T_zyk_fehler<.mFM2_erstwert>=255",
-                                            "sleep", "Ch1.FM1_T_zyk_fehler<.mFM1_erstwert>=0",
-                                            "Ch1.FM2_T_zyk_fehler<.mFM2_erstwert>=0"}));
-  ASSERT_EQ(host.trace().Of("sleep").size(), 1u);
-  EXPECT_EQ(host.trace().Of("sleep")[0].Get("ms").AsInt(), 1000);
-
-  const auto writes = host.trace().Of("write");
-  EXPECT_EQ(LastWrite(writes, "parameter<.maschinenbez_2>")->Get("value").AsString(), "FM2");
-  EXPECT_TRUE(LastWrite(writes, "parameter<.maschinenbez_2>")->Get("byref").AsBool());
-  EXPECT_EQ(LastWrite(writes, "parameter<.kurven_anzahl_2>")->Get("value").AsInt(), 12);
-  EXPECT_EQ(LastWrite(writes, "parameter<.auswurfma_2>")->Get("value").AsInt(), 4);
-  EXPECT_TRUE(LastWrite(writes, "parameter<.mano_2_3>")->Get("value").AsBool());
-  EXPECT_EQ(LastWrite(writes, "parameter<.mano_2_3>")->Get("vt").AsInt(), 11);
-  EXPECT_FALSE(LastWrite(writes, "parameter<.mano_2_4>")->Get("value").AsBool());
-  EXPECT_EQ(LastWrite(writes, "parameter<.markenwechcountdown_2>")->Get("vt").AsInt(), 2);  // no MaterialChange folder
-  EXPECT_EQ(LastWrite(writes, "parameter<.markenwechcountdown_2>")->Get("value").AsInt(), 0);
-  EXPECT_EQ(LastWrite(writes, "parameter<.pass_1>")->Get("value").AsString(), "***");
-  EXPECT_EQ(LastWrite(writes, "parameter<.sprache_3>")->Get("value").AsString(), "1036");
-  EXPECT_EQ(LastWrite(writes, "parameter<.sprache_3>")->Get("vt").AsInt(), 8);
-  EXPECT_EQ(LastWrite(writes, "Ch1.FM1_T_zyk_fehler<.mFM1_md_timer>")->Get("value").AsInt(), 30);
-  EXPECT_TRUE(LastWrite(writes, "Ch1.FM1_T_zyk_fehler<.mFM1_md_timer>")->Get("byref").AsBool());
-  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>")->Get("value").AsInt(), 1033);
+  EXPECT_EQ(testing::GoldenDifference("two-machine-start.txt", WritesAndPauses(host, created)), "");
+  // The trace masks the passwords; the variables hold them.
   EXPECT_EQ(host.variables().Find("parameter<.pass_3>")->text(), "secret3");
 
   EXPECT_TRUE(host.messageBoxes().empty());
@@ -178,11 +135,9 @@ TEST(StartSequence, CountdownNeedsTheMaterialChangeFolder) {
     EmbeddedHost host(o);
     host.Create();
     host.Show();
-    const auto writes = host.trace().Of("write");  // the record found below points into it
-    const auto* w = LastWrite(writes, "parameter<.markenwechcountdown_1>");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Get("vt").AsInt(), c.vt) << c.folder << (c.entry ? c.entry : "-");
-    EXPECT_EQ(w->Get("value").AsInt(), c.value) << c.folder << (c.entry ? c.entry : "-");
+    const host::Json w = LastWrite(host.trace().Of("write"), "parameter<.markenwechcountdown_1>");
+    EXPECT_EQ(w.Get("vt").AsInt(), c.vt) << c.folder << (c.entry ? c.entry : "-");
+    EXPECT_EQ(w.Get("value").AsInt(), c.value) << c.folder << (c.entry ? c.entry : "-");
     const auto reports = host.trace().Of("error_report");
     ASSERT_EQ(reports.size(), c.lookupFails ? 1u : 0u) << c.folder << (c.entry ? c.entry : "-");
     if (c.lookupFails) {
@@ -219,10 +174,10 @@ TEST(StartSequence, MissingProgramIniStillRunsToItsEnd) {
   EXPECT_EQ(host.trace().Of("sleep").size(), 1u);
   // The presets of a missing file.
   const auto writes = host.trace().Of("write");
-  EXPECT_EQ(LastWrite(writes, "Ch-1.intern<.aktuelle_maschine>")->Get("value").AsInt(), -1);
-  EXPECT_FALSE(LastWrite(writes, "Ch-1.param_client<.sprachausgabe>")->Get("value").AsBool());
-  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>")->Get("value").AsInt(), 1031);
-  EXPECT_EQ(LastWrite(writes, "parameter<.maschinenanzahl>")->Get("value").AsInt(), -1);
+  EXPECT_EQ(LastWrite(writes, "Ch-1.intern<.aktuelle_maschine>").Get("value").AsInt(), -1);
+  EXPECT_FALSE(LastWrite(writes, "Ch-1.param_client<.sprachausgabe>").Get("value").AsBool());
+  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>").Get("value").AsInt(), 1031);
+  EXPECT_EQ(LastWrite(writes, "parameter<.maschinenanzahl>").Get("value").AsInt(), -1);
   // The start record is written all the same.
   const std::string info = TempProject::Read(p.project / "Parameter" / "Info.ini");
   EXPECT_NE(info.find("StartTime=09:05:04"), std::string::npos);  // after the one-second pause
@@ -376,11 +331,9 @@ TEST(StartSequence, BadNumbersInProgramIni) {
     EXPECT_TRUE(host.control().StartDone) << c.machines;
     if (c.count == 2) {
       const auto writes = host.trace().Of("write");
-      const auto* name = LastWrite(writes, "parameter<.maschinenbez_1>");
-      const auto* cams = LastWrite(writes, "parameter<.kurven_anzahl_1>");
-      ASSERT_TRUE(name && cams);
-      EXPECT_EQ(name->Get("value").AsString(), "A");  // the first of two equal sections wins
-      EXPECT_EQ(cams->Get("value").AsInt(), 0);
+      // The first of two equal sections wins.
+      EXPECT_EQ(LastWrite(writes, "parameter<.maschinenbez_1>").Get("value").AsString(), "A");
+      EXPECT_EQ(LastWrite(writes, "parameter<.kurven_anzahl_1>").Get("value").AsInt(), 0);
     }
   }
 }
@@ -436,7 +389,7 @@ TEST(StartSequence, UnreadablePresetsAndAReadOnlyStartRecord) {
     if (host.messageBoxes()[i].find("KelmarPresets.ini' or Section") != std::string::npos) ++presets;
   EXPECT_EQ(presets, 5u);
   const auto writes = host.trace().Of("write");
-  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>")->Get("value").AsInt(), 1031);
+  EXPECT_EQ(LastWrite(writes, "Ch-1.param_client<.hsprache>").Get("value").AsInt(), 1031);
   EXPECT_EQ(TempProject::Read(info), before);
   EXPECT_TRUE(host.trace().Of("error_report").empty());
   EXPECT_TRUE(host.control().StartDone);

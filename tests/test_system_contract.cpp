@@ -1,9 +1,10 @@
-// The contract of System, each sentence of runtime/System.h a case, held against the
-// platform's own System on real files: on POSIX the POSIX System with drive C mapped to a
-// scratch folder, on Windows the Windows System behind the drive substitution of the host's
-// `--drive C=DIR`.
+// The contract of System, each sentence of runtime/System.h a case, held against every System
+// that keeps it: on POSIX the POSIX System with drive C mapped to a scratch folder, on Windows
+// the Windows System behind the drive substitution of the host's `--drive C=DIR`, and on both
+// the in-memory System over the platform's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +16,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "Platform.h"
+#include "common/MemorySystem.h"
 #include "host/scratch/Scratch.h"
 #include "runtime/Failure.h"
 #include "runtime/System.h"
@@ -36,18 +41,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What lies outside every System's files: the environment and the windows of this machine.
 #ifdef _WIN32
-struct Win32Platform {
-  static std::unique_ptr<System> Make(const std::string& driveC) {
-    return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(),
-                                               std::map<char, std::string>{{'C', driveC}});
-  }
+struct ThisMachine {
   static void SetEnvironment(const std::string& name, const char* value) {
     ::SetEnvironmentVariableA(name.c_str(), value);
-  }
-  static void SetReadOnly(const fs::path& path, bool readOnly) {
-    ::SetFileAttributesA(path.string().c_str(),
-                         readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
   }
   // A top-level window of the title; 0 when there is no window station to make one in.
   static std::optional<WindowHandle> OpenWindow(const std::string& title) {
@@ -58,46 +56,48 @@ struct Win32Platform {
   static void CloseWindow(WindowHandle window) {
     ::DestroyWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)));
   }
-};
-using Platforms = ::testing::Types<Win32Platform>;
-#else
-struct PosixPlatform {
-  static std::unique_ptr<System> Make(const std::string& driveC) {
-    auto system = std::make_unique<PosixSystem>();
-    system->MapDrive('C', driveC);
-    return system;
+  static void SetReadOnly(const fs::path& path, bool readOnly) {
+    ::SetFileAttributesA(path.string().c_str(),
+                         readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
   }
+  static std::unique_ptr<System> PlatformOn(const std::string& driveC) {
+    return std::make_unique<DriveSubstitution>(std::make_unique<Win32System>(),
+                                               std::map<char, std::string>{{'C', driveC}});
+  }
+};
+#else
+struct ThisMachine {
   static void SetEnvironment(const std::string& name, const char* value) {
     if (value == nullptr)
       ::unsetenv(name.c_str());
     else
       ::setenv(name.c_str(), value, 1);
   }
-  static void SetReadOnly(const fs::path& path, bool readOnly) {
-    ::chmod(path.c_str(), readOnly ? 0444 : 0644);
-  }
   // There are no top-level windows here.
   static std::optional<WindowHandle> OpenWindow(const std::string&) { return std::nullopt; }
   static void CloseWindow(WindowHandle) {}
+  static void SetReadOnly(const fs::path& path, bool readOnly) {
+    ::chmod(path.c_str(), readOnly ? 0444 : 0644);
+  }
+  static std::unique_ptr<System> PlatformOn(const std::string& driveC) {
+    auto system = std::make_unique<PosixSystem>();
+    system->MapDrive('C', driveC);
+    return system;
+  }
 };
-using Platforms = ::testing::Types<PosixPlatform>;
 #endif
 
-using startscreen::testing::Code;
-using startscreen::testing::FailureOf;
-
-template <typename Platform>
-class SystemContract : public ::testing::Test {
- protected:
-  SystemContract() : root_(folder_.path()), system_(Platform::Make(folder_.path())) {}
-  ~SystemContract() override {
+// The files of drive C as the case sets them up and reads them back, "/" between names.
+// The platform's System: real files in a scratch folder that stands for drive C.
+class PlatformFiles {
+ public:
+  PlatformFiles() : root_(folder_.path()), system_(ThisMachine::PlatformOn(folder_.path())) {}
+  ~PlatformFiles() {
     // Read-only files would stay behind on Windows.
-    for (const auto& entry : fs::recursive_directory_iterator(root_))
-      Platform::SetReadOnly(entry.path(), false);
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) ThisMachine::SetReadOnly(entry.path(), false);
   }
-
   System& system() { return *system_; }
-  void Write(const std::string& relative, const std::string& content) const {
+  void Write(const std::string& relative, const std::string& content) {
     fs::create_directories((root_ / relative).parent_path());
     std::ofstream(root_ / relative, std::ios::binary) << content;
   }
@@ -105,16 +105,63 @@ class SystemContract : public ::testing::Test {
     std::ifstream in(root_ / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  void MakeFolder(const std::string& relative) const { fs::create_directories(root_ / relative); }
-  void MakeReadOnly(const std::string& relative) const {
-    Platform::SetReadOnly(root_ / relative, true);
-  }
+  bool Exists(const std::string& name) const { return fs::exists(root_ / name); }
+  void MakeFolder(const std::string& relative) { fs::create_directories(root_ / relative); }
+  void MakeReadOnly(const std::string& relative) { ThisMachine::SetReadOnly(root_ / relative, true); }
   std::set<std::string> List(const std::string& relative = "") const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_ / relative))
-      names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(root_ / relative)) names.insert(entry.path().filename().string());
     return names;
   }
+
+ private:
+  host::ScratchFolder folder_{"startscreen-contract-"};
+  fs::path root_;
+  std::unique_ptr<System> system_;
+};
+
+// The in-memory System: its files in memory, everything else the platform's, on an empty
+// scratch folder as its drive C.
+class MemoryFiles {
+ public:
+  MemoryFiles() : base_(ThisMachine::PlatformOn(folder_.path())), memory_(base_.get()) {}
+  System& system() { return memory_; }
+  void Write(const std::string& relative, const std::string& content) { memory_.Put(C(relative), content); }
+  std::string Read(const std::string& relative) const { return memory_.Contents(C(relative)).value_or(""); }
+  // Whether the name is listed in its folder (names here have no "/").
+  bool Exists(const std::string& name) const {
+    const std::vector<std::string> names = memory_.List("C:\\");
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  void MakeFolder(const std::string& relative) { memory_.MakeFolder(C(relative)); }
+  void MakeReadOnly(const std::string& relative) { memory_.SetReadOnly(C(relative), true); }
+  std::set<std::string> List(const std::string& relative = "") const {
+    const std::vector<std::string> names = memory_.List(C(relative));
+    return {names.begin(), names.end()};
+  }
+
+ private:
+  static std::string C(const std::string& relative) { return "C:\\" + relative; }
+
+  host::ScratchFolder folder_{"startscreen-contract-"};
+  std::unique_ptr<System> base_;
+  MemorySystem memory_;
+};
+
+using Worlds = ::testing::Types<PlatformFiles, MemoryFiles>;
+
+using startscreen::testing::Code;
+using startscreen::testing::FailureOf;
+
+template <typename Files>
+class SystemContract : public ::testing::Test {
+ protected:
+  System& system() { return files_.system(); }
+  void Write(const std::string& relative, const std::string& content) { files_.Write(relative, content); }
+  std::string Read(const std::string& relative) const { return files_.Read(relative); }
+  void MakeFolder(const std::string& relative) { files_.MakeFolder(relative); }
+  void MakeReadOnly(const std::string& relative) { files_.MakeReadOnly(relative); }
+  std::set<std::string> List(const std::string& relative = "") const { return files_.List(relative); }
   std::string ProfileString(const std::string& section, const std::string& key,
                             const std::string& fallback = "none", uint32_t size = 256) {
     std::string out = "untouched";
@@ -122,12 +169,17 @@ class SystemContract : public ::testing::Test {
     return out;
   }
 
-  host::ScratchFolder folder_{"startscreen-contract-"};
-  fs::path root_;
-  std::unique_ptr<System> system_;
+  Files files_;
 };
 
-TYPED_TEST_SUITE(SystemContract, Platforms);
+// The cases' names say which System they hold: SystemContract/Platform.*, SystemContract/Memory.*.
+struct WorldName {
+  template <typename Files>
+  static std::string GetName(int) {
+    return std::is_same_v<Files, MemoryFiles> ? "Memory" : "Platform";
+  }
+};
+TYPED_TEST_SUITE(SystemContract, Worlds, WorldName);
 
 // --- Profile files.
 
@@ -213,7 +265,7 @@ TYPED_TEST(SystemContract, ProfileWritesCreateWhatIsMissingOrLeaveTheFileAsItWas
 
   // A missing folder and a read-only file are not written.
   EXPECT_FALSE(this->system().WritePrivateProfileString("General", "K", "1", "C:\\None\\x.ini"));
-  EXPECT_FALSE(fs::exists(this->root_ / "None"));
+  EXPECT_FALSE(this->files_.Exists("None"));
   const std::string before = this->Read("Parameter/Info.ini");
   this->MakeReadOnly("Parameter/Info.ini");
   EXPECT_FALSE(this->system().WritePrivateProfileString("General", "StartTime", "11:00:00",
@@ -225,9 +277,9 @@ TYPED_TEST(SystemContract, ProfileWritesCreateWhatIsMissingOrLeaveTheFileAsItWas
 // --- Environment.
 
 TYPED_TEST(SystemContract, EnvironmentValuesAreCopiedWhenTheyFitAndLeftAloneOtherwise) {
-  TypeParam::SetEnvironment("STARTSCREEN_CONTRACT", "C:\\Temp");
-  TypeParam::SetEnvironment("STARTSCREEN_CONTRACT_EMPTY", "");
-  TypeParam::SetEnvironment("STARTSCREEN_CONTRACT_NONE", nullptr);
+  ThisMachine::SetEnvironment("STARTSCREEN_CONTRACT", "C:\\Temp");
+  ThisMachine::SetEnvironment("STARTSCREEN_CONTRACT_EMPTY", "");
+  ThisMachine::SetEnvironment("STARTSCREEN_CONTRACT_NONE", nullptr);
   std::string out = "untouched";
   EXPECT_EQ(this->system().GetEnvironmentVariable("STARTSCREEN_CONTRACT", out, 7), 8u);
   EXPECT_EQ(out, "untouched");  // 7 characters need a size of 8
@@ -237,8 +289,8 @@ TYPED_TEST(SystemContract, EnvironmentValuesAreCopiedWhenTheyFitAndLeftAloneOthe
   EXPECT_EQ(this->system().GetEnvironmentVariable("STARTSCREEN_CONTRACT_NONE", out, 64), 0u);
   EXPECT_EQ(this->system().GetEnvironmentVariable("STARTSCREEN_CONTRACT_EMPTY", out, 64), 0u);
   EXPECT_EQ(out, "untouched");
-  TypeParam::SetEnvironment("STARTSCREEN_CONTRACT", nullptr);
-  TypeParam::SetEnvironment("STARTSCREEN_CONTRACT_EMPTY", nullptr);
+  ThisMachine::SetEnvironment("STARTSCREEN_CONTRACT", nullptr);
+  ThisMachine::SetEnvironment("STARTSCREEN_CONTRACT_EMPTY", nullptr);
 }
 
 // --- Processes and windows.
@@ -262,7 +314,7 @@ TYPED_TEST(SystemContract, NoWindowHasATitleNoWindowHasAndHandleZeroDoesNothing)
 
 TYPED_TEST(SystemContract, AWindowIsFoundByItsWholeTitleWithoutRegardToLetterCase) {
   const std::string title = "StartScreen Contract Window";
-  const std::optional<WindowHandle> window = TypeParam::OpenWindow(title);
+  const std::optional<WindowHandle> window = ThisMachine::OpenWindow(title);
   if (!window) {
     EXPECT_EQ(this->system().FindWindow(title), 0u);  // a platform without windows
     return;
@@ -272,7 +324,7 @@ TYPED_TEST(SystemContract, AWindowIsFoundByItsWholeTitleWithoutRegardToLetterCas
   EXPECT_EQ(this->system().FindWindow("startscreen contract WINDOW"), *window);
   EXPECT_EQ(this->system().FindWindow("StartScreen Contract"), 0u);
   EXPECT_EQ(this->system().FindWindow("StartScreen Contract Window 2"), 0u);
-  TypeParam::CloseWindow(*window);
+  ThisMachine::CloseWindow(*window);
 }
 
 // --- Files and folders.

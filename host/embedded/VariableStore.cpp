@@ -56,13 +56,13 @@ uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t
   if (index_.empty()) return kNone;
   const std::size_t mask = index_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = index_[i];
+    const uint32_t slot = index_[i];
     if (slot == 0) {
       if (freePlace != nullptr) *freePlace = i;
       return kNone;
     }
-    const auto n = static_cast<uint32_t>(slot) - 1;
-    if (static_cast<uint32_t>(slot >> 32) == hash && NameIs(n, name)) return n;
+    const uint32_t n = slot - 1;
+    if (records_[n].hash == hash && NameIs(n, name)) return n;
   }
 }
 
@@ -97,13 +97,12 @@ void VariableStore::KeepName(Record& r, std::string_view name) {
 }
 
 void VariableStore::Grow() {
-  std::vector<uint64_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
+  std::vector<uint32_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
   const std::size_t mask = grown.size() - 1;
-  for (const uint64_t slot : index_) {
-    if (slot == 0) continue;
-    std::size_t i = (slot >> 32) & mask;
+  for (uint32_t n = 0; n < records_.size(); ++n) {
+    std::size_t i = records_[n].hash & mask;
     while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = slot;
+    grown[i] = n + 1;
   }
   index_.swap(grown);
 }
@@ -182,11 +181,12 @@ void VariableStore::Assign(std::string_view name, const Variant& value) {
     return;
   }
   Record r{};
+  r.hash = hash;
   r.type = VarType::Empty;
   KeepName(r, name);
   Store(r, value);
   records_.push_back(r);
-  index_[place] = uint64_t{hash} << 32 | static_cast<uint32_t>(records_.size());
+  index_[place] = static_cast<uint32_t>(records_.size());
   next_ = static_cast<uint32_t>(records_.size());
 }
 

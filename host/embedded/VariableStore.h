@@ -3,12 +3,12 @@
 // they are kept compactly. The variables of one group share a long beginning of their names
 // ("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" and a number): each such beginning is kept once, and
 // the rest of each name sits in one run of bytes, in the order of the records. Each variable is
-// one record of 12 bytes (its kind and an integer in place, a real number or a text by its place
-// in a list beside), found through an open-addressing index that holds each name's hash beside
-// its record's number, so that a search passes over other names without reading their records.
+// one record of 16 bytes (its kind and an integer in place, a real number or a text by its place
+// in a list beside), found through an open-addressing index of the hashes of the names.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +41,7 @@ class VariableStore {
  private:
   struct Record {
     uint32_t suffix;  // where the rest of the name starts in names_; it ends where the next one starts
+    uint32_t hash;    // of the whole name
     uint16_t prefix;  // the shared beginning of the name in prefixes_, 0 for none
     VarType type;
     union {
@@ -48,6 +49,27 @@ class VariableStore {
       uint32_t real;  // the place of the number in reals_
       uint32_t text;  // the place of the text in texts_
     };
+  };
+  // The records in blocks of a fixed size that stay where they are: a list that grows adds a
+  // block, and never copies the records it holds into new room, so that each page of them is
+  // touched once.
+  class RecordList {
+   public:
+    Record& operator[](uint32_t n) { return blocks_[n >> kBlockBits][n & kBlockMask]; }
+    const Record& operator[](uint32_t n) const { return blocks_[n >> kBlockBits][n & kBlockMask]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(const Record& r) {
+      if ((size_ & kBlockMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockMask + 1));
+      blocks_.back()[size_ & kBlockMask] = r;
+      ++size_;
+    }
+
+   private:
+    static constexpr uint32_t kBlockBits = 12;  // 4096 records, 64 KB
+    static constexpr uint32_t kBlockMask = (1u << kBlockBits) - 1;
+    std::vector<std::unique_ptr<Record[]>> blocks_;
+    uint32_t size_ = 0;
   };
   static constexpr uint32_t kNone = UINT32_MAX;
   // A beginning shorter than this is not worth a prefix of its own.
@@ -81,7 +103,7 @@ class VariableStore {
   Variant ValueOf(const Record& r) const;
   void Grow();  // doubles the index
 
-  std::vector<Record> records_;
+  RecordList records_;
   std::string names_;                     // the rest of every name, one after the other
   std::vector<std::string> prefixes_{""};
   uint16_t currentPrefix_ = 0;            // the prefix of the last name kept
@@ -90,9 +112,7 @@ class VariableStore {
   std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
   std::vector<double> reals_;             // the numbers of the R4, R8 and Date values
   std::vector<uint32_t> freeReals_;       // places in reals_ no record uses any more
-  // The hash in the high half and the record number + 1 in the low half, by hash; 0 for a
-  // free place.
-  std::vector<uint64_t> index_;
+  std::vector<uint32_t> index_;           // record number + 1 by hash, 0 for a free place
 };
 
 }  // namespace startscreen::host

@@ -1,8 +1,10 @@
 // Profile text as the Windows profile functions read it, and the one editor of its entries.
 #include "common/ProfileText.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +21,11 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // One loop from each end: a search for either of two characters would ask the library once
 // per byte.
-std::string_view TrimBlanksAndTabs(std::string_view text) {
+inline std::string_view TrimBlanksAndTabs(std::string_view text) {
   std::size_t first = 0, last = text.size();
   while (first < last && IsBlankOrTab(text[first])) ++first;
   while (last > first && IsBlankOrTab(text[last - 1])) --last;
@@ -61,21 +63,74 @@ ParsedLine Parse(std::string_view content) {
   return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), value};
 }
 
+// The lines of a text by the profile rule, each with its first "=", found from the marks of 64
+// bytes at a time (runtime/TextLines.h, line_marks): a line then costs a few bit operations
+// rather than a pass over its bytes, which matters for the long files a read goes through.
+class MarkedLines final {
+ public:
+  explicit MarkedLines(std::string_view text) : text_(text) {}
+
+  // The next line, and where its first "=" stands (npos for none); false after the last line.
+  bool Next(LineSpan& line, std::size_t& equals) {
+    const std::size_t size = text_.size();
+    if (pos_ >= size) return false;
+    line.begin = pos_;
+    equals = std::string_view::npos;
+    std::size_t stop = size;
+    for (std::size_t at = pos_; at < size;) {
+      Load(at);
+      const uint64_t above = ~uint64_t{0} << (at - window_);
+      if (equals == std::string_view::npos && (equals_ & above) != 0)
+        equals = window_ + static_cast<std::size_t>(std::countr_zero(equals_ & above));
+      if ((ends_ & above) != 0) {
+        stop = window_ + static_cast<std::size_t>(std::countr_zero(ends_ & above));
+        break;
+      }
+      at = window_ + 64;
+    }
+    if (equals >= stop) equals = std::string_view::npos;
+    line.end = stop;
+    pos_ = stop == size ? size : stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
+    line.next = pos_;
+    return true;
+  }
+  std::size_t position() const { return pos_; }
+
+ private:
+  // The marks of the window of 64 bytes that holds byte `at`.
+  void Load(std::size_t at) {
+    const std::size_t window = at & ~std::size_t{63};
+    if (window == window_) return;
+    window_ = window;
+    const line_marks::WindowMarks marks = line_marks::MarkWindow<kProfileLineEnds, true>(text_, window);
+    ends_ = marks.ends;
+    equals_ = marks.equals;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t window_ = std::string_view::npos;  // the first byte of the window marked
+  uint64_t ends_ = 0, equals_ = 0;                // a bit for each CR or LF, each "="
+};
+
 // True unless the line is plainly no section header: its first character that is no blank
 // or tab is "[".
-bool MayBeHeader(std::string_view line) {
-  for (const char c : line) {
-    if (!IsBlankOrTab(c)) return c == '[';
-  }
+bool MayBeHeader(std::string_view text, const LineSpan& line) {
+  for (std::size_t i = line.begin; i < line.end; ++i)
+    if (!IsBlankOrTab(text[i])) return text[i] == '[';
   return false;
 }
 
 // False when the line is plainly no entry of a key of `length` characters: it has no "=", or
-// the name before it, without blanks and tabs, is of another length.
-bool MayBeKey(std::string_view line, std::size_t length) {
-  const std::size_t equals = line.find('=');
+// the name before it (`equals`, the first "=" of the line in `text`), without blanks and
+// tabs, is of another length.
+bool MayBeKey(std::string_view text, const LineSpan& line, std::size_t equals, std::size_t length) {
   if (equals == std::string_view::npos) return false;
-  return TrimBlanksAndTabs(line.substr(0, equals)).size() == length;
+  // Most names begin the line and end at the "=": their length is the distance to it.
+  const std::size_t before = equals - line.begin;
+  if (before == length && before > 0 && !IsBlankOrTab(text[line.begin]) && !IsBlankOrTab(text[equals - 1])) return true;
+  if (before < length) return false;
+  return TrimBlanksAndTabs(text.substr(line.begin, before)).size() == length;
 }
 
 // Where a section and a key are in a text: the first section of the name counts, and in it
@@ -87,6 +142,7 @@ struct Place {
   bool writtenBare = false;     // that line is the bare key, without "="
   LineSpan lastFilled;              // the last line of the section that is not blank
   bool textEndsBlank = false;   // the last line of the text is blank
+  std::size_t scanned = 0;          // the bytes read to find it
 };
 
 Place Locate(std::string_view text, std::string_view section, std::string_view key,
@@ -97,13 +153,15 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   Place place;
   // Entries above the first section header belong to the section without a name.
   bool inSection = section.empty();
-  LineCursor lines(text, kProfileLineEnds);
+  MarkedLines lines(text);
   LineSpan line;
-  while (lines.Next(line)) {
-    const std::string_view content = text.substr(line.begin, line.end - line.begin);
+  std::size_t equals = 0;
+  while (lines.Next(line, equals)) {
     // A read looks outside the section for headers only, and inside it passes over the lines
     // that are no header and whose name cannot be the key by its length.
-    if (stopAtEntry && !MayBeHeader(content) && (!inSection || !MayBeKey(content, key.size()))) continue;
+    if (stopAtEntry && !MayBeHeader(text, line) && (!inSection || !MayBeKey(text, line, equals, key.size())))
+      continue;
+    const std::string_view content = text.substr(line.begin, line.end - line.begin);
     const ParsedLine parsed = Parse(content);
     place.textEndsBlank = parsed.kind == LineKind::Blank;
     if (parsed.kind == LineKind::Section) {
@@ -130,6 +188,7 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
       if (stopAtEntry) break;
     }
   }
+  place.scanned = lines.position();
   return place;
 }
 
@@ -165,9 +224,10 @@ ProfileInteger LeadingInteger(std::string_view value) {
   return n;
 }
 
-std::optional<std::string_view> ProfileText::Find(std::string_view section,
-                                                  std::string_view key) const {
+std::optional<std::string_view> ProfileText::Find(std::string_view section, std::string_view key,
+                                                  std::size_t* scanned) const {
   const Place place = Locate(text_, section, key, true);
+  if (scanned != nullptr) *scanned = place.scanned;
   if (!place.entry) return std::nullopt;
   return Parse(text_.substr(place.entry->begin, place.entry->end - place.entry->begin)).value;
 }
@@ -275,14 +335,14 @@ std::optional<std::string> ProfileIndex::Find(std::string_view section,
 }
 
 std::optional<std::string> FindEntry(std::string_view text, const std::string& section,
-                                     const std::string& key) {
+                                     const std::string& key, std::size_t* scanned) {
   if (!MarkedUtf8(text)) {
-    const std::optional<std::string_view> value = ProfileText(text).Find(section, key);
+    const std::optional<std::string_view> value = ProfileText(text).Find(section, key, scanned);
     if (!value) return std::nullopt;
     return std::string(*value);
   }
   const std::optional<std::string_view> value =
-      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252ToUtf8(section), Cp1252ToUtf8(key));
+      ProfileText(text.substr(kUtf8Mark.size())).Find(Cp1252ToUtf8(section), Cp1252ToUtf8(key), scanned);
   if (!value) return std::nullopt;
   return Utf8ToCp1252(*value);
 }

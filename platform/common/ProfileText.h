@@ -33,8 +33,10 @@ class ProfileText final {
   explicit ProfileText(std::string_view text) : text_(text) {}
 
   // The entry's value with blanks and tabs around it and a pair of matching quotes dropped;
-  // none when the section or the key is missing.
-  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+  // none when the section or the key is missing. `scanned`, when given, gets how many bytes
+  // from the start the search read: up to the entry, the end of the section or the text.
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key,
+                                       std::size_t* scanned = nullptr) const;
 
   // The whole text with the entry set to `value`: the section and the key are added as
   // needed, every other line is kept byte for byte, written lines end in CR LF.
@@ -66,8 +68,9 @@ class ProfileIndex final {
 };
 
 // The value of an entry of a whole file's text, as Windows-1252; none when it is missing.
+// `scanned`, when given, gets how many bytes of the text the search read.
 std::optional<std::string> FindEntry(std::string_view fileText, const std::string& section,
-                                     const std::string& key);
+                                     const std::string& key, std::size_t* scanned = nullptr);
 
 // The whole file's text with the entry written; none when the entry is refused: a line break
 // in the section, the key or the value would split it into lines of their own.

@@ -171,8 +171,11 @@ void PosixSystem::NoticeNoRegularFile(const std::string& localPath, mode_t mode)
 }
 
 bool PosixSystem::FileExists(const std::string& path) {
-  const std::string local = MapPath(path);
   struct stat st {};
+  const std::string local = MapPath(path, &st);
+  // The mapping's look at a regular file tells; a link, which stat follows, or a name found
+  // only without regard to case is looked at again.
+  if (S_ISREG(st.st_mode)) return true;
   if (local.empty() || calls_->Stat(local.c_str(), &st) != 0) return false;
   // A folder is asked about as often as a file; a FIFO or a device stands where a file
   // belongs.
@@ -256,11 +259,48 @@ std::string PosixSystem::ReadFile(const std::string& path, int64_t offset) {
 }
 
 void PosixSystem::ReplaceFile(const std::string& path, const std::string& content) {
-  const std::string local = MapPath(path);
-  WriteReplacing(local, [&](int fd) { WriteAll(fd, content.data(), content.size(), local); });
+  struct stat found {};
+  const std::string local = MapPath(path, &found);
+  WriteReplacing(local, [&](int fd) { WriteAll(fd, content.data(), content.size(), local); }, std::nullopt,
+                 Kind::Replacement, found.st_mode != 0 ? &found : nullptr);
 }
 
 namespace posix {
+
+bool ReadWholeFileInto(SystemCalls& calls, const std::string& localPath, std::string& room,
+                       std::size_t& size, int& err, struct stat* info) {
+  err = 0;
+  size = 0;
+  FileHandle file(calls, localPath.empty() ? -1 : OpenForReading(calls, localPath));
+  if (file.get() < 0) {
+    err = localPath.empty() ? ENOENT : errno;
+    return false;
+  }
+  struct stat st {};
+  if (calls.Fstat(file.get(), &st) != 0) {
+    err = errno;
+    return false;
+  }
+  if (info != nullptr) *info = st;
+  if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  // Room for one byte more than the file holds, to see whether it grew meanwhile.
+  const std::size_t wanted = static_cast<std::size_t>(st.st_size) + 1;
+  if (room.size() < wanted) room.resize(wanted);
+  for (;;) {
+    if (size == room.size()) room.resize(room.size() + 64 * 1024);  // the file grew meanwhile
+    const ssize_t n = calls.Pread(file.get(), room.data() + size, room.size() - size, static_cast<off_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    size += static_cast<std::size_t>(n);
+  }
+}
 
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
                                          int& err, struct stat* info) {

@@ -48,5 +48,9 @@ std::string FolderOf(const std::string& localPath);
 // file). `info`, when given, gets the status of the file that was opened.
 std::optional<std::string> ReadWholeFile(SystemCalls& calls, const std::string& localPath,
                                          int& err, struct stat* info = nullptr);
+// The same into `room`, whose bytes it reuses: its first `size` bytes are the file's; room
+// that was there before is not written over but read into. False on the failures above.
+bool ReadWholeFileInto(SystemCalls& calls, const std::string& localPath, std::string& room,
+                       std::size_t& size, int& err, struct stat* info);
 
 }  // namespace startscreen::posix

@@ -20,9 +20,11 @@ namespace {
 
 using posix::SystemCalls;
 
-bool NameExists(SystemCalls& calls, const std::string& path) {
+bool NameExists(SystemCalls& calls, const std::string& path, struct stat* status = nullptr) {
   struct stat st {};
-  return calls.Lstat(path.c_str(), &st) == 0;
+  const bool exists = calls.Lstat(path.c_str(), &st) == 0;
+  if (status != nullptr && exists) *status = st;
+  return exists;
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -114,7 +116,8 @@ void PosixSystem::MapDrive(char letter, const std::string& folder) {
   drives_[UpperDriveLetter(letter)] = folder;
 }
 
-std::string PosixSystem::MapPath(const std::string& path) const {
+std::string PosixSystem::MapPath(const std::string& path, struct stat* status) const {
+  if (status != nullptr) *status = {};
   // A name cannot hold a zero byte; cutting it there would name another file.
   if (path.find('\0') != std::string::npos) return {};
   std::string_view rest(path);
@@ -147,7 +150,7 @@ std::string PosixSystem::MapPath(const std::string& path) const {
   // The common case: the path exists with the letters as written.
   std::string asWritten = base;
   for (const std::string& name : names) asWritten = Joined(asWritten, name);
-  if (names.empty() || NameExists(*calls_, asWritten)) return finish(std::move(asWritten));
+  if (names.empty() || NameExists(*calls_, asWritten, status)) return finish(std::move(asWritten));
 
   // The folders that exist as written are found from the end: most often the folder is there
   // and only the last name differs in case or does not exist, and a look-up of each folder

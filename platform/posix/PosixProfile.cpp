@@ -32,55 +32,61 @@ bool SecondBefore(const struct timespec& changed, const struct timespec& now) {
 
 }  // namespace
 
-std::optional<std::string> PosixSystem::ProfileValue(const std::string& localPath,
-                                                     const std::string& section,
-                                                     const std::string& key) {
+std::optional<std::string> PosixSystem::ProfileValue(const std::string& localPath, const struct stat& found,
+                                                     const std::string& section, const std::string& key) {
   if (localPath.empty()) return std::nullopt;
-  struct stat st {};
   const auto kept = profiles_.find(localPath);
-  if (kept != profiles_.end()) {
+  if (kept != profiles_.end() && kept->second.trusted && kept->second.index) {
     const KeptProfile& k = kept->second;
-    if (k.trusted && k.index && calls_->Stat(localPath.c_str(), &st) == 0 && st.st_dev == k.device &&
-        st.st_ino == k.inode && st.st_size == k.size && SameTime(st.st_mtim, k.modified) &&
-        SameTime(st.st_ctim, k.changed))
+    // The status MapPath took of a regular file serves; a link, which stat follows, or a name
+    // found only without regard to case is looked at again.
+    struct stat st = found;
+    const bool known = S_ISREG(st.st_mode) || calls_->Stat(localPath.c_str(), &st) == 0;
+    if (known && st.st_dev == k.device && st.st_ino == k.inode && st.st_size == k.size &&
+        SameTime(st.st_mtim, k.modified) && SameTime(st.st_ctim, k.changed))
       return k.index->Find(section, key);
   }
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   int err = 0;
-  st = {};
-  std::optional<std::string> text = posix::ReadWholeFile(*calls_, localPath, err, &st);
-  if (!text) {
+  struct stat st {};
+  std::size_t size = 0;
+  if (!posix::ReadWholeFileInto(*calls_, localPath, readRoom_, size, err, &st)) {
     if (st.st_mode != 0 && !S_ISREG(st.st_mode)) NoticeNoRegularFile(localPath, st.st_mode);
     if (kept != profiles_.end()) profiles_.erase(kept);
     return std::nullopt;
   }
+  const std::string_view bytes(readRoom_.data(), size);
   KeptProfile& k = profiles_[localPath];
-  const bool again = k.index ? k.index->text() == *text : k.text && *k.text == *text;
+  const bool unchanged = kept != profiles_.end() && st.st_dev == k.device && st.st_ino == k.inode &&
+                         st.st_size == k.size && SameTime(st.st_mtim, k.modified) && SameTime(st.st_ctim, k.changed);
   k.device = st.st_dev;
   k.inode = st.st_ino;
   k.size = st.st_size;
   k.modified = st.st_mtim;
   k.changed = st.st_ctim;
   k.trusted = SecondBefore(st.st_mtim, now) && SecondBefore(st.st_ctim, now);
-  if (again) {
-    // The same bytes read a second time: a file read twice is read again, so it is worth
-    // its index.
-    if (!k.index) {
-      k.index = std::make_unique<profile::ProfileIndex>(std::move(*k.text));
-      k.text.reset();
-    }
-    return k.index->Find(section, key);
+  if (k.index) {
+    if (k.index->text() == bytes) return k.index->Find(section, key);
+    k.index.reset();
+    k.scanned = 0;
+  } else if (!unchanged) {
+    k.scanned = 0;
   }
-  // Bytes not read before: one scan for the entry, and the bytes kept to be told again.
-  k.index.reset();
-  k.text = std::move(*text);
-  return profile::FindEntry(*k.text, section, key);
+  // A scan up to the entry; once the reads of the file have scanned it twice over, an index
+  // costs less than the scans to come.
+  std::size_t scanned = 0;
+  std::optional<std::string> value = profile::FindEntry(bytes, section, key, &scanned);
+  k.scanned += scanned;
+  if (k.scanned >= 2 * size && size > 0) k.index = std::make_unique<profile::ProfileIndex>(std::string(bytes));
+  return value;
 }
 
 int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std::string& key,
                                           int32_t defaultValue, const std::string& path) {
-  const std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
+  struct stat found {};
+  const std::string local = MapPath(path, &found);
+  const std::optional<std::string> value = ProfileValue(local, found, section, key);
   // An entry with an empty value reads as a missing one.
   if (!value || value->empty()) return defaultValue;
   return profile::LeadingInteger(*value).value;
@@ -89,7 +95,9 @@ int32_t PosixSystem::GetPrivateProfileInt(const std::string& section, const std:
 uint32_t PosixSystem::GetPrivateProfileString(const std::string& section, const std::string& key,
                                               const std::string& defaultValue, std::string& out,
                                               uint32_t size, const std::string& path) {
-  std::optional<std::string> value = ProfileValue(MapPath(path), section, key);
+  struct stat found {};
+  const std::string local = MapPath(path, &found);
+  std::optional<std::string> value = ProfileValue(local, found, section, key);
   if (!value) {
     std::string_view fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);

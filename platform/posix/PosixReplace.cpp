@@ -139,12 +139,14 @@ void PosixSystem::FlushCopiedFolder() {
 
 void PosixSystem::WriteReplacing(const std::string& localPath,
                                  const std::function<void(int fd)>& fill,
-                                 std::optional<mode_t> newMode, Kind kind) {
+                                 std::optional<mode_t> newMode, Kind kind, const struct stat* known) {
   if (localPath.empty()) RaiseFileFailure(ENOENT, localPath);
   Forget(localPath);
   std::string target = localPath;
   struct stat st {};
-  int found = calls_->Lstat(target.c_str(), &st);
+  int found = 0;
+  if (known != nullptr) st = *known;
+  else found = calls_->Lstat(target.c_str(), &st);
   if (found == 0 && S_ISLNK(st.st_mode)) {
     // A link stays a link: the file it points to is replaced.
     if (char* real = calls_->Realpath(target.c_str())) {

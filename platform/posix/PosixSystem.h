@@ -7,6 +7,7 @@
 // Files have no hidden or system attribute here: every regular file is an ordinary file.
 // Nothing that is no regular file is read as a file: a FIFO or a device is opened so that the
 // open never waits on it, and refused as a file that is not there.
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -42,7 +43,9 @@ class PosixSystem : public System {
   // The path of this machine for a Windows-form path: each name as it exists without regard
   // to letter case, names that do not exist as written; a name in Windows-1252 that is not
   // UTF-8 as UTF-8. Empty for a path on a drive that is not mapped, which names nothing.
-  std::string MapPath(const std::string& path) const;
+  // `status`, when given, gets the status (lstat) of the path when it exists with the
+  // letters as written, and a mode of 0 otherwise.
+  std::string MapPath(const std::string& path, struct stat* status = nullptr) const;
   // From now on files are created, replaced and deleted only below `folders` (paths of this
   // machine), whichever links lead there: a change elsewhere fails as in a folder that may
   // not be written (70) and is told as a notice.
@@ -100,21 +103,25 @@ class PosixSystem : public System {
   // file left in that folder (older than this System, of a process that no longer runs).
   // The rename is made durable by flushing the folder, at once for a replacement and for a
   // copy once after the copies into one folder: before the next write of another kind or
-  // into another folder, or when this System ends.
+  // into another folder, or when this System ends. `known`, when given, is the status (lstat)
+  // of the path taken a moment before, which need not be taken again.
   enum class Kind { Replacement, Copy };
   void WriteReplacing(const std::string& localPath, const std::function<void(int fd)>& fill,
-                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement);
+                      std::optional<mode_t> newMode = std::nullopt, Kind kind = Kind::Replacement,
+                      const struct stat* known = nullptr);
   // Flushes the folder whose copies wait for their flush, if any.
   void FlushCopiedFolder();
   // The value of the entry in the file at `localPath`; none when the entry is missing or the
-  // file cannot be read. A file's bytes read for the first time are scanned for the entry and
-  // kept; read again and found the same, they are indexed. The index answers without a read
-  // while the file is the same file (device and inode) of the same size and change times,
-  // and was read at least a second after its last change, so that a change within the same
-  // tick of the file system's clock cannot go unseen; otherwise the file is read again and
-  // its bytes compared.
-  std::optional<std::string> ProfileValue(const std::string& localPath, const std::string& section,
-                                          const std::string& key);
+  // file cannot be read. `found`, when it holds a mode, is the status of the path already
+  // taken (MapPath's). A file is read and its bytes scanned for the entry, up to it, until its
+  // reads have scanned as many bytes as the file holds twice over without a change of it
+  // between them: then its bytes are indexed, and a read finds the entry in the index. The
+  // index answers without a read while the file is the same file (device and inode) of the
+  // same size and change times, and was read at least a second after its last change, so
+  // that a change within the same tick of the file system's clock cannot go unseen;
+  // otherwise the file is read again and its bytes compared with the indexed ones.
+  std::optional<std::string> ProfileValue(const std::string& localPath, const struct stat& found,
+                                          const std::string& section, const std::string& key);
   // Forgets what was kept of the file, after this System's own write of it.
   void Forget(const std::string& localPath) { profiles_.erase(localPath); }
   // The caseless look-up of one name in a folder, and the folder listings it keeps by folder
@@ -147,10 +154,11 @@ class PosixSystem : public System {
     off_t size = 0;
     struct timespec modified {}, changed {};
     bool trusted = false;  // read a second or more after its last change
-    std::optional<std::string> text;                // the bytes read once, until indexed
-    std::unique_ptr<profile::ProfileIndex> index;  // the bytes read twice, with their index
+    std::size_t scanned = 0;  // the bytes the reads scanned since the file last changed
+    std::unique_ptr<profile::ProfileIndex> index;  // the bytes with their index, once indexed
   };
   std::unordered_map<std::string, KeptProfile> profiles_;  // by path of this machine
+  std::string readRoom_;  // the bytes of the profile file read last, in room kept for the next
   // Each listed folder's names by their folded form (FoldedName), the first in byte order of
   // those that fold alike.
   using Listing = std::unordered_map<std::u32string, std::string>;

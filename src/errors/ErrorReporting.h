@@ -49,6 +49,10 @@ class Procedure {
     try {
       std::forward<F>(step)();
       return true;
+    } catch (const RuntimeError& error) {
+      // Nearly every failure: its failure as it is, without throwing it once more to tell it.
+      Report(error.failure());
+      return false;
     } catch (...) {
       Report(CurrentFailure(std::current_exception()));
       return false;

@@ -63,9 +63,11 @@ int64_t Field(std::string_view line, std::size_t column) {
 // The year of a two-digit year: below 90 it is 20yy, otherwise 19yy.
 int64_t YearOf(int64_t yy) { return yy < 90 ? 2000 + yy : 1900 + yy; }
 
-// The day number of the date last read: a journal holds long runs of lines of one day.
+// The day number of the date last read, by its eight bytes as written: a journal holds long
+// runs of lines of one day.
 struct LastDay {
-  int64_t key = -1;
+  uint64_t written = 0;
+  bool known = false;
   int64_t days = 0;
 };
 
@@ -76,22 +78,74 @@ Moment ReadAnyMoment(std::string_view line, std::size_t column) {
                   Field(line, column + 9), Field(line, column + 12), Field(line, column + 15));
 }
 
+// Eight bytes of a line as one word, the first byte lowest.
+inline uint64_t EightBytes(const char* p) {
+  uint64_t word = 0;
+  for (int k = 0; k < 8; ++k) word |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  return word;
+}
+
+// The bytes 0, 1, 3, 4, 6 and 7 of a word, where "mm.dd.yy" and "hh:mm:ss" hold their digits.
+constexpr uint64_t kFieldBytes = 0xFFFF00FFFF00FFFFull;
+constexpr uint64_t kOnes = 0x0101010101010101ull & kFieldBytes;
+
+// True when those six bytes are all digits, tested all at once: a byte below 0x80 is a digit
+// when adding 0x50 reaches 0x80 and adding 0x46 does not.
+inline bool FieldDigits(uint64_t word) {
+  const uint64_t bytes = word & kFieldBytes;
+  const uint64_t high = kOnes * 0x80;
+  return (bytes & high) == 0 && ((bytes + kOnes * 0x50) & high) == high && ((bytes + kOnes * 0x46) & high) == 0;
+}
+
+// The three two-digit numbers of such a word.
+inline void TwoDigitFields(uint64_t word, int64_t& first, int64_t& second, int64_t& third) {
+  const uint64_t digits = (word & kFieldBytes) - kOnes * '0';
+  const auto field = [digits](int at) {
+    return static_cast<int64_t>(((digits >> (8 * at)) & 0xFF) * 10 + ((digits >> (8 * at + 8)) & 0xFF));
+  };
+  first = field(0);
+  second = field(3);
+  third = field(6);
+}
+
 // The same moment, read fast where the line holds it as it should.
-inline Moment ReadMoment(std::string_view line, std::size_t column, LastDay* lastDay = nullptr) {
-  // Nearly every line has its twelve digits where they belong, with the fields in range:
-  // read them straight.
+inline Moment ReadMoment(std::string_view line, std::size_t column) {
+  // Nearly every line has its twelve digits where they belong: read them straight.
   if (line.size() < column + 16) return ReadAnyMoment(line, column);
   const char* c = line.data() + column - 1;
-  const auto digit = [c](int at) { return static_cast<unsigned>(static_cast<unsigned char>(c[at]) - '0'); };
-  bool digits = true;  // all twelve tested, without a branch for each
-  for (int at : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) digits &= digit(at) <= 9;
-  if (!digits) return ReadAnyMoment(line, column);
-  const auto two = [&digit](int at) { return static_cast<int64_t>(digit(at) * 10 + digit(at + 1)); };
-  const int64_t year = YearOf(two(6));
-  if (lastDay == nullptr) return MomentOf(year, two(0), two(3), two(9), two(12), two(15));
-  const int64_t key = (year * 100 + two(0)) * 100 + two(3);
-  if (key != lastDay->key) *lastDay = {key, MomentOf(year, two(0), two(3), 0, 0, 0) / 86400};
-  return lastDay->days * 86400 + two(9) * 3600 + two(12) * 60 + two(15);
+  const uint64_t date = EightBytes(c), time = EightBytes(c + 9);
+  if (!FieldDigits(date) || !FieldDigits(time)) return ReadAnyMoment(line, column);
+  int64_t month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  TwoDigitFields(date, month, day, year);
+  TwoDigitFields(time, hour, minute, second);
+  return MomentOf(YearOf(year), month, day, hour, minute, second);
+}
+
+// The earliest and the latest time of day the three fields of a time can write, whatever they
+// hold: "-9:-9:-9" and "99:99:99".
+constexpr Moment kEarliestTimeOfDay = -(9 * 3600 + 9 * 60 + 9);
+constexpr Moment kLatestTimeOfDay = 99 * 3600 + 99 * 60 + 99;
+
+// True when the moment a journal line begins with is later than `after`. Nearly every line
+// has the digits of its date where they belong: the date is read only when it differs from
+// the line before, and the time of day only when the day alone cannot tell.
+inline bool LaterThan(std::string_view line, Moment after, LastDay& lastDay) {
+  if (line.size() < 17) return ReadAnyMoment(line, 1) > after;
+  const uint64_t date = EightBytes(line.data());
+  if (!lastDay.known || lastDay.written != date) {
+    if (!FieldDigits(date)) return ReadAnyMoment(line, 1) > after;
+    int64_t month = 0, day = 0, year = 0;
+    TwoDigitFields(date, month, day, year);
+    lastDay = {date, true, MomentOf(YearOf(year), month, day, 0, 0, 0) / 86400};
+  }
+  const Moment dayStart = lastDay.days * 86400;
+  if (dayStart + kEarliestTimeOfDay > after) return true;
+  if (dayStart + kLatestTimeOfDay <= after) return false;
+  const uint64_t time = EightBytes(line.data() + 9);
+  if (!FieldDigits(time)) return ReadAnyMoment(line, 1) > after;
+  int64_t hour = 0, minute = 0, second = 0;
+  TwoDigitFields(time, hour, minute, second);
+  return dayStart + hour * 3600 + minute * 60 + second > after;
 }
 
 // The lines of a text by the journal's line rule (a line ends at CR or CR LF, never at LF
@@ -128,7 +182,9 @@ class Totals final {
   // Appends a total; false (and nothing stored) when the table is full.
   bool Add(std::string_view name, double count) {
     if (full()) return false;
-    entries_.push_back({std::string(name), count, true, {}, KeyOf(name)});
+    keys_[entries_.size()] = KeyOf(name);
+    counts_[entries_.size()] = count;
+    entries_.push_back({std::string(name), true, {}});
     Index(entries_.size() - 1);
     return true;
   }
@@ -137,7 +193,9 @@ class Totals final {
   // takes a place in the table but counts no picture change.
   bool Keep(std::string_view line) {
     if (full()) return false;
-    entries_.push_back({{}, 0, false, std::string(line), {}});
+    keys_[entries_.size()] = Key{};
+    counts_[entries_.size()] = 0;
+    entries_.push_back({{}, false, std::string(line)});
     return true;
   }
 
@@ -149,9 +207,9 @@ class Totals final {
     for (std::size_t at = key.hash;; at = (at + 1) & (kIndexSize - 1)) {
       const uint16_t slot = index_[at];
       if (slot == 0) break;
-      Entry& entry = entries_[slot - 1u];
-      if (entry.key.Matches(key) && (name.size() <= 16 || entry.name == name)) {
-        entry.count += 1;
+      const std::size_t number = slot - 1u;
+      if (keys_[number].Matches(key) && (name.size() <= 16 || entries_[number].name == name)) {
+        counts_[number] += 1;
         return true;
       }
     }
@@ -177,11 +235,12 @@ class Totals final {
     out += ':';
     out += FormatDigits(lastEntry.second, 2);
     out += "\r\n";
-    for (const Entry& entry : entries_) {
+    for (std::size_t number = 0; number < entries_.size(); ++number) {
+      const Entry& entry = entries_[number];
       if (entry.readable) {
         out += entry.name;
         out += '=';
-        AppendCount(out, entry.count);
+        AppendCount(out, counts_[number]);
       } else {
         out += entry.kept;
       }
@@ -219,16 +278,14 @@ class Totals final {
 
   struct Entry {
     std::string name;
-    double count;
     bool readable;
     std::string kept;  // the line of a total that could not be read
-    Key key;
   };
 
   // Enters a total in the index, unless an earlier one has its name: the first one counts.
   void Index(std::size_t number) {
     const Entry& added = entries_[number];
-    for (std::size_t at = added.key.hash;; at = (at + 1) & (kIndexSize - 1)) {
+    for (std::size_t at = keys_[number].hash;; at = (at + 1) & (kIndexSize - 1)) {
       uint16_t& slot = index_[at];
       if (slot == 0) {
         slot = static_cast<uint16_t>(number + 1);
@@ -251,6 +308,10 @@ class Totals final {
   }
 
   std::vector<Entry> entries_;
+  // Each entry's key and count by its number, apart from its texts: the count of a picture
+  // change reads these alone.
+  std::array<Key, kCapacity> keys_{};
+  std::array<double, kCapacity> counts_{};
   std::array<uint16_t, kIndexSize> index_{};  // entry number + 1, 0 for a free place
 };
 
@@ -327,7 +388,7 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath
   bool whole = false;
   while (lines.Next(line, whole)) {
     proc.Step([&] {
-      if (ReadMoment(line, 1, &lastDay) <= lastEntry) return;
+      if (!LaterThan(line, lastEntry, lastDay)) return;
       const std::string_view name = line.size() < 19 ? std::string_view{} : line.substr(18);
       if (!totals.Count(name)) overflow.Report();
     });
@@ -335,18 +396,43 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath
   return proc.Step([&] { system.ReplaceFile(totalsPath, totals.Render(*now)); });
 }
 
+// The length of the lines at the start of `text` that a shortened journal keeps as they
+// stand: non-empty lines, each ended by CR LF; `text.size()` when all of it is such lines, but
+// for a last non-empty line without an end.
+std::size_t WholeLinesLength(std::string_view text) {
+  std::size_t lineStart = 0;
+  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 2)) {
+    if (at == lineStart || at + 1 >= text.size() || text[at + 1] != '\n') return lineStart;
+    lineStart = at + 2;
+  }
+  return lineStart;
+}
+
 // Phase 3, failures ignored: a journal above 180000 bytes keeps only the complete, non-empty
-// lines of its last 100001 bytes, each ended by CR LF.
-void ShortenJournal(System& system, const std::string& path, std::string_view journal) {
+// lines of its last 100001 bytes, each ended by CR LF. The journal's bytes are not needed
+// after it: the kept part may be made of them in place.
+void ShortenJournal(System& system, const std::string& path, std::string& journal) {
   Quietly([&] {
     const auto length = static_cast<int64_t>(journal.size());
     if (length <= kShortenAbove) return;
-    Lines lines(journal.substr(static_cast<std::size_t>(length - kKeptBytes)));
+    Lines lines(std::string_view(journal).substr(static_cast<std::size_t>(length - kKeptBytes)));
     std::string_view line;
     bool whole = false;
     // The first line read is most likely the end of a line cut by the position; it goes,
     // even when the position happens to fall at the start of a line.
     lines.Next(line, whole);
+    // Most often the rest is already as it must be, and goes over as it stands, a last line
+    // without its end given one.
+    const auto cut = static_cast<std::size_t>(lines.position() - journal.data());
+    const std::string_view rest = std::string_view(journal).substr(cut);
+    const std::string_view last = rest.substr(WholeLinesLength(rest));
+    if (last.find_first_of("\r\n") == std::string_view::npos) {
+      const bool unended = !last.empty();
+      journal.erase(0, cut);
+      if (unended) journal.append("\r\n");
+      system.ReplaceFile(path, journal);
+      return;
+    }
     std::string kept;
     kept.reserve(static_cast<std::size_t>(kKeptBytes) + 2);
     // Runs of lines already ended by CR LF go over as they stand.

@@ -53,24 +53,44 @@ class AlarmNames final {
     return first_;
   }
   const std::string& Word(int w) {
-    // The number with at least two digits, then ">". Words come in ascending order, so the
-    // name keeps its length from word to word and only its digits are written over, until
-    // the number needs one digit more.
+    // The number with at least two digits, then ">". Words come in ascending order: the next
+    // one counts the digits of the last one on in place, and only a number that needs another
+    // digit, or one out of order, is written afresh.
+    while (last_ >= 0 && last_ < w && w - last_ <= 2) {
+      if (!CountOn()) break;
+      if (last_ == w) return name_;
+    }
     char digits[16];
     char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, w).ptr;
     char* begin = digits + 1;
     if (end - begin < 2) *--begin = '0';
     *end++ = '>';
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (name_.size() != word_ + length) name_.resize(word_ + length);
-    for (std::size_t k = 0; k < length; ++k) name_[word_ + k] = begin[k];
+    name_.resize(word_);
+    name_.append(begin, end);
+    last_ = w;
     return name_;
   }
 
  private:
+  // The number in the name one on; false, with the name as it was, when that takes another
+  // digit.
+  bool CountOn() {
+    const std::size_t last = name_.size() - 2;  // the last digit, before ">"
+    std::size_t at = last;
+    while (name_[at] == '9') {
+      if (at == word_) return false;
+      --at;
+    }
+    ++name_[at];
+    for (std::size_t k = at + 1; k <= last; ++k) name_[k] = '0';
+    ++last_;
+    return true;
+  }
+
   std::string name_;   // the prefix and "_fehler_", then the word last asked for
   std::string first_;  // the first-value variable's name
   std::size_t prefix_ = 0, word_ = 0;
+  int last_ = -1;      // the word in name_, -1 for none yet
   std::optional<Failure> failure_;
 };
 

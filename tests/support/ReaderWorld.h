@@ -3,10 +3,7 @@
 // the program as that user (root passes over read-only rights, so as root the program runs as
 // "nobody") needs the program and its fixture where the user may read them, also when the
 // checkout or TMPDIR lies below a private folder.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -58,32 +55,18 @@ class ReaderWorld final {
   // Runs the copy of the program as the reader, with a temporary folder of the reader's own;
   // standard output and error go to files in the world.
   ProgramResult Run(const std::vector<std::string>& args) const {
-    const std::string outPath = (root_ / "reader-stdout").string(), errPath = (root_ / "reader-stderr").string();
-    const std::string binary = program().string();
-    std::vector<std::string> all{binary};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string tmpdir = "TMPDIR=" + temp().string();
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(120);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) _exit(121);
-      ::putenv(const_cast<char*>(tmpdir.c_str()));
-      ::execv(binary.c_str(), argv.data());
-      _exit(122);
-    }
-    if (out >= 0) ::close(out);
-    if (err >= 0) ::close(err);
+    ProgramSetup setup;
+    setup.output = (root_ / "reader-stdout").string();
+    setup.error = (root_ / "reader-stderr").string();
+    setup.environment["TMPDIR"] = temp().string();
+    setup.asNobody = true;
+    std::vector<std::string> argv{program().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
     ProgramResult r;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = SlurpFile(outPath);
-    r.err = SlurpFile(errPath);
+    const pid_t pid = StartProgram(std::move(argv), setup);
+    if (pid > 0) r.status = WaitForProgram(pid);
+    r.out = SlurpFile(setup.output);
+    r.err = SlurpFile(setup.error);
     return r;
   }
 

@@ -4,7 +4,8 @@
 //   strict_container axhost      the order of a Windows Forms host (AxHost), at run time;
 //   strict_container mfc         an MFC dialog's control site, through IQuickActivate;
 //   strict_container form        a VB6-style form at run time, with the object's advise;
-//   strict_container design      the same form in its designer: ambient UserMode false;
+//   strict_container design      the same form in its designer (ambient UserMode false),
+//                                then run with the same control;
 //   strict_container document    an OLE document container without ambient properties,
 //                                which keeps the object in a compound file (IPersistStorage).
 // Every message box is noted and confirmed at once. Prints one line per failed check and
@@ -49,6 +50,7 @@ void AxHost() {
   Hosted hosted(true);
   Create(hosted);
   CheckMiscStatus(hosted);
+  Seen().sitedAt = GetTickCount();
   Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
   CheckSited(hosted);
   auto* control = hosted.Ask<IOleControl>(IID_IOleControl, "IOleControl");
@@ -105,6 +107,7 @@ void Mfc() {
   container.lcid = static_cast<LONG>(GetUserDefaultLCID());
   QACONTROL answer = {};
   answer.cbSize = sizeof(answer);
+  Seen().sitedAt = GetTickCount();
   Expect(quick->QuickActivate(&container, &answer), S_OK, "QuickActivate");
   CheckSited(hosted);
   DWORD misc = 0;
@@ -157,6 +160,7 @@ void Form(bool userMode) {
   Hosted hosted(userMode);
   Create(hosted);
   CheckMiscStatus(hosted);
+  Seen().sitedAt = GetTickCount();
   Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
   CheckSited(hosted);
   auto* bag = hosted.Ask<IPersistPropertyBag>(IID_IPersistPropertyBag, "IPersistPropertyBag");
@@ -183,9 +187,15 @@ void Form(bool userMode) {
   CheckDrawing(hosted);
   UiActivate(hosted);
   if (!userMode) {
-    // The designer saves the form.
+    // The designer saves the form, then runs it with the same control, which is told that
+    // the user mode changed: it is initialized and shown then.
     Expect(bag->Save(nullptr, TRUE, TRUE), S_OK, "IPersistPropertyBag::Save (no properties)");
     CheckMode(hosted);
+    hosted.site->SetUserMode(true);
+    hosted.userMode = true;
+    Expect(control->OnAmbientPropertyChange(DISPID_AMBIENT_USERMODE), S_OK, "OnAmbientPropertyChange(UserMode)");
+    Check(Seen().Raised("UserControl_Initialize"), "the control is initialized once the user mode is true");
+    WaitUntilShown(hosted);
   }
   UiDeactivate(hosted);
   Seen().calls.clear();
@@ -218,7 +228,8 @@ void Document() {
     Hosted hosted(true, false);
     Create(hosted);
     CheckMiscStatus(hosted);
-    Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
+    Seen().sitedAt = GetTickCount();
+  Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
     CheckSited(hosted);
     auto* persist = hosted.Ask<IPersistStorage>(IID_IPersistStorage, "IPersistStorage");
     if (persist == nullptr) return;

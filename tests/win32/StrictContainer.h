@@ -38,6 +38,7 @@ struct Record {
   size_t Times(const std::string& handler) const;
   // Whether a record `event` came after the handler was raised (its handler has then ended).
   bool After(const std::string& handler, const std::string& event) const;
+  DWORD sitedAt = 0;  // GetTickCount() when the container gave the control its site
 };
 Record& Seen();
 
@@ -45,6 +46,7 @@ Record& Seen();
 struct Box {
   std::string text;
   HWND owner = nullptr;
+  DWORD shownAt = 0;  // GetTickCount() when it became active
 };
 const std::vector<Box>& Boxes();
 void WatchMessageBoxes();
@@ -151,6 +153,8 @@ class Site final : public IOleClientSite,
 
   // The rectangle the control is placed in, in the window's client pixels.
   RECT position = {};
+  // The ambient user mode from now on, as when a designer runs the form it holds.
+  void SetUserMode(bool userMode) { userMode_ = userMode; }
 
  private:
   ~Site() override;

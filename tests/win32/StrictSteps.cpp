@@ -1,10 +1,12 @@
+// The strict container's steps of hosting: the frame and the control made, sited, activated
+// in place and in its UI, its mode checked, and released.
 #include "tests/win32/StrictSteps.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "ocx/control/Identifiers.h"
-#include "ocx/runtime/TestHostIdl.h"
 
 namespace strict {
 
@@ -36,43 +38,6 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   if (second != nullptr) second->Release();
   return same;
 }
-
-namespace {
-
-// The pixels of a device context's bitmap, 32 bits each, top row first.
-std::string Pixels(HDC dc, HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::string pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, '\0');
-  if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
-    pixels.clear();
-  return pixels;
-}
-
-// One picture of the window: `draw` paints into a memory bitmap of the window's size.
-template <class Draw>
-std::string Picture(HWND window, Draw draw) {
-  RECT client = {};
-  GetClientRect(window, &client);
-  HDC screen = GetDC(window);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  HGDIOBJ former = SelectObject(memory, bitmap);
-  draw(memory, screen, client);
-  SelectObject(memory, former);
-  std::string pixels = Pixels(memory, bitmap, client.right, client.bottom);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  return pixels;
-}
-
-}  // namespace
 
 Hosted::Hosted(bool userModeValue, bool ambient) : userMode(userModeValue) {
   WNDCLASSW frameClass = {};
@@ -165,70 +130,6 @@ void WaitUntilShown(Hosted& hosted) {
   }
 }
 
-void CheckDrawing(Hosted& hosted) {
-  HWND window = hosted.controlWindow;
-  auto* view = hosted.Ask<IViewObject>(IID_IViewObject, "IViewObject");
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  const std::string shown = Picture(window, [](HDC memory, HDC screen, const RECT& box) {
-    BitBlt(memory, 0, 0, box.right, box.bottom, screen, 0, 0, SRCCOPY);
-  });
-  const std::string printed = Picture(window, [window](HDC memory, HDC, const RECT&) {
-    Check(PrintWindow(window, memory, PW_CLIENTONLY) != FALSE, "PrintWindow");
-  });
-  const std::string client = Picture(window, [window](HDC memory, HDC, const RECT&) {
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  });
-  const std::string drawn = Picture(window, [view](HDC memory, HDC, const RECT& box) {
-    const RECTL bounds = {0, 0, box.right, box.bottom};
-    if (view != nullptr)
-      Expect(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory, &bounds, nullptr, nullptr, 0),
-             S_OK, "IViewObject::Draw");
-  });
-  if (view != nullptr) view->Release();
-  Check(!shown.empty(), "the window's pixels");
-  Check(shown.find_first_not_of('\xFF') != std::string::npos, "the face is drawn (not all white)");
-  Check(printed == shown, "PrintWindow shows what the window shows");
-  Check(client == shown, "WM_PRINTCLIENT draws what the window shows");
-  Check(drawn == shown, "IViewObject::Draw draws what the window shows");
-}
-
-void CheckRepaint(Hosted& hosted) {
-  auto* host = hosted.Ask<IStartScreenTestHost>(__uuidof(IStartScreenTestHost), "the test host's interface");
-  if (host == nullptr) return;
-  HWND window = hosted.controlWindow;
-  RECT client = {};
-  GetClientRect(window, &client);
-  // The logo turns by its own timer too. From its first picture change on (at its 23rd
-  // turn), a start without services has no picture for it, and a turn changes nothing drawn.
-  int repainted = 0;
-  for (int tick = 0; tick < 20; ++tick) {
-    UpdateWindow(window);
-    RECT before = {}, after = {}, logo = {}, update = {};
-    Expect(host->ObjectRect("Logo", &before), S_OK, "ObjectRect of the logo");
-    Expect(host->Tick("TimerLogo", 1), S_OK, "a tick of the logo's timer");
-    Expect(host->ObjectRect("Logo", &after), S_OK, "ObjectRect of the logo");
-    UnionRect(&logo, &before, &after);
-    GetUpdateRect(window, &update, FALSE);
-    RECT outside = {};
-    UnionRect(&outside, &update, &logo);
-    if (!IsRectEmpty(&update)) ++repainted;
-    Check(EqualRect(&outside, &logo) != FALSE,
-          "a turn of the logo repaints only its frame, not " + std::to_string(update.right - update.left) + " x " +
-              std::to_string(update.bottom - update.top) + " pixels (tick " + std::to_string(tick) + ")");
-    PumpPending();
-  }
-  host->Release();
-  Check(repainted > 0, "a turn of the logo repaints it");
-  UpdateWindow(window);
-  const std::string shown = Picture(window, [](HDC memory, HDC screen, const RECT& box) {
-    BitBlt(memory, 0, 0, box.right, box.bottom, screen, 0, 0, SRCCOPY);
-  });
-  const std::string whole = Picture(window, [window](HDC memory, HDC, const RECT&) {
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  });
-  Check(!shown.empty() && shown == whole, "after the logo's turns the window shows what a whole painting shows");
-}
-
 void UiActivate(Hosted& hosted) {
   Seen().calls.clear();
   Expect(hosted.ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, hosted.site, 0, hosted.frameWindow, &hosted.site->position),
@@ -260,122 +161,6 @@ void UiDeactivate(Hosted& hosted) {
   Check(hosted.frame->active() == nullptr, "the frame has no active object");
 }
 
-DWORD ConnectEvents(Hosted& hosted, const IID& events) {
-  Check(IsEqualIID(events, kEventsId), "the default source is the control's event interface");
-  auto* points = hosted.Ask<IConnectionPointContainer>(IID_IConnectionPointContainer, "IConnectionPointContainer");
-  if (points == nullptr) return 0;
-  IConnectionPoint* point = nullptr;
-  Expect(points->FindConnectionPoint(events, &point), S_OK, "FindConnectionPoint of the events");
-  IConnectionPoint* notify = nullptr;
-  Expect(points->FindConnectionPoint(IID_IPropertyNotifySink, &notify), CONNECT_E_NOCONNECTION,
-         "FindConnectionPoint of property changes (the control has no properties)");
-  points->Release();
-  DWORD cookie = 0;
-  if (point == nullptr) return 0;
-  IID asked = {};
-  Expect(point->GetConnectionInterface(&asked), S_OK, "GetConnectionInterface");
-  Check(IsEqualIID(asked, events), "the connection point is the events'");
-  Expect(point->Advise(static_cast<IDispatch*>(hosted.events), &cookie), S_OK, "Advise of the events");
-  Check(cookie != 0, "a connection's cookie is not 0");
-  point->Release();
-  return cookie;
-}
-
-void CheckConnections(Hosted& hosted, DWORD cookie) {
-  auto* points = hosted.Ask<IConnectionPointContainer>(IID_IConnectionPointContainer, "IConnectionPointContainer");
-  if (points == nullptr) return;
-  IEnumConnectionPoints* all = nullptr;
-  Expect(points->EnumConnectionPoints(&all), S_OK, "EnumConnectionPoints");
-  points->Release();
-  if (all == nullptr) return;
-  IConnectionPoint* found[2] = {};
-  ULONG fetched = 0;
-  Expect(all->Next(2, found, &fetched), S_FALSE, "EnumConnectionPoints::Next of 2");
-  Check(fetched == 1, "one connection point");
-  IEnumConnectionPoints* copy = nullptr;
-  Expect(all->Clone(&copy), S_OK, "EnumConnectionPoints::Clone");
-  if (copy != nullptr) copy->Release();
-  Expect(all->Reset(), S_OK, "EnumConnectionPoints::Reset");
-  Expect(all->Skip(1), S_OK, "EnumConnectionPoints::Skip");
-  Expect(all->Skip(1), S_FALSE, "EnumConnectionPoints::Skip past the end");
-  all->Release();
-  if (fetched != 1 || found[0] == nullptr) return;
-  IEnumConnections* connections = nullptr;
-  Expect(found[0]->EnumConnections(&connections), S_OK, "EnumConnections");
-  found[0]->Release();
-  if (connections == nullptr) return;
-  CONNECTDATA data[2] = {};
-  fetched = 0;
-  Expect(connections->Next(2, data, &fetched), S_FALSE, "EnumConnections::Next of 2");
-  Check(fetched == 1 && data[0].dwCookie == cookie, "the one connection, with its cookie");
-  if (fetched >= 1 && data[0].pUnk != nullptr) {
-    Check(SameObject(data[0].pUnk, static_cast<IDispatch*>(hosted.events)), "the connection's sink is the container's");
-    data[0].pUnk->Release();
-  }
-  connections->Release();
-}
-
-void DisconnectEvents(Hosted& hosted, DWORD cookie) {
-  auto* points = hosted.Ask<IConnectionPointContainer>(IID_IConnectionPointContainer, "IConnectionPointContainer");
-  if (points == nullptr) return;
-  IConnectionPoint* point = nullptr;
-  points->FindConnectionPoint(kEventsId, &point);
-  points->Release();
-  if (point == nullptr) return;
-  Expect(point->Unadvise(cookie), S_OK, "Unadvise of the events");
-  Expect(point->Unadvise(cookie), CONNECT_E_NOCONNECTION, "Unadvise of a connection that is gone");
-  point->Release();
-}
-
-void CheckAdvises(Hosted& hosted, ULONG count) {
-  IEnumSTATDATA* advises = nullptr;
-  const HRESULT listed = hosted.ole->EnumAdvise(&advises);
-  Check(listed == S_OK && advises != nullptr, "EnumAdvise");
-  if (advises == nullptr) return;
-  STATDATA data[2] = {};
-  ULONG fetched = 0;
-  advises->Next(2, data, &fetched);
-  Check(fetched == count, "advise connections: " + std::to_string(fetched) + ", expected " + std::to_string(count));
-  for (ULONG i = 0; i < fetched; ++i) {
-    Check(data[i].pAdvSink != nullptr && SameObject(data[i].pAdvSink, hosted.advise), "the advise sink is the container's");
-    if (data[i].pAdvSink != nullptr) data[i].pAdvSink->Release();
-  }
-  advises->Release();
-}
-
-IID DefaultSource(Hosted& hosted) {
-  IID source = {};
-  auto* provide = hosted.Ask<IProvideClassInfo>(IID_IProvideClassInfo, "IProvideClassInfo");
-  if (provide == nullptr) return source;
-  ITypeInfo* coclass = nullptr;
-  Expect(provide->GetClassInfo(&coclass), S_OK, "GetClassInfo");
-  provide->Release();
-  if (coclass == nullptr) return source;
-  TYPEATTR* attributes = nullptr;
-  if (SUCCEEDED(coclass->GetTypeAttr(&attributes))) {
-    for (UINT i = 0; i < attributes->cImplTypes; ++i) {
-      INT flags = 0;
-      HREFTYPE reference = 0;
-      ITypeInfo* implemented = nullptr;
-      if (FAILED(coclass->GetImplTypeFlags(i, &flags)) ||
-          (flags & (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE)) != (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE) ||
-          FAILED(coclass->GetRefTypeOfImplType(i, &reference)) ||
-          FAILED(coclass->GetRefTypeInfo(reference, &implemented))) {
-        continue;
-      }
-      TYPEATTR* sourceAttributes = nullptr;
-      if (SUCCEEDED(implemented->GetTypeAttr(&sourceAttributes))) {
-        source = sourceAttributes->guid;
-        implemented->ReleaseTypeAttr(sourceAttributes);
-      }
-      implemented->Release();
-    }
-    coclass->ReleaseTypeAttr(attributes);
-  }
-  coclass->Release();
-  return source;
-}
-
 void CheckVerbs(Hosted& hosted) {
   IEnumOLEVERB* verbs = nullptr;
   Expect(hosted.ole->EnumVerbs(&verbs), S_OK, "EnumVerbs");
@@ -397,21 +182,6 @@ void CheckVerbs(Hosted& hosted) {
          E_NOTIMPL, "DoVerb PROPERTIES (no property pages)");
 }
 
-void CheckExtent(Hosted& hosted) {
-  SIZEL extent = {};
-  Expect(hosted.ole->GetExtent(DVASPECT_CONTENT, &extent), S_OK, "GetExtent");
-  HDC screen = GetDC(nullptr);
-  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const long width = MulDiv(extent.cx, dpiX, 2540), height = MulDiv(extent.cy, dpiY, 2540);
-  RECT box = {};
-  GetClientRect(hosted.controlWindow, &box);
-  Check(std::labs(width - box.right) <= 1 && std::labs(height - box.bottom) <= 1,
-        "the extent is the window's size at the screen's DPI: " + std::to_string(width) + " x " +
-            std::to_string(height) + " for " + std::to_string(box.right) + " x " + std::to_string(box.bottom));
-  Expect(hosted.ole->GetExtent(DVASPECT_ICON, &extent), DV_E_DVASPECT, "GetExtent of another aspect");
-}
-
 void CheckMode(Hosted& hosted) {
   const Record& seen = Seen();
   if (hosted.userMode) {
@@ -429,6 +199,10 @@ void CheckUnreportedFailures(Hosted& hosted) {
   int boxes = 0;
   for (const Box& box : Boxes()) {
     if (box.text.rfind(kUnreportedHeading, 0) != 0) continue;
+    // Told, not judged: how long the control took to find that no service could be made.
+    if (boxes == 0 && Seen().sitedAt != 0)
+      std::printf("the services that could not be made were named %lu ms after the control was sited\n",
+                  static_cast<unsigned long>(box.shownAt - Seen().sitedAt));
     ++boxes;
     listed += box.text;
     Check(box.owner == hosted.frameWindow, "the box of unreported failures is owned by the frame");

@@ -35,7 +35,7 @@ LRESULT CALLBACK OnActivate(int code, WPARAM wParam, LPARAM lParam) {
       wchar_t text[4096] = {};
       // A message box's text is the static control 0xFFFF.
       GetDlgItemTextW(window, 0xFFFF, text, 4096);
-      AllBoxes().push_back({Narrow(text), GetWindow(window, GW_OWNER)});
+      AllBoxes().push_back({Narrow(text), GetWindow(window, GW_OWNER), GetTickCount()});
       PostMessageW(window, WM_COMMAND, IDOK, 0);
     }
   }
