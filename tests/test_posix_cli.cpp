@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -25,6 +26,7 @@
 #include "support/ExampleCopies.h"
 #include "support/ReaderWorld.h"
 #include "support/RunProgram.h"
+#include "support/Strace.h"
 
 
 namespace {
@@ -422,21 +424,25 @@ TEST_F(CliTest, CheckOfTheDemoPassesStartsNoProgramAndLeavesTheOriginalsAlone) {
 // The start on the scratch copy waits for no disk: nothing of the copy is kept. A run of the
 // project flushes each file it replaces or copies, and its folder, as before.
 TEST_F(CliTest, CheckFlushesNothingOfTheCopyAndRunFlushesEachReplacement) {
-  std::string strace;
-  for (const char* candidate : {"/usr/bin/strace", "/bin/strace"})
-    if (::access(candidate, X_OK) == 0) strace = candidate;
+  const std::optional<std::string> strace = startscreen::testing::FindStrace();
   const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
-  if (strace.empty()) {
+  if (!strace) {
     if (ci) FAIL() << "strace is not installed (scripts/install-deps.sh installs it)";
     GTEST_SKIP() << "SKIPPED: strace is not installed";
   }
   const fs::path project = Copy("demo");
   auto flushes = [&](const std::string& command) {
     const fs::path log = root_ / (command + ".strace");
-    const Result r = startscreen::testing::RunProgram(
-        strace, {"-f", "-qq", "-o", log.string(), "-e", "trace=fsync,fdatasync", STARTSCREEN_BINARY, command, project.string(), "--now", kNow},
-        root_);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    startscreen::testing::ProgramSetup setup;
+    setup.output = (root_ / "stdout").string();
+    setup.error = (root_ / "stderr").string();
+    startscreen::testing::LeaveLeakCheckOff(setup);
+    const pid_t pid = startscreen::testing::StartProgram(
+        {*strace, "-f", "-qq", "-o", log.string(), "-e", "trace=fsync,fdatasync", STARTSCREEN_BINARY, command,
+         project.string(), "--now", kNow},
+        setup);
+    const int status = pid > 0 ? startscreen::testing::WaitForProgram(pid) : -1;
+    EXPECT_EQ(status, 0) << Slurp(setup.output) << Slurp(setup.error);
     return Count(Slurp(log), "sync(");
   };
   EXPECT_EQ(flushes("check"), 0u);

@@ -29,6 +29,7 @@
 
 #include "host/scratch/Scratch.h"
 #include "support/RunProgram.h"
+#include "support/Strace.h"
 
 namespace startscreen {
 namespace {
@@ -50,20 +51,10 @@ constexpr std::size_t kSampledKills = 200;  // besides one before every commit
 constexpr int kShards = 4;
 constexpr unsigned kWorkers = 4;
 
-std::optional<std::string> Strace() {
-  for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-    const std::string path = std::string(folder) + "/strace";
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::nullopt;
-}
-
 // Runs `argv` with TMPDIR set to `tmp`, its output to /dev/null; its status (RunProgram.h).
-// The leak check of a sanitizer build cannot run under strace and is left to the other tests.
 int RunWithTemp(const std::vector<std::string>& argv, const std::string& tmp) {
   testing::ProgramSetup setup;
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  setup.environment["ASAN_OPTIONS"] = (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+  testing::LeaveLeakCheckOff(setup);
   setup.environment["TMPDIR"] = tmp;
   const pid_t pid = testing::StartProgram(argv, setup);
   return pid > 0 ? testing::WaitForProgram(pid) : -1;
@@ -156,7 +147,7 @@ struct Outcome {
 class KilledStarts : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    const std::optional<std::string> strace = Strace();
+    const std::optional<std::string> strace = testing::FindStrace();
     const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
     if (!strace) {
       if (ci) FAIL() << "strace is not installed (scripts/install-deps.sh installs it)";
