@@ -54,6 +54,11 @@ TEST(ScratchCopy, EachFileIsCopiedWholeWithItsRightsAndTheOwnersWriteRight) {
     }
     fs::remove_all(from);
   }
+  // A file whose system reports no size and gives no bytes to the kernel's copy still arrives whole.
+  const fs::path proc = fs::path(target.path()) / "version";
+  CopyWritable("/proc/version", proc.string());
+  EXPECT_FALSE(SlurpFile(proc).empty());
+  EXPECT_EQ(SlurpFile(proc), SlurpFile("/proc/version"));
   // A copy never replaces what is there.
   const fs::path file = fs::path(target.path()) / "copy0";
   EXPECT_THROW(CopyWritable(file.string(), (fs::path(target.path()) / "copy1").string()), fs::filesystem_error);

@@ -97,26 +97,33 @@ void CopyRegularFile(const fs::path& source, const fs::path& target) {
     Fail("cannot make the copy", target, openError);
   }
   // The kernel copies the bytes (or shares them, where the file system can) without taking
-  // them through this process; a file system that cannot is read and written instead.
+  // them through this process; a file system that cannot, or that answers with nothing at the
+  // start (some give no bytes to it, whatever their files hold), is read and written instead.
   bool ok = ::fchmod(to, (st.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
   int error = errno;
   bool byKernel = true;
+  off_t copied = 0;
   char buffer[65536];
   while (ok) {
     ssize_t n = -1;
     if (byKernel) {
       n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      const bool refused = n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP);
+      if (refused || (n == 0 && copied == 0)) {
         byKernel = false;
         continue;
       }
     } else {
       n = ::read(from, buffer, sizeof buffer);
-      for (ssize_t put = 0, done = 0; n > 0 && done < n; done += put)
-        if ((put = ::write(to, buffer + done, static_cast<size_t>(n - done))) < 0) n = -1;
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(n - done));
+        if (put >= 0) done += put;
+        else if (errno != EINTR) n = -1;
+      }
     }
     if (n == 0) break;
-    if (n < 0 && errno != EINTR) {
+    if (n > 0) copied += n;
+    else if (errno != EINTR) {
       ok = false;
       error = errno;
     }
