@@ -71,9 +71,11 @@ std::string IdentityOf(const fs::path& folder) {
   return Utf8Of(fs::canonical(folder));
 }
 
+#ifndef _WIN32
 [[noreturn]] void Fail(const char* what, const fs::path& path, int error) {
   throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
+#endif
 
 // Copies the regular file `source` (links followed) to the new file `target`, which gets the
 // source's rights and its owner's read and write rights besides.
