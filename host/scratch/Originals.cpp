@@ -50,7 +50,7 @@ OriginalsGuard::Entry StateOf(const fs::path& path) {
 std::string IdentityOf(const fs::path& path, const OriginalsGuard::Entry& e) {
   if (e.inode != 0) return std::to_string(e.device) + ":" + std::to_string(e.inode);
   std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
+  const fs::path real = CanonicalPath(path, ec);
   return ec ? std::string() : Utf8Of(real);
 }
 

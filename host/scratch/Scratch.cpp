@@ -68,7 +68,17 @@ std::string IdentityOf(const fs::path& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 #endif
-  return Utf8Of(fs::canonical(folder));
+  std::error_code ec;
+  const fs::path real = CanonicalPath(folder, ec);
+  if (ec) throw fs::filesystem_error("cannot follow the link", folder, ec);
+  return Utf8Of(real);
+}
+
+// The real path of `path` for a message, as it is given when it has none.
+std::string RealPathOf(const fs::path& path) {
+  std::error_code ec;
+  const fs::path real = CanonicalPath(path, ec);
+  return Utf8Of(ec ? path : real);
 }
 
 #ifndef _WIN32
@@ -153,7 +163,7 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<s
   if (fs::is_directory(status)) {
     const std::string real = IdentityOf(source);
     if (std::find(within.begin(), within.end(), real) != within.end())
-      throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + Utf8Of(fs::canonical(source)) +
+      throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + RealPathOf(source) +
                                ", which holds it");
     within.push_back(real);
     fs::create_directory(target);
