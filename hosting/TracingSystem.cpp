@@ -1,5 +1,6 @@
 #include "hosting/TracingSystem.h"
 
+#include "errors/ErrorReporting.h"
 #include "runtime/Cp1252.h"
 
 namespace startscreen::host {
@@ -7,6 +8,42 @@ namespace startscreen::host {
 namespace {
 
 std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+
+FileWrite Note(FileWrite::Kind kind, const std::string& path, const std::string& section = "",
+               const std::string& key = "") {
+  FileWrite w;
+  w.kind = kind;
+  w.path = path;
+  w.section = section;
+  w.key = key;
+  return w;
+}
+
+// The write failed with the exception being handled: its failure in the note.
+void NoteFailure(FileWrite& note) {
+  const Failure failure = CurrentFailure(std::current_exception());
+  note.ok = false;
+  note.failure = failure.description;
+  if (!failure.detail.systemMessage.empty() && !EqualIgnoringCase(failure.detail.systemMessage, failure.description))
+    note.failure += " (" + Cp1252ToUtf8(failure.detail.systemMessage) + ")";
+  // What was to be copied or deleted is not there: nothing was lost by it.
+  note.absent = failure.number == static_cast<int32_t>(ErrorCode::FileNotFound) ||
+                failure.number == static_cast<int32_t>(ErrorCode::PathNotFound);
+}
+
+// Runs a write and tells the sink of it with its outcome; a failure goes on to the caller.
+template <class Write>
+void Noted(TraceSink& sink, FileWrite note, Write&& write) {
+  try {
+    write();
+    note.ok = true;
+    sink.Wrote(note);
+  } catch (...) {
+    NoteFailure(note);
+    sink.Wrote(note);
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -49,13 +86,45 @@ void TracingSystem::CopyFile(const std::string& from, const std::string& to) {
   Json f = Json::Object();
   f.Set("from", U8(from));
   f.Set("to", U8(to));
-  Attempt(sink_, "file_copy", std::move(f), [&] { target().CopyFile(from, to); });
+  Noted(sink_, Note(FileWrite::Kind::Copy, to),
+        [&] { Attempt(sink_, "file_copy", std::move(f), [&] { target().CopyFile(from, to); }); });
 }
 
 void TracingSystem::DeleteFile(const std::string& path) {
   Json f = Json::Object();
   f.Set("path", U8(path));
-  Attempt(sink_, "file_delete", std::move(f), [&] { target().DeleteFile(path); });
+  Noted(sink_, Note(FileWrite::Kind::Delete, path),
+        [&] { Attempt(sink_, "file_delete", std::move(f), [&] { target().DeleteFile(path); }); });
+}
+
+bool TracingSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
+                                              const std::string& value, const std::string& path) {
+  FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+  bool written = false;
+  try {
+    written = target().WritePrivateProfileString(section, key, value, path);
+  } catch (...) {
+    NoteFailure(note);
+    sink_.Wrote(note);
+    throw;
+  }
+  note.ok = written;
+  if (!written) note.failure = "the entry could not be written";
+  sink_.Wrote(note);
+  return written;
+}
+
+bool TracingSystem::WritePrivateProfileEntries(const std::string& section,
+                                               const std::vector<std::pair<std::string, std::string>>& entries,
+                                               const std::string& path) {
+  const bool written = target().WritePrivateProfileEntries(section, entries, path);
+  for (const auto& [key, value] : entries) {
+    FileWrite note = Note(FileWrite::Kind::Profile, path, section, key);
+    note.ok = written;
+    if (!written) note.failure = "the entry could not be written";
+    sink_.Wrote(note);
+  }
+  return written;
 }
 
 void TracingSystem::Sleep(uint32_t ms) {
@@ -94,7 +163,7 @@ std::string TracingSystem::ReadFile(const std::string& path, int64_t offset) {
 
 void TracingSystem::ReplaceFile(const std::string& path, const std::string& content) {
   Access("file_replace", path);
-  target().ReplaceFile(path, content);
+  Noted(sink_, Note(FileWrite::Kind::Replace, path), [&] { target().ReplaceFile(path, content); });
 }
 
 uint32_t TracingSystem::GetEnvironmentVariable(const std::string& name, std::string& out, uint32_t size) {

@@ -2,13 +2,15 @@
 // The operating system as the control sees it in a host that watches it: every call goes on
 // to the system below, and each effect that no service call shows is a trace record of the
 // sink's (program starts, window look-ups, shows and activations, file copies and deletions,
-// pauses). A sink that takes them also hears of each file and folder the control tests, reads
-// and replaces and each environment variable it reads. The embedded runtime, the Windows
+// pauses), and each file write with its outcome goes to the sink's Wrote. A sink that takes
+// them also hears of each file and folder the control tests, reads and replaces and each
+// environment variable it reads. The embedded runtime, the Windows
 // module watched by a test host and `keys` all see the control through it.
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hosting/TraceSink.h"
 #include "runtime/SystemWrapper.h"
@@ -30,6 +32,12 @@ class TracingSystem : public SystemWrapper {
   void SetActiveWindow(WindowHandle window) override;
   void CopyFile(const std::string& from, const std::string& to) override;
   void DeleteFile(const std::string& path) override;
+  bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                                 const std::string& path) override;
+  // Several entries stay one write of the system; each is noted with its outcome.
+  bool WritePrivateProfileEntries(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries,
+                                  const std::string& path) override;
   void Sleep(uint32_t ms) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryListed(const std::string& path) override;

@@ -167,6 +167,35 @@ hosting_tests() {
   run_wine reg add "$key" /v HostService /t REG_SZ /d '{6A1E0002-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
   run_wine reg add "$key" /v ErrorWindow /t REG_SZ /d '{6A1E0003-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
 
+  # The container says which of its steps failed: the display, the registration, the
+  # creation.
+  fresh demo
+  local said
+  said_by() { run_wine "$exe" run "$project" --container "$@" 2>&1 | tail -1; }
+  said="$(DISPLAY= said_by --module "$project\\Bin\\StartScreen.ocx")"
+  [[ $said == *"needs a display"* ]] || bad "the container without a display says: $said"
+  said="$(said_by)"
+  [[ $said == *"is not registered for $bits-bit programs"* ]] || bad "the container of an unregistered control says: $said"
+  mkdir -p "$out/broken" && cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s "$(w "$out/broken/StartScreen.ocx")"
+  echo "no module" >"$out/broken/StartScreen.ocx"
+  said="$(said_by)"
+  [[ $said == *"could not be created"*"broken"* ]] || bad "the container of a control that cannot be loaded says: $said"
+  cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s /u "$(w "$out/broken/StartScreen.ocx")"
+
+  # The container's clock starts at --now, and --max-seconds ends its run also while a
+  # message box stays open (the deadline confirms it and each one after it).
+  fresh demo
+  host --container --now "$clock" --trace "$(w "$out/now.jsonl")"
+  grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "the container's start was not recorded at --now"
+  has "$out/now.jsonl" '.event=="state" and (.objects.CopyRightInd.text|test("2010"))' || bad "the container's copyright line is not of --now's year"
+  fresh demo-problems
+  STARTSCREEN_BOXES_STAY_OPEN=1 timeout -k 5 120 wine "$exe" run "$project" --module "$project\\Bin\\StartScreen.ocx" --container \
+    --max-seconds 3 --trace "$(w "$out/deadline.jsonl")" >"$out/last.txt" 2>&1
+  status=$?
+  ((status == 3)) || bad "a run whose message boxes stay open ended with $status, not 3 (the time ran out)"
+  [[ "$(jq -c 'select(.event=="message_box")' "$out/deadline.jsonl" | wc -l)" == 13 ]] ||
+    bad "a run whose message boxes stay open did not run its start to its end after the deadline"
+
   # Registration, checked from outside.
   if run_wine regsvr32 /s "$ocx"; then
     run_wine "$root/$dir/tests/component_check.exe" registered "$ocx" || bad "component_check registered"
@@ -174,21 +203,55 @@ hosting_tests() {
     bad "regsvr32 /s StartScreen.ocx"
   fi
 
-  # The demo's start under AtlAxWin against the embedded run on the same project.
+  # The demo's start under AtlAxWin against the embedded run on the same project at the same
+  # time: the same effects, and the same summary, line by line.
   for example in demo demo-problems; do
     fresh "$example"
-    host --trace "$(w "$out/$example-embedded.jsonl")"
+    host --now "$clock" --trace "$(w "$out/$example-embedded.jsonl")"
+    cp "$out/last.txt" "$out/$example-embedded.txt"
     fresh "$example"
-    host --container --trace "$(w "$out/$example-container.jsonl")" --screenshot "$(w "$out/$example.bmp")"
+    host --container --now "$clock" --trace "$(w "$out/$example-container.jsonl")" --screenshot "$(w "$out/$example.bmp")"
+    cp "$out/last.txt" "$out/$example-container.txt"
     if ! diff <(effects "$out/$example-embedded.jsonl") <(effects "$out/$example-container.jsonl") >"$out/$example.diff"; then
       bad "$example: the container's trace differs from the embedded run's (< embedded, > container)"
       head -20 "$out/$example.diff"
     else
       note "$example: $(effects "$out/$example-container.jsonl" | wc -l) writes, message boxes and file effects agree"
     fi
+    if ! diff "$out/$example-embedded.txt" "$out/$example-container.txt" >"$out/$example-summary.diff"; then
+      bad "$example: the container's summary differs from the embedded run's (< embedded, > container)"
+      head -20 "$out/$example-summary.diff"
+    fi
     grep -q "still in use" "$out/last.txt" && bad "$example: DllCanUnloadNow is not S_OK after the last release"
     grep -q "IViewObject differs" "$out/last.txt" && bad "$example: the drawing through IViewObject differs from the window"
   done
+
+  # Every event that reaches the control by window messages (its show, clicks on each object,
+  # a new size, time passing, its end) does in the container what it does in the embedded
+  # runtime: the same handlers in order, the same effects, the same summary. The logo's ticks
+  # come as real time passes, so their number is left out.
+  local what='select((.event=="event" and .name!="TimerLogo_Timer") or (.event|IN("write","message_box","file_copy","file_delete","error_report","show_picture","process_start","error_window_close","window_find","window_show","window_activate","picture_load","display_too_small","sleep"))) | del(.t)'
+  local events="show,click:Logo,click:Kelmar,click:CopyRightInd,click:DesignImage,click:DesignLabel,click:UserControl,resize:9000x6000,wait:300,terminate"
+  for example in demo demo-problems; do
+    for where in embedded container; do
+      fresh "$example"
+      host $([[ $where == container ]] && echo --container) --now "$clock" --events "$events" --trace "$(w "$out/events-$where.jsonl")"
+      jq -c "$what" "$out/events-$where.jsonl" >"$out/events-$where.txt"
+      cp "$out/last.txt" "$out/events-$where-summary.txt"
+    done
+    diff "$out/events-embedded.txt" "$out/events-container.txt" >"$out/events.diff" ||
+      { bad "$example: the events did other things in the container (< embedded, > container)"; head -20 "$out/events.diff"; }
+    diff "$out/events-embedded-summary.txt" "$out/events-container-summary.txt" >"$out/events.diff" ||
+      { bad "$example: the events' summary differs in the container (< embedded, > container)"; head -20 "$out/events.diff"; }
+  done
+  # A click at a hidden object reaches what lies under it on the screen, as on a panel; the
+  # embedded runtime hands it to the object.
+  fresh demo
+  sed -i 's/^Supplier=.*/Supplier=/' "$project_dir/Parameter/Program.ini"
+  host --container --events show,click:DesignImage --trace "$(w "$out/hidden.jsonl")"
+  has "$out/hidden.jsonl" '.event=="event" and .name=="UserControl_Click"' && ! has "$out/hidden.jsonl" '.event=="event" and .name=="DesignImage_Click"' ||
+    bad "a click at the hidden design image did not reach the surface under it"
+
   has "$out/demo-container.jsonl" '.event=="show_picture" and .number==2101' || bad "demo: no hand-over to picture 2101"
   has "$out/demo-container.jsonl" '.event=="process_start" and .ok==false' && bad "demo: a program of the project on C: did not start"
   has "$out/demo-problems-container.jsonl" '.event=="error_report"' || bad "demo-problems: no error report"

@@ -1,5 +1,8 @@
-// Day numbers of civil dates, and back: leap years, century years, dates before 1970.
+// Day numbers of civil dates, and back: leap years, century years, dates before 1970; a clock
+// that runs on from a moment over the ends of days, months and years.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "runtime/Calendar.h"
 
@@ -32,6 +35,28 @@ TEST(Calendar, FieldsOutsideTheirRangeCarry) {
   for (const Case& c : cases) {
     EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), DaysFromCivil(c.year2, c.month2, c.day2))
         << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+TEST(Calendar, AClockRunsOnOverTheEndsOfDaysMonthsAndYears) {
+  struct Case {
+    LocalDateTime from;
+    int64_t seconds;
+    LocalDateTime at;
+  };
+  const Case cases[] = {
+      {{2010, 3, 7, 9, 5, 3}, 1, {2010, 3, 7, 9, 5, 4}},
+      {{2010, 3, 7, 23, 59, 59}, 1, {2010, 3, 8, 0, 0, 0}},
+      {{2009, 12, 31, 23, 59, 30}, 45, {2010, 1, 1, 0, 0, 15}},
+      {{2000, 2, 28, 12, 0, 0}, 86400, {2000, 2, 29, 12, 0, 0}},
+      {{2010, 3, 1, 0, 0, 0}, -1, {2010, 2, 28, 23, 59, 59}},
+      {{2010, 3, 7, 9, 5, 3}, 0, {2010, 3, 7, 9, 5, 3}},
+  };
+  for (const Case& c : cases) {
+    const LocalDateTime at = SecondsAfter(c.from, c.seconds);
+    EXPECT_EQ(std::vector<int>({at.year, at.month, at.day, at.hour, at.minute, at.second}),
+              std::vector<int>({c.at.year, c.at.month, c.at.day, c.at.hour, c.at.minute, c.at.second}))
+        << c.seconds << " s after " << c.from.year << "-" << c.from.month << "-" << c.from.day;
   }
 }
 

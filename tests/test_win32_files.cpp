@@ -12,9 +12,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Platform.h"
+#include "host/commands/Command.h"
+#include "host/commands/RunCommand.h"
 #include "host/commands/WindowsArguments.h"
 #include "win32/Win32System.h"
 #include "win32/WindowsApi.h"
@@ -233,6 +236,31 @@ TEST(WindowsArguments, AProjectFolderWithLettersBeyondAsciiComesToTheHandOver) {
     for (const wchar_t* command : {L"run", L"check"}) {
       EXPECT_EQ(RunOnDemoCopy(f.folder, std::wstring(command) + L" --now \"2010-03-07 09:05:03\""), 0u)
           << f.shown << ": " << (command[0] == L'r' ? "run" : "check");
+    }
+  }
+}
+
+// The container hosts the control on this machine's own screen and desktop, and its clock may
+// start at a set moment: what the embedded runtime alone can pretend is refused, saying why.
+TEST(WindowsArguments, TheContainerTakesTheClockAndRefusesAnotherScreenOrDesktop) {
+  const struct {
+    std::vector<std::string> options;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {{"--now", "2010-03-07 09:05:03"}, nullptr},
+      {{"--screen", "800x600"}, "the control is hosted on the real screen"},
+      {{"--window", "LineDisplay"}, "the real desktop's windows are the ones looked up"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"C:\\Kelmar\\Line3", "--container"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto parsed = host::ParseCommand(host::RunCommandSpec(), args);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(std::holds_alternative<host::RunOptions>(parsed)) << c.options[0];
+    } else {
+      ASSERT_TRUE(std::holds_alternative<host::UsageError>(parsed)) << c.options[0];
+      EXPECT_NE(std::get<host::UsageError>(parsed).message.find(c.refusal), std::string::npos)
+          << std::get<host::UsageError>(parsed).message;
     }
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/check/CheckReport.h"
-#include "host/system/FileWrites.h"
+#include "hosting/TraceSink.h"
 #include "host/embedded/VariableStore.h"
 #include "host/scratch/Snapshot.h"
 #include "runtime/SystemWrapper.h"

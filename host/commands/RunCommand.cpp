@@ -46,7 +46,11 @@ void CheckContainerOptions(const RunOptions& c) {
 #ifndef _WIN32
   throw UsageError{"--container hosts StartScreen.ocx in the ActiveX host window of Windows (startscreen.exe)"};
 #else
-  if (c.start.host.now) throw UsageError{"--now and --container exclude each other: the container runs on the system's clock"};
+  // The container hosts the control on this machine's own screen and desktop.
+  if (c.start.screenGiven)
+    throw UsageError{"--screen does not apply to --container: the control is hosted on the real screen"};
+  if (!c.start.host.windows.empty())
+    throw UsageError{"--window does not apply to --container: the real desktop's windows are the ones looked up"};
 #endif
 }
 
@@ -105,8 +109,9 @@ OptionTable<RunOptions> RunOptionRows() {
   rows.insert(rows.end(), {
       {"--container", nullptr, nullptr,
        "(startscreen.exe on Windows) host the real StartScreen.ocx,\nthe registered one or --module, in the "
-       "system's ActiveX host\nwindow, in real time on this screen; the service classes must\nbe configured (see "
-       "the README); with --user-mode the\ncontainer's own site, which has ambient properties, holds it",
+       "system's ActiveX host\nwindow, in real time on this screen and desktop (no --screen\nor --window; --now "
+       "starts its clock); the service classes\nmust be configured (see the README); with --user-mode the\n"
+       "container's own site, which has ambient properties, holds it",
        [](RunOptions& o, const std::string&) { o.container = true; }},
       {"--screenshot", nullptr, "FILE.bmp", "with --container: the control's window after the events",
        [](RunOptions& o, const std::string& v) { o.screenshot = v; }},

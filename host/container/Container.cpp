@@ -9,7 +9,9 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "win32/Automation.h"
 #include "win32/com/ComPtr.h"
 #include "win32/com/GuidText.h"
+#include "win32/Win32System.h"
 
 namespace startscreen::host {
 
@@ -56,6 +59,23 @@ void Pump(int64_t ms, const std::function<bool()>& done = [] { return false; }) 
   }
 }
 
+// The system's message for an error code, of no file in particular.
+std::string SystemMessage(DWORD error) {
+  std::string message = Win32Failure(error).failure().detail.systemMessage;
+  if (const size_t insert = message.find("%1"); insert != std::string::npos) message.replace(insert, 2, "the file");
+  return message;
+}
+
+// The module file registered as the class's in-process server, as the registry names it.
+std::string RegisteredServer(const CLSID& id) {
+  const std::wstring key = L"CLSID\\" + WidenCp1252(com::GuidText(id)) + L"\\InprocServer32";
+  wchar_t path[MAX_PATH * 2] = {};
+  DWORD size = sizeof(path);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+    return "?";
+  return Utf8ToCp1252(Utf8Of(std::filesystem::path(path)));
+}
+
 LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -69,12 +89,19 @@ class Container {
   Container& operator=(const Container&) = delete;
 
   bool SetUp(const ContainerRun& run) {
+    // The steps in their order, each failure said as the step's own.
+    if (!MakeFrame()) {
+      err_ << "startscreen: the container's window cannot be made: it needs a display (under Wine, an X "
+              "display in DISPLAY)\n";
+      return false;
+    }
     if (!RegisterServiceStubs(host_, cookies_, err_) || !RegisterObserver(host_, cookies_, err_)) return false;
     std::wstring classText;
     if (!run.modulePath.empty()) {
       if (!RegisterModule(run.modulePath)) return false;
       classText = WidenCp1252(com::GuidText(component::kClassId));
     } else {
+      if (!ModuleRegistered()) return false;
       classText = WidenCp1252(component::kVersionIndependentProgId);
     }
     atl_ = LoadLibraryA("atl.dll");
@@ -85,33 +112,31 @@ class Container {
       err_ << "startscreen: the system's ActiveX host window (atl.dll, AtlAxWin) is not available\n";
       return false;
     }
-    for (const std::string& title : host_.options().windows) {
-      HWND other = CreateWindowExA(0, "STATIC", Utf8ToCp1252(title).c_str(), WS_POPUP, 0, 0, 10, 10,
-                                   nullptr, nullptr, nullptr, nullptr);
-      if (other != nullptr) others_.push_back(other);
+    const char* stayOpen = std::getenv(kBoxesStayOpenVariable);
+    confirmer_ = std::make_unique<MessageBoxConfirmer>(stayOpen != nullptr && *stayOpen != '\0');
+    // The time allowed runs from the control's creation on, as the embedded clock's does, also
+    // while a message box is open: at the deadline every box is confirmed, an open one too.
+    if (run.defaultRun) {
+      deadline_ = NowMs() + run.maxMs;
+      deadlineOf_ = confirmer_.get();
+      deadlineTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(std::min<int64_t>(run.maxMs, USER_TIMER_MAXIMUM)),
+                                &AtDeadline);
     }
-    WNDCLASSA frameClass = {};
-    frameClass.lpfnWndProc = &FrameProcedure;
-    frameClass.hInstance = GetModuleHandleA(nullptr);
-    frameClass.lpszClassName = "StartScreenContainer";
-    frameClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    RegisterClassA(&frameClass);
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    frame_ = CreateWindowExA(0, "StartScreenContainer", "StartScreen container", WS_POPUP, 0, 0,
-                             width, height, nullptr, nullptr, frameClass.hInstance, nullptr);
-    confirmer_ = std::make_unique<MessageBoxConfirmer>();
     com::ComPtr<IUnknown> control;
-    if (frame_ != nullptr && run.ownSite) {
+    RECT client = {};
+    GetClientRect(frame_, &client);
+    if (run.ownSite) {
       site_ = MakeOwnSite(frame_, run.userMode);
       ownObject_ = HostInOwnSite(component::kClassId, frame_, site_.get());
       control = com::ComPtr<IUnknown>(ownObject_.get());
-    } else if (frame_ != nullptr) {
-      hostWindow_ = CreateWindowExW(0, L"AtlAxWin", classText.c_str(), WS_CHILD | WS_VISIBLE, 0, 0,
-                                    width, height, frame_, nullptr, frameClass.hInstance, nullptr);
+    } else {
+      hostWindow_ = CreateWindowExW(0, L"AtlAxWin", classText.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                    client.bottom, frame_, nullptr, GetModuleHandleA(nullptr), nullptr);
       if (hostWindow_ != nullptr) getControl_(hostWindow_, control.Put());
     }
     if (!control) {
-      err_ << "startscreen: the control could not be hosted (is StartScreen.ocx registered, or --module given?)\n";
+      err_ << "startscreen: the control could not be created in the "
+           << (run.ownSite ? "container's own site" : "system's ActiveX host window") << "\n";
       return false;
     }
     testHost_ = control.As<IStartScreenTestHost>();
@@ -130,7 +155,7 @@ class Container {
   void Run(const ContainerRun& run) {
     if (run.defaultRun) {
       Show();
-      Pump(run.maxMs, [&] { return host_.mainPictureRequested(); });
+      Pump(std::max<int64_t>(deadline_ - NowMs(), 0), [&] { return host_.mainPictureRequested(); });
     } else {
       for (const HostEvent& e : run.events) {
         if (terminated_) break;
@@ -150,6 +175,57 @@ class Container {
 
  private:
   using GetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
+
+  static void CALLBACK AtDeadline(HWND, UINT, UINT_PTR, DWORD) {
+    if (deadlineOf_ != nullptr) deadlineOf_->ConfirmAll();
+  }
+
+  // The frame window, as large as the screen; false when no window can be made, as without a
+  // display.
+  bool MakeFrame() {
+    WNDCLASSA frameClass = {};
+    frameClass.lpfnWndProc = &FrameProcedure;
+    frameClass.hInstance = GetModuleHandleA(nullptr);
+    frameClass.lpszClassName = "StartScreenContainer";
+    frameClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    RegisterClassA(&frameClass);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    frame_ = CreateWindowExA(0, "StartScreenContainer", "StartScreen container", WS_POPUP, 0, 0, width, height,
+                             nullptr, nullptr, frameClass.hInstance, nullptr);
+    return frame_ != nullptr;
+  }
+
+  // Whether the control's class is registered for programs of this bitness with a module the
+  // system can load; says which it is not.
+  bool ModuleRegistered() {
+    const char* bitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+    CLSID id = {};
+    com::ComPtr<IUnknown> factory;
+    const HRESULT known = CLSIDFromProgID(WidenCp1252(component::kVersionIndependentProgId).c_str(), &id);
+    const HRESULT made = SUCCEEDED(known) ? CoGetClassObject(id, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                                             factory.PutVoid())
+                                          : known;
+    if (SUCCEEDED(made)) return true;
+    if (made == REGDB_E_CLASSNOTREG || made == CO_E_CLASSSTRING || made == REGDB_E_READREGDB) {
+      err_ << "startscreen: " << component::kVersionIndependentProgId << " is not registered for " << bitness
+           << " programs: register the " << bitness << " StartScreen.ocx with regsvr32 (register.cmd PROJECT), "
+           << "or give --module\n";
+    } else {
+      // The system's own reason why the registered file is no module it can load, when it is one.
+      const std::string server = RegisteredServer(id);
+      DWORD reason = static_cast<DWORD>(HRESULT_CODE(made));
+      if (HMODULE loaded = LoadLibraryW(PathOf(Cp1252ToUtf8(server)).wstring().c_str())) {
+        FreeLibrary(loaded);
+      } else {
+        reason = GetLastError();
+      }
+      char code[16] = {};
+      std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(made));
+      err_ << "startscreen: the control could not be created: the registered StartScreen.ocx '" << server
+           << "' could not be loaded (" << code << "): " << SystemMessage(reason) << "\n";
+    }
+    return false;
+  }
 
   bool RegisterModule(const std::string& path) {
     module_ = LoadLibraryW(PathOf(path).wstring().c_str());
@@ -240,9 +316,10 @@ class Container {
 
   void TearDown() {
     Terminate("");
+    if (deadlineTimer_ != 0) KillTimer(nullptr, deadlineTimer_);
+    deadlineOf_ = nullptr;
     confirmer_.reset();
     if (frame_ != nullptr) DestroyWindow(frame_);
-    for (HWND other : others_) DestroyWindow(other);
     for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
     CoFreeUnusedLibraries();
     if (module_ != nullptr) {
@@ -258,7 +335,6 @@ class Container {
   EmbeddedHost& host_;
   std::ostream& err_;
   std::vector<DWORD> cookies_;
-  std::vector<HWND> others_;
   HMODULE module_ = nullptr;
   HMODULE atl_ = nullptr;
   GetControl getControl_ = nullptr;
@@ -271,6 +347,10 @@ class Container {
   com::ComPtr<IOleClientSite> site_;
   com::ComPtr<IOleObject> ownObject_;
   bool terminated_ = false;
+  int64_t deadline_ = 0;
+  UINT_PTR deadlineTimer_ = 0;
+  // The confirmer that the running deadline confirms, for its timer.
+  static inline MessageBoxConfirmer* deadlineOf_ = nullptr;
 };
 
 }  // namespace

@@ -28,6 +28,11 @@ struct ContainerRun {
 // object that the control is asked to leave out of its drawing (a fault on purpose).
 inline constexpr const char* kDrawingFaultVariable = "STARTSCREEN_DRAWING_FAULT";
 
+// For tests of the deadline: with the environment variable STARTSCREEN_BOXES_STAY_OPEN set,
+// the control's message boxes stay open, as for an operator who does not answer them, until
+// --max-seconds have passed; then the container confirms them.
+inline constexpr const char* kBoxesStayOpenVariable = "STARTSCREEN_BOXES_STAY_OPEN";
+
 // The screen this process sees, in the options: its size in pixels and its twips per pixel.
 void UseRealScreen(HostOptions& options);
 

@@ -2,6 +2,8 @@
 
 #include <ole2.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -39,6 +41,41 @@ class Observer final : public com::ComObject<Observer, IStartScreenObserver> {
   HRESULT STDMETHODCALLTYPE Drives(const char** text) override {
     if (text == nullptr) return E_POINTER;
     *text = drives_.c_str();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Wrote(const char* fieldsJson) override {
+    if (fieldsJson == nullptr) return E_POINTER;
+    try {
+      const std::optional<Json> fields = ReadJson(fieldsJson);
+      if (!fields || fields->kind() != Json::Kind::Object) return E_INVALIDARG;
+      FileWrite write;
+      const std::string kind = fields->Get("kind").AsString();
+      const auto found = std::find(std::begin(kFileWriteKinds), std::end(kFileWriteKinds), kind);
+      if (found == std::end(kFileWriteKinds)) return E_INVALIDARG;
+      write.kind = static_cast<FileWrite::Kind>(found - std::begin(kFileWriteKinds));
+      write.path = Utf8ToCp1252(fields->Get("path").AsString());
+      write.section = Utf8ToCp1252(fields->Get("section").AsString());
+      write.key = Utf8ToCp1252(fields->Get("key").AsString());
+      write.ok = fields->Get("ok").AsBool();
+      write.absent = fields->Get("absent").AsBool();
+      write.failure = fields->Get("failure").AsString();
+      host_.NoteFileWrite(write);
+    } catch (...) {
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE StartTime(SYSTEMTIME* start) override {
+    if (start == nullptr) return E_POINTER;
+    const std::optional<LocalDateTime>& now = host_.options().now;
+    if (!now) return S_FALSE;
+    *start = SYSTEMTIME{};
+    start->wYear = static_cast<WORD>(now->year);
+    start->wMonth = static_cast<WORD>(now->month);
+    start->wDay = static_cast<WORD>(now->day);
+    start->wHour = static_cast<WORD>(now->hour);
+    start->wMinute = static_cast<WORD>(now->minute);
+    start->wSecond = static_cast<WORD>(now->second);
     return S_OK;
   }
 

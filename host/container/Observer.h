@@ -1,6 +1,7 @@
 #pragma once
 // The container's observer of the control: every record the control reports goes to the
-// host's trace, and the control takes the host's drive folders from it.
+// host's trace, and the control takes the host's drive folders and the start of its clock
+// (--now) from it.
 #include "win32/WindowsApi.h"
 
 #include <ostream>

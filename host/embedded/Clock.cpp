@@ -40,19 +40,7 @@ void HostClock::AdvanceTo(int64_t ms) {
 
 LocalDateTime HostClock::Now() const {
   if (realtime_) return LocalNow();
-  const int64_t startSeconds =
-      DaysFromCivil(start_.year, start_.month, start_.day) * 86400 +
-      start_.hour * 3600 + start_.minute * 60 + start_.second;
-  const int64_t seconds = startSeconds + elapsed_ / 1000;
-  int64_t days = seconds / 86400;
-  int64_t rest = seconds % 86400;
-  if (rest < 0) { rest += 86400; --days; }
-  LocalDateTime now;
-  CivilFromDays(days, now.year, now.month, now.day);
-  now.hour = static_cast<int>(rest / 3600);
-  now.minute = static_cast<int>(rest / 60 % 60);
-  now.second = static_cast<int>(rest % 60);
-  return now;
+  return SecondsAfter(start_, elapsed_ / 1000);
 }
 
 }  // namespace startscreen::host

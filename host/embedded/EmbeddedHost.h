@@ -71,6 +71,8 @@ class EmbeddedHost {
   System& system();  // the recording system the control sees
   // Every file the start wrote or tried to write, with its outcome.
   const std::vector<FileWrite>& fileWrites() const { return system_->writes(); }
+  // A file write that the control's module made itself, in a container.
+  void NoteFileWrite(const FileWrite& write) { system_->AddWrite(write); }
   // What the platform's System met and refused (files that are no regular files, changes
   // outside the folders it may change), each path and kind once, in the order met.
   const std::vector<FileNotice>& fileNotices() const { return notices_; }

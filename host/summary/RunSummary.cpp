@@ -191,7 +191,10 @@ void WriteRunSummary(std::ostream& o, const RecordedStart& c, const EmbeddedHost
     o << "problems: none\n";
   }
   if (s.handOverMs) {
-    o << "hand-over to picture 2101 after " << Seconds(*s.handOverMs) << "\n";
+    // In real time the moment is told in whole seconds: its tenths are the machine's, not the
+    // start's, and the container's run says what the embedded one does.
+    const int64_t handOverMs = host.options().realtime ? *s.handOverMs / 1000 * 1000 : *s.handOverMs;
+    o << "hand-over to picture 2101 after " << Seconds(handOverMs) << "\n";
   } else {
     o << "no hand-over to picture 2101: ";
     if (s.shows == 0) o << "the control was never shown";

@@ -4,33 +4,39 @@
 #include <vector>
 
 #include "host/system/Desktop.h"
-#include "host/system/FileWrites.h"
 #include "host/embedded/Trace.h"
 #include "hosting/TracingSystem.h"
 
 namespace startscreen::host {
 
-class RecordingSystem final : public TracingSystem {
+// The trace, and the list of file writes beside it.
+class WriteList final : public TraceSink {
  public:
-  RecordingSystem(SimulatedDesktop& desktop, Trace& trace)
-      : TracingSystem(static_cast<System*>(&desktop), trace,
-                      [&desktop](WindowHandle window) { return desktop.TitleOf(window); }) {}
-
-  void CopyFile(const std::string& from, const std::string& to) override;
-  void DeleteFile(const std::string& path) override;
-  bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                                 const std::string& path) override;
-  // Several entries stay one write of the platform; each is noted with its outcome.
-  bool WritePrivateProfileEntries(const std::string& section,
-                                  const std::vector<std::pair<std::string, std::string>>& entries,
-                                  const std::string& path) override;
-  void ReplaceFile(const std::string& path, const std::string& content) override;
-
-  // The file writes so far, in order.
+  explicit WriteList(Trace& trace) : trace_(trace) {}
+  void Record(const std::string& event, Json fields) override { trace_.Record(event, std::move(fields)); }
+  bool TakesFileAccess() const override { return trace_.TakesFileAccess(); }
+  void Wrote(const FileWrite& write) override { writes_.push_back(write); }
   const std::vector<FileWrite>& writes() const { return writes_; }
 
  private:
+  Trace& trace_;
   std::vector<FileWrite> writes_;
+};
+
+class RecordingSystem final : public TracingSystem {
+ public:
+  RecordingSystem(SimulatedDesktop& desktop, Trace& trace)
+      : TracingSystem(static_cast<System*>(&desktop), list_,
+                      [&desktop](WindowHandle window) { return desktop.TitleOf(window); }),
+        list_(trace) {}
+
+  // The file writes so far, in order.
+  const std::vector<FileWrite>& writes() const { return list_.writes(); }
+  // A write made beside this system, by the control's module in a container.
+  void AddWrite(const FileWrite& write) { list_.Wrote(write); }
+
+ private:
+  WriteList list_;
 };
 
 }  // namespace startscreen::host

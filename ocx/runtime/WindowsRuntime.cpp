@@ -2,10 +2,12 @@
 
 #include <objbase.h>
 
+#include <chrono>
 #include <vector>
 
 #include "Platform.h"
 #include "control/Artwork.h"
+#include "runtime/Calendar.h"
 #include "runtime/Failure.h"
 #include "hosting/TracingSystem.h"
 #include "runtime/SystemWrapper.h"
@@ -44,6 +46,24 @@ HostFolders ParseFolders(const char* text) {
   }
   return folders;
 }
+
+// The system with a clock of its own: it starts at a set moment when it is made and runs on
+// in real time, in whole seconds.
+class ClockFromStart final : public SystemWrapper {
+ public:
+  ClockFromStart(std::unique_ptr<System> target, const LocalDateTime& start)
+      : SystemWrapper(target.get()), target_(std::move(target)), start_(start),
+        started_(std::chrono::steady_clock::now()) {}
+  LocalDateTime Now() override {
+    const auto elapsed = std::chrono::steady_clock::now() - started_;
+    return SecondsAfter(start_, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+  }
+
+ private:
+  std::unique_ptr<System> target_;
+  LocalDateTime start_;
+  std::chrono::steady_clock::time_point started_;
+};
 
 // The title of a window of the system, for the trace; none for no window.
 std::optional<std::string> WindowTitle(WindowHandle window) {
@@ -104,6 +124,10 @@ WindowsRuntime::WindowsRuntime(std::string modulePath) : modulePath_(std::move(m
   if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' && folder[cut - 1] != '\\')
     folders.own.push_back(Cp1252ToUtf8(folder.substr(0, cut)));
   platform_ = CreatePlatformSystem(folders.drives, folders.own);
+  SYSTEMTIME start = {};
+  if (observer_ && observer_->StartTime(&start) == S_OK)
+    platform_ = std::make_unique<ClockFromStart>(
+        std::move(platform_), LocalDateTime{start.wYear, start.wMonth, start.wDay, start.wHour, start.wMinute, start.wSecond});
   if (observer_) {
     system_ = std::make_unique<host::TracingSystem>(platform_.get(), *this, &WindowTitle);
   } else {
@@ -117,6 +141,19 @@ void WindowsRuntime::Abandon() {
   for (auto& [key, loaded] : pictures_) (void)loaded.picture.Detach();
   pictures_.clear();
   (void)observer_.Detach();
+}
+
+void WindowsRuntime::Wrote(const host::FileWrite& write) {
+  if (!observer_) return;
+  Json f = Json::Object();
+  f.Set("kind", host::kFileWriteKinds[static_cast<int>(write.kind)]);
+  f.Set("path", U8(write.path));
+  f.Set("section", U8(write.section));
+  f.Set("key", U8(write.key));
+  f.Set("ok", write.ok);
+  f.Set("absent", write.absent);
+  f.Set("failure", write.failure);
+  observer_->Wrote(f.Dump().c_str());
 }
 
 void WindowsRuntime::Record(const std::string& event, Json fields) {

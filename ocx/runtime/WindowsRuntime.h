@@ -70,6 +70,7 @@ class WindowsRuntime final : public Runtime, public host::TraceSink {
   // A trace record for the test host, when one watches; nothing otherwise.
   bool Observed() const { return static_cast<bool>(observer_); }
   void Record(const std::string& event, host::Json fields) override;
+  void Wrote(const host::FileWrite& write) override;
 
   // At the end of the process nothing of the system may be called any more: the references
   // are given up without their release.

@@ -31,4 +31,17 @@ void CivilFromDays(int64_t days, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
+LocalDateTime SecondsAfter(const LocalDateTime& from, int64_t seconds) {
+  const int64_t total = DaysFromCivil(from.year, from.month, from.day) * 86400 + from.hour * 3600 +
+                        from.minute * 60 + from.second + seconds;
+  const int64_t days = FloorDiv(total, 86400);
+  const int64_t rest = total - days * 86400;
+  LocalDateTime at;
+  CivilFromDays(days, at.year, at.month, at.day);
+  at.hour = static_cast<int>(rest / 3600);
+  at.minute = static_cast<int>(rest / 60 % 60);
+  at.second = static_cast<int>(rest % 60);
+  return at;
+}
+
 }  // namespace startscreen

@@ -2,6 +2,8 @@
 // Civil dates as day numbers, for comparing moments and letting a clock run on.
 #include <cstdint>
 
+#include "runtime/System.h"
+
 namespace startscreen {
 
 // Days from 1 January 1970 to the date. Each field may lie outside its range and carries into
@@ -12,5 +14,8 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day);
 
 // The date of a day number.
 void CivilFromDays(int64_t days, int& year, int& month, int& day);
+
+// The moment `seconds` after `from` (before it when negative), the calendar carried.
+LocalDateTime SecondsAfter(const LocalDateTime& from, int64_t seconds);
 
 }  // namespace startscreen

@@ -71,6 +71,8 @@ class Observer final : public IStartScreenObserver, public Counted {
     *text = "";
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE StartTime(SYSTEMTIME*) override { return S_FALSE; }
+  HRESULT STDMETHODCALLTYPE Wrote(const char* fieldsJson) override { return fieldsJson == nullptr ? E_POINTER : S_OK; }
 };
 
 }  // namespace
