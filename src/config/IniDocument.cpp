@@ -1,12 +1,12 @@
 #include "config/IniDocument.h"
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "config/EntryNotice.h"
 #include "config/IniLines.h"
+#include "config/IniNames.h"
+#include "config/IniWriteBack.h"
 #include "errors/ErrorReporting.h"
 #include "module/Module.h"
 #include "runtime/Cp1252.h"
@@ -19,110 +19,15 @@ namespace startscreen {
 
 namespace {
 
-constexpr std::size_t kIndexSize = IniDocument::kIndexSize;
-constexpr std::size_t kNotInFile = static_cast<std::size_t>(-1);
-
-// A name in capitals with the hash of those capitals: the length and the bytes, eight to a
-// word, put together as they are written.
-struct UpperName {
-  std::string_view text;
-  uint64_t hash;
-};
-
-// `name` upper-cased into `out`, which has the room for it.
-UpperName UpperAt(char* out, std::string_view name) {
-  const unsigned char* const table = UpperCaseTable();
-  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
-  uint64_t word = 0;
-  const auto mix = [&hash](uint64_t w) {
-    hash = (hash ^ w) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 29;
-  };
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = table[static_cast<unsigned char>(name[i])];
-    out[i] = static_cast<char>(c);
-    word |= uint64_t{c} << (8 * (i & 7));
-    if ((i & 7) == 7) {
-      mix(word);
-      word = 0;
-    }
-  }
-  if ((name.size() & 7) != 0) mix(word);
-  return {std::string_view(out, name.size()), hash ^ (hash >> 32)};
-}
-
-// `name` upper-cased into `into`, reusing its room.
-UpperName UpperInto(std::string& into, std::string_view name) {
-  into.resize(name.size());
-  return UpperAt(into.data(), name);
-}
-
-// A key upper-cased into `into`, reusing its room; keys are not hashed.
-std::string_view UpperKeyInto(std::string& into, std::string_view key) {
-  const unsigned char* const table = UpperCaseTable();
-  into.resize(key.size());
-  for (std::size_t i = 0; i < key.size(); ++i) into[i] = static_cast<char>(table[static_cast<unsigned char>(key[i])]);
-  return into;
-}
-
-// True when `key` upper-cased is `upper`.
-bool SameUpper(std::string_view key, std::string_view upper) {
-  if (key.size() != upper.size()) return false;
-  const unsigned char* const table = UpperCaseTable();
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (static_cast<char>(table[static_cast<unsigned char>(key[i])]) != upper[i]) return false;
-  }
-  return true;
-}
-
-// A place of the index holds a section's slot in its low 16 bits and 16 further bits of the
-// name's hash above them, so that a probe looks at a section only when those bits agree.
-std::size_t PlaceOf(uint64_t hash) { return static_cast<std::size_t>(hash) & (kIndexSize - 1); }
-uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 48) << 16; }
-
-// The slots of a section's entries that lie inside the table, whatever the section holds.
-int FirstSlot(const IniSection& s) { return std::max<int>(s.First, 1); }
-int LastSlot(const IniDocument& doc, const IniSection& s) {
-  return std::min<int>(s.Last, std::min<int>(doc.IniEntryCount, IniDocument::kMaxEntries));
-}
-int SectionCount(const IniDocument& doc) {
-  return std::clamp<int>(doc.IniSectionCount, 0, IniDocument::kMaxSections);
-}
-
-// The slot of the first section of that upper-cased name, or 0.
-int FindSection(const IniDocument& doc, const UpperName& upper) {
-  const uint32_t tag = TagOf(upper.hash);
-  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
-    const uint32_t place = doc.sectionIndex[at];
-    if (place == 0) return 0;
-    const int s = static_cast<int>(place & 0xFFFF);
-    if ((place & 0xFFFF0000u) == tag && doc.IniSections[static_cast<size_t>(s)].NameUpper == upper.text) return s;
-  }
-}
-
-// Enters the section of slot `s` and that upper-cased name in the index, unless an earlier
-// one has its name.
-void IndexSection(IniDocument& doc, int s, const UpperName& upper) {
-  const uint32_t tag = TagOf(upper.hash);
-  for (std::size_t at = PlaceOf(upper.hash);; at = (at + 1) & (kIndexSize - 1)) {
-    uint32_t& place = doc.sectionIndex[at];
-    if (place == 0) {
-      place = tag | static_cast<uint32_t>(s);
-      return;
-    }
-    if ((place & 0xFFFF0000u) == tag && doc.IniSections[place & 0xFFFF].NameUpper == upper.text) return;
-  }
-}
-
-// The slot of the first entry of that upper-cased key in the section, or 0.
-int FindEntry(const IniDocument& doc, int section, std::string_view upper) {
-  const IniSection& s = doc.IniSections[static_cast<size_t>(section)];
-  const int last = LastSlot(doc, s);
-  for (int e = FirstSlot(s); e <= last; ++e) {
-    if (SameUpper(doc.IniEntries[static_cast<size_t>(e)].Key, upper)) return e;
-  }
-  return 0;
-}
+using ini::FindEntry;
+using ini::FindSection;
+using ini::IndexSection;
+using ini::SameUpper;
+using ini::SectionCount;
+using ini::UpperAt;
+using ini::UpperInto;
+using ini::UpperKeyInto;
+using ini::UpperName;
 
 // A line end of the file as a text that outlives it.
 std::string_view LineEndOf(std::string_view end) {
@@ -184,81 +89,6 @@ void ReadLines(IniDocument& doc) {
     }
     // Blank lines, comments and other lines stay in the bytes only.
   }
-}
-
-// The position just after the end of the line that holds byte `at` of the text.
-std::size_t LineAfter(std::string_view text, std::size_t at) {
-  const std::size_t end = text.find_first_of("\r\n", at);
-  if (end == std::string_view::npos) return text.size();
-  return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-}
-
-// The file as the write-back leaves it: the bytes read, with each changed value in its
-// place, each added entry after the line of its section's last entry read from the file
-// (or of its header), and each added section at the end.
-std::string WrittenBack(const IniDocument& doc) {
-  const std::string_view text = doc.text;
-  const auto read = [text](std::string_view name) {
-    return std::less_equal<const char*>()(text.data(), name.data()) &&
-           std::less<const char*>()(name.data(), text.data() + text.size());
-  };
-  const int sections = SectionCount(doc);
-  std::size_t size = text.size();
-  for (int e = 1, count = std::min<int>(doc.IniEntryCount, IniDocument::kMaxEntries); e <= count; ++e) {
-    const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-    size += entry.Key.size() + entry.Value.size() + 5;
-  }
-  for (int s = 1; s <= sections; ++s) size += doc.IniSections[static_cast<size_t>(s)].Name.size() + 6;
-
-  std::string out;
-  out.reserve(size);
-  std::size_t copied = 0;  // the bytes read that are in `out` already
-  const auto copyTo = [&](std::size_t at) {
-    if (at > copied) out.append(text.substr(copied, at - copied));
-    copied = std::max(copied, at);
-  };
-  // A line is added after a whole line only: a last line without its end gets one.
-  const auto startLine = [&] {
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(doc.lineEnd);
-  };
-  const auto addEntry = [&](const IniEntry& entry) {
-    startLine();
-    out.append(entry.Key).append("=").append(entry.Value).append(doc.lineEnd);
-    // A lone CR before a line that starts with LF would join it into one CR LF and swallow
-    // that line: the added line then ends in CR LF.
-    if (doc.lineEnd == "\r" && copied < text.size() && text[copied] == '\n') out.append("\n");
-  };
-  for (int s = 1; s <= sections; ++s) {
-    const IniSection& section = doc.IniSections[static_cast<size_t>(s)];
-    // A byte on the last line read of the section: its header's, then each entry's.
-    std::size_t lastRead = kNotInFile;
-    if (read(section.Name)) {
-      lastRead = static_cast<std::size_t>(section.Name.data() - text.data());
-    } else {
-      copyTo(text.size());
-      startLine();
-      out.append("[").append(section.Name).append("]").append(doc.lineEnd);
-    }
-    for (int e = FirstSlot(section), last = LastSlot(doc, section); e <= last; ++e) {
-      const IniEntry& entry = doc.IniEntries[static_cast<size_t>(e)];
-      if (!read(entry.Key)) {
-        if (lastRead != kNotInFile) copyTo(LineAfter(text, lastRead));
-        addEntry(entry);
-        continue;
-      }
-      const std::size_t valueAt = static_cast<std::size_t>(entry.Key.data() - text.data()) + entry.Key.size() + 1;
-      lastRead = valueAt - 1;
-      if (entry.Value.data() == text.data() + valueAt) continue;  // unchanged
-      // The value read ran to the end of its line.
-      std::size_t valueEnd = text.find_first_of("\r\n", valueAt);
-      if (valueEnd == std::string_view::npos) valueEnd = text.size();
-      copyTo(valueAt);
-      out.append(entry.Value);
-      copied = valueEnd;
-    }
-  }
-  copyTo(text.size());
-  return out;
 }
 
 // Puts the value into the document: the first matching entry's value is replaced, a missing
@@ -429,7 +259,7 @@ void CloseIni(Module& module) {
     }
     // Not caught here: a failed write reaches the caller, the file stays as it was and the
     // document stays open and changed.
-    system.ReplaceFile(doc.IniFile, WrittenBack(doc));
+    system.ReplaceFile(doc.IniFile, ini::WrittenBack(doc));
   }
   doc.IniOpen = false;
 }
