@@ -18,29 +18,16 @@ namespace {
 
 using Class = Diagnostic::Class;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// A value as the profile functions read it: blanks and tabs around it and one pair of
-// matching quotes dropped.
-std::string_view ProfileValue(std::string_view value) {
-  value = Trim(value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return value;
-}
+using profile::IsBlankOrTab;
+using profile::ProfileValue;
+using profile::TrimBlanksAndTabs;
 
 std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 
 // The blanks and tabs at the end of a value, in words: "a blank", "2 tabs", "blanks and tabs".
 std::string TrailingWords(std::string_view value) {
   size_t blanks = 0, tabs = 0;
-  for (size_t i = value.size(); i > 0 && IsBlank(value[i - 1]); --i) (value[i - 1] == ' ' ? blanks : tabs)++;
+  for (size_t i = value.size(); i > 0 && IsBlankOrTab(value[i - 1]); --i) (value[i - 1] == ' ' ? blanks : tabs)++;
   if (blanks && tabs) return "blanks and tabs";
   const size_t n = blanks + tabs;
   const char* what = blanks ? "blank" : "tab";
@@ -80,11 +67,11 @@ class ValueCheck {
 
   void TrailingBlank() {
     const std::string_view v = e_.value;
-    if (Trim(v).empty() || !IsBlank(v.back())) return;
-    const std::string upper = UpperCase(Trim(v));
+    if (TrimBlanksAndTabs(v).empty() || !IsBlankOrTab(v.back())) return;
+    const std::string upper = UpperCase(TrimBlanksAndTabs(v));
     const std::string what = Entry() + " ends with " + TrailingWords(v);
     const std::string fix = "remove the " + TrailingWords(v).substr(TrailingWords(v).rfind(' ') + 1) +
-                            " after the value: " + name_ + "=" + Utf8(Trim(v));
+                            " after the value: " + name_ + "=" + Utf8(TrimBlanksAndTabs(v));
     if (e_.row.type == "boolean" && upper == "TRUE")
       Add(Class::Error, LintRule::TrailingBlank,
           what + ", which the start keeps as part of the value, so " + name_ + " reads as false", fix);
@@ -98,12 +85,13 @@ class ValueCheck {
   }
 
   void Boolean() {
-    const std::string upper = UpperCase(Trim(e_.value));
+    const std::string upper = UpperCase(TrimBlanksAndTabs(e_.value));
     if (upper == "TRUE" || upper == "FALSE" || upper.empty()) return;
     const bool profile = e_.row.reader == "LoadIniBoolean";
     const bool meantTrue = upper == "1" || upper == "-1" || upper == "YES" || upper == "ON" || upper == "Y";
     const bool meantFalse = upper == "0" || upper == "NO" || upper == "OFF" || upper == "N";
-    std::string text = name_ + "=" + Utf8(Trim(e_.value)) + " is read as false: only \"true\" and \"false\" count";
+    std::string text =
+        name_ + "=" + Utf8(TrimBlanksAndTabs(e_.value)) + " is read as false: only \"true\" and \"false\" count";
     if (profile) text += ", and the start shows a message box that " + name_ + " was not found";
     Add(meantTrue || profile ? Class::Error : Class::Warning, LintRule::BooleanValue, text,
         "write " + name_ + "=" + (meantFalse ? "false" : meantTrue ? "true" : "true or " + name_ + "=false"));
@@ -167,13 +155,13 @@ class ValueCheck {
 
   // The text of a machine's material change countdown, which the start reads as a 32-bit number.
   void Countdown() {
-    if (Trim(e_.value).empty()) return;  // empty gives 0, as meant
+    if (TrimBlanksAndTabs(e_.value).empty()) return;  // empty gives 0, as meant
     DocumentInteger(32);
   }
 
   std::optional<int> DocumentInteger(int bits) {
     const std::string_view v = e_.value;
-    if (Trim(v).empty()) return -1;
+    if (TrimBlanksAndTabs(v).empty()) return -1;
     const char* range = bits == 16 ? "-32768 to 32767" : "-2147483648 to 2147483647";
     const auto narrow = [&](double d) -> std::optional<int> {
       try {

@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "common/ProfileText.h"
 #include "config/IniLines.h"
 #include "config/KeyFacts.h"
 #include "host/lint/EntryValues.h"
@@ -17,13 +18,8 @@ namespace {
 
 using Class = Diagnostic::Class;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using profile::IsBlankOrTab;
+using profile::TrimBlanksAndTabs;
 
 // A Windows-1252 text as the panel shows it, in quotes.
 std::string Shown(std::string_view cp1252) { return std::string(1, '"').append(Cp1252ToUtf8(cp1252)).append(1, '"'); }
@@ -91,7 +87,7 @@ class FileDiagnosis {
     if (HoldsUtf8(line.text)) {
       if (utf8Lines_ == 0) {
         firstUtf8_ = line.number;
-        utf8Sample_ = std::string(Trim(line.text));
+        utf8Sample_ = std::string(TrimBlanksAndTabs(line.text));
       }
       ++utf8Lines_;
     }
@@ -197,14 +193,14 @@ class FileDiagnosis {
       return;
     }
     if (duplicate_) return;  // said once at the header
-    const std::string_view trimmedKey = Trim(line.name);
+    const std::string_view trimmedKey = TrimBlanksAndTabs(line.name);
     const EntryRow* row = entries_->Find(trimmedKey).row;
     // The profile functions trim names and values; the document keeps them as written. Program.ini
     // holds entries of both kinds of reader.
     const bool trimmed = file_.reading == IniReading::Profile || (row && row->reader.rfind("LoadIni", 0) == 0);
     const std::string name = Cp1252ToUtf8(trimmedKey);
 
-    if (!trimmed && (line.name != trimmedKey || (!line.value.empty() && IsBlank(line.value.front())))) {
+    if (!trimmed && (line.name != trimmedKey || (!line.value.empty() && IsBlankOrTab(line.value.front())))) {
       const bool keyBlank = line.name != trimmedKey;
       const bool boolean = row && row->type == "boolean";
       const bool error = row && (keyBlank || boolean);
@@ -213,7 +209,7 @@ class FileDiagnosis {
       if (row && keyBlank) text += ", so it does not find " + name + " and takes it as missing";
       else if (boolean) text += ", so " + name + " reads as false";
       Add(error ? Class::Error : Class::Warning, LintRule::BlankAroundEquals, line.number, text,
-          "write it without blanks: " + name + "=" + Cp1252ToUtf8(Trim(line.value)));
+          "write it without blanks: " + name + "=" + Cp1252ToUtf8(TrimBlanksAndTabs(line.value)));
     }
 
     const std::string upperKey = UpperCase(trimmed ? trimmedKey : line.name);
@@ -234,7 +230,7 @@ class FileDiagnosis {
       unknownKeys_.push_back({line.number, UpperCase(section_), std::string(trimmedKey), NearestKnownName(std::string(trimmedKey), names)});
       return;
     }
-    const std::string_view value = trimmed ? Trim(line.value) : line.value;
+    const std::string_view value = trimmed ? TrimBlanksAndTabs(line.value) : line.value;
     for (EntryFinding& f : CheckEntryValue({*row, row->facts, section_, trimmedKey, value, trimmed}, setting_))
       Add(f.kind, f.rule, line.number, std::move(f.text), std::move(f.fix));
   }

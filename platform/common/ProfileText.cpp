@@ -21,17 +21,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// One loop from each end: a search for either of two characters would ask the library once
-// per byte.
-inline std::string_view TrimBlanksAndTabs(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && IsBlankOrTab(text[first])) ++first;
-  while (last > first && IsBlankOrTab(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
 // A ";" line is no comment to the profile functions: ";Key=1" is the key ";Key", which no
 // one asks for unless they mean it.
 enum class LineKind { Blank, Section, Entry, Other };
@@ -56,62 +45,8 @@ ParsedLine Parse(std::string_view content) {
   // A line without "=" is no entry: it never matches a key when the file is read. The
   // system's writer takes it for the key without a value, and writes the value there.
   if (equals == std::string_view::npos) return {LineKind::Other, text, {}};
-  std::string_view value = TrimBlanksAndTabs(text.substr(equals + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), value};
+  return {LineKind::Entry, TrimBlanksAndTabs(text.substr(0, equals)), ProfileValue(text.substr(equals + 1))};
 }
-
-// The lines of a text by the profile rule, each with its first "=", found from the marks of 64
-// bytes at a time (runtime/TextLines.h, line_marks): a line then costs a few bit operations
-// rather than a pass over its bytes, which matters for the long files a read goes through.
-class MarkedLines final {
- public:
-  explicit MarkedLines(std::string_view text) : text_(text) {}
-
-  // The next line, and where its first "=" stands (npos for none); false after the last line.
-  bool Next(LineSpan& line, std::size_t& equals) {
-    const std::size_t size = text_.size();
-    if (pos_ >= size) return false;
-    line.begin = pos_;
-    equals = std::string_view::npos;
-    std::size_t stop = size;
-    for (std::size_t at = pos_; at < size;) {
-      Load(at);
-      const uint64_t above = ~uint64_t{0} << (at - window_);
-      if (equals == std::string_view::npos && (equals_ & above) != 0)
-        equals = window_ + static_cast<std::size_t>(std::countr_zero(equals_ & above));
-      if ((ends_ & above) != 0) {
-        stop = window_ + static_cast<std::size_t>(std::countr_zero(ends_ & above));
-        break;
-      }
-      at = window_ + 64;
-    }
-    if (equals >= stop) equals = std::string_view::npos;
-    line.end = stop;
-    pos_ = stop == size ? size : stop + (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n' ? 2 : 1);
-    line.next = pos_;
-    return true;
-  }
-  std::size_t position() const { return pos_; }
-
- private:
-  // The marks of the window of 64 bytes that holds byte `at`.
-  void Load(std::size_t at) {
-    const std::size_t window = at & ~std::size_t{63};
-    if (window == window_) return;
-    window_ = window;
-    const line_marks::WindowMarks marks = line_marks::MarkWindow<kProfileLineEnds, true>(text_, window);
-    ends_ = marks.ends;
-    equals_ = marks.equals;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t window_ = std::string_view::npos;  // the first byte of the window marked
-  uint64_t ends_ = 0, equals_ = 0;                // a bit for each CR or LF, each "="
-};
 
 // True unless the line is plainly no section header: its first character that is no blank
 // or tab is "[".
@@ -153,7 +88,10 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
   Place place;
   // Entries above the first section header belong to the section without a name.
   bool inSection = section.empty();
-  MarkedLines lines(text);
+  // Each line with its first "=", from the marks of 64 bytes at a time: a line costs a few bit
+  // operations rather than a pass over its bytes, which matters for the long files a read
+  // goes through.
+  MarkedLineCursor<true> lines(text, kProfileLineEnds);
   LineSpan line;
   std::size_t equals = 0;
   while (lines.Next(line, equals)) {

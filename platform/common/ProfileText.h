@@ -14,6 +14,27 @@
 
 namespace startscreen::profile {
 
+// Blanks and tabs, which the profile functions drop around section names, keys and values.
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// `text` without the blanks and tabs at either end. One loop from each end: a search for
+// either of two characters would ask the library once per byte.
+inline std::string_view TrimBlanksAndTabs(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlankOrTab(text[first])) ++first;
+  while (last > first && IsBlankOrTab(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// A value as the profile functions give it: the blanks and tabs around it and one pair of
+// matching quotes (double or single) dropped.
+inline std::string_view ProfileValue(std::string_view written) {
+  std::string_view value = TrimBlanksAndTabs(written);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
 // The leading integer of a profile value as the profile functions read it: an optional "-" or
 // "+", then decimal digits, or after "0x", "0o" or "0b" (small letters only) hexadecimal,
 // octal or binary digits, taken modulo 2^32 ("010" is ten, "0X1F" is 0, "12abc" is 12).

@@ -147,21 +147,45 @@ inline WindowMarks MarkWindow(std::string_view text, std::size_t window) {
 // The lines of a text one after another by a rule, their ends found from the marks of 64
 // bytes at a time, so that a line costs a few bit operations and a text whose lines all end
 // in one kind of end is still read in one pass (a search for each end afresh at every line
-// would read the rest of the text each time). Inline: the readers of long files call Next
-// once a line.
-class LineCursor final {
+// would read the rest of the text each time). With `kEquals` each line also comes with where
+// its first "=" stands, found from the same marks. Inline: the readers of long files call
+// Next once a line.
+template <bool kEquals>
+class MarkedLineCursor final {
  public:
-  LineCursor(std::string_view text, LineEnds rule) : text_(text), rule_(rule) {}
+  MarkedLineCursor(std::string_view text, LineEnds rule) : text_(text), rule_(rule) {}
 
   // The next line, and the position moved on to the line after it; false at the end of the
   // text. The last line needs no end.
-  bool Next(LineSpan& line) {
+  bool Next(LineSpan& line)
+    requires(!kEquals)
+  {
+    std::size_t equals = 0;
+    return Step(line, equals);
+  }
+  // The same, and where the line's first "=" stands in the text (npos for none).
+  bool Next(LineSpan& line, std::size_t& equals)
+    requires kEquals
+  {
+    return Step(line, equals);
+  }
+  // Where the next line starts.
+  std::size_t position() const { return pos_; }
+
+ private:
+  bool Step(LineSpan& line, std::size_t& equals) {
     const std::size_t size = text_.size();
     if (pos_ >= size) return false;
+    if constexpr (kEquals) equals = std::string_view::npos;
     std::size_t stop = size;
     for (std::size_t at = pos_; at < size;) {
       Load(at);
       // The marks from `at` on, the one of `at` lowest.
+      if constexpr (kEquals) {
+        const uint64_t signs = equals_ >> (at & 63);
+        if (equals == std::string_view::npos && signs != 0)
+          equals = at + static_cast<std::size_t>(std::countr_zero(signs));
+      }
       const uint64_t ends = ends_ >> (at & 63);
       if (ends != 0) {
         stop = at + static_cast<std::size_t>(std::countr_zero(ends));
@@ -169,23 +193,26 @@ class LineCursor final {
       }
       at = window_ + 64;
     }
+    if constexpr (kEquals) {
+      if (equals >= stop) equals = std::string_view::npos;
+    }
     line.begin = pos_;
     line.end = stop;
     pos_ = stop == size ? size : stop + 1 + (stop + 1 < size && text_[stop] == '\r' && text_[stop + 1] == '\n');
     line.next = pos_;
     return true;
   }
-  // Where the next line starts.
-  std::size_t position() const { return pos_; }
 
- private:
   // The marks of the window of 64 bytes that holds byte `at`.
   void Load(std::size_t at) {
     const std::size_t window = at & ~std::size_t{63};
     if (window == window_) return;
     window_ = window;
-    ends_ = rule_ == LineEnds::kAnyEnd ? line_marks::MarkWindow<LineEnds::kAnyEnd, false>(text_, window).ends
-                                       : line_marks::MarkWindow<LineEnds::kLineInput, false>(text_, window).ends;
+    const line_marks::WindowMarks marks = rule_ == LineEnds::kAnyEnd
+                                              ? line_marks::MarkWindow<LineEnds::kAnyEnd, kEquals>(text_, window)
+                                              : line_marks::MarkWindow<LineEnds::kLineInput, kEquals>(text_, window);
+    ends_ = marks.ends;
+    if constexpr (kEquals) equals_ = marks.equals;
   }
 
   std::string_view text_;
@@ -193,7 +220,11 @@ class LineCursor final {
   std::size_t pos_ = 0;
   std::size_t window_ = std::string_view::npos;  // the first byte of the window marked
   uint64_t ends_ = 0;                             // a bit for each line end in it
+  uint64_t equals_ = 0;                           // with kEquals, a bit for each "=" in it
 };
+
+// The lines of a text by a rule.
+using LineCursor = MarkedLineCursor<false>;
 
 
 // The lines of `content` by the rule, without their ends, as views into it; the last line
