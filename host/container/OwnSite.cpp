@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include "win32/com/ComObject.h"
+#include "win32/com/NoTypeInfo.h"
 
 namespace startscreen::host {
 
@@ -69,15 +70,8 @@ class OwnSite final : public com::ComObject<OwnSite, IOleClientSite, IOleInPlace
   HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
 
   // IDispatch: the ambient properties, read by their dispatch ids only.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return com::NoTypeInfoCount(count); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override { return com::NoTypeInfo(info); }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
     if (ids != nullptr)
       for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;

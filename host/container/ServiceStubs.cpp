@@ -9,6 +9,7 @@
 #include "win32/Automation.h"
 #include "win32/ServiceClasses.h"
 #include "win32/com/ComObject.h"
+#include "win32/com/NoTypeInfo.h"
 #include "win32/com/ComPtr.h"
 
 namespace startscreen::host {
@@ -33,15 +34,8 @@ class ServiceObject final : public com::ComObject<ServiceObject, IDispatch> {
     return rows;
   }
 
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return com::NoTypeInfoCount(count); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override { return com::NoTypeInfo(info); }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (names == nullptr || ids == nullptr || count == 0) return E_POINTER;
     HRESULT result = S_OK;
