@@ -1,80 +1,24 @@
 // The picture change log on real files: the journal's new lines folded into the per-picture
-// totals, the last-entry time with its carrying fields, the 200-picture table, the
-// shortening of a long journal, bad input, and both files surviving failed replacements.
+// totals, the last-entry time with its carrying fields, the 200-picture table, bad input,
+// and both files surviving failed replacements.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Platform.h"
 #include "errors/ErrorReporting.h"
-#include "pictures/Pictures.h"
-#include "support/FaultySystem.h"
-#include "support/TempProject.h"
+#include "support/LogProject.h"
 
 namespace startscreen {
 namespace {
 
-using host::EmbeddedHost;
-using testing::TempProject;
 using Op = FaultySystem::Operation;
-
-// A project with the three log files in its root, the control created on it at `now`, and
-// the operating system wrapped so that chosen calls can be made to fail.
-struct LogProject {
-  explicit LogProject(LocalDateTime now = {2010, 3, 7, 9, 5, 3}) { Start(now); }
-
-  // A fresh host on the same folder, as the next start of the runtime would be.
-  void Start(LocalDateTime now) {
-    host.reset();
-    auto o = p.Options();
-    o.now = now;
-    o.makeSystem = [this, own = OwnFolders(o)]() -> std::unique_ptr<System> {
-      platform = CreatePlatformSystem({{'C', p.driveC.string()}}, own);
-      auto wrapped = std::make_unique<FaultySystem>(platform.get());
-      faulty = wrapped.get();
-      return wrapped;
-    };
-    host = std::make_unique<EmbeddedHost>(o);
-    host->Create();
-  }
-  void Run() { BilderLogKontrolle(host->control()); }
-
-  void Totals(const std::string& content) const { p.Write("PicChange.Log", content); }
-  void Journal(const std::string& content) const { p.Write("Pics.Log", content); }
-  std::string Totals() const { return TempProject::Read(p.project / "PicChange.Log"); }
-  std::string Journal() const { return TempProject::Read(p.project / "Pics.Log"); }
-  bool Has(const char* name) const { return std::filesystem::exists(p.project / name); }
-
-  // The reports made under "BilderLogKontrolle", by error number.
-  std::vector<int> Reports() const {
-    std::vector<int> numbers;
-    for (const auto& r : host->trace().Of("error_report"))
-      if (r.Get("report").AsString() == ReportText("BilderLogKontrolle")) numbers.push_back(static_cast<int>(r.Get("number").AsInt()));
-    return numbers;
-  }
-
-  TempProject p;
-  std::unique_ptr<System> platform;
-  FaultySystem* faulty = nullptr;
-  std::unique_ptr<EmbeddedHost> host;
-};
-
-std::string Lines(std::initializer_list<std::string> lines) { return TempProject::CrLf(lines); }
-
-// A journal line: "mm.dd.yy hh:mm:ss NAME".
-std::string Change(const std::string& moment, const std::string& name) { return moment + " " + name; }
-
-// `n` journal lines of 24 bytes each, dated 5 March 2010 noon, for the pictures PicA to
-// PicE in turn.
-std::string LongJournal(int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += Change("03.05.10 12:00:00", std::string("Pic") + char('A' + i % 5)) + "\r\n";
-  return text;
-}
+using testing::Change;
+using testing::Lines;
+using testing::LogProject;
+using testing::LongJournal;
 
 TEST(PictureChangeLog, TheFirstStartCreatesTheTotalsWithTheCurrentTime) {
   LogProject f;
@@ -173,82 +117,6 @@ TEST(PictureChangeLog, WithoutAJournalNothingIsWrittenOrCreated) {
   EXPECT_FALSE(empty.Has("PicChange.Log"));
   EXPECT_FALSE(empty.Has("Pics.Log"));
   EXPECT_TRUE(empty.Reports().empty());
-}
-
-TEST(PictureChangeLog, AJournalAbove180000BytesKeepsTheLinesAfterByte80001) {
-  // 25-byte lines: byte 80001 is the first byte of line 3200, which still goes.
-  std::string journal;
-  for (int i = 0; i < 7200; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "P%04d", i);
-    journal += Change("01.01.09 00:00:00", name) + "\r\n";
-  }
-  ASSERT_EQ(journal.size(), 180000u);
-  {
-    LogProject f;
-    f.Journal(journal);
-    f.Run();
-    EXPECT_EQ(f.Journal(), journal);
-  }
-  LogProject f;
-  f.Journal(journal + "Z");
-  f.Run();
-  EXPECT_EQ(f.Journal(), journal.substr(3201 * 25) + "Z\r\n");
-  EXPECT_FALSE(f.Has("Pics.Tmp"));
-  // Shortened by replacing the file, not by deleting it and copying a scratch file back.
-  EXPECT_TRUE(f.host->trace().Of("file_delete").empty());
-  EXPECT_TRUE(f.host->trace().Of("file_copy").empty());
-}
-
-TEST(PictureChangeLog, ShorteningDropsEmptyLinesAndAStaleScratchFile) {
-  LogProject f;
-  f.p.Write("Pics.Tmp", "left over\r\n");
-  f.Journal(LongJournal(7600) + "\r\n" + Change("03.06.10 00:00:00", "X1") + "\r\n\r\n\r\n" +
-            Change("03.06.10 00:00:01", "X2") + "\r\n\r\n");
-  f.Run();
-  const std::string kept = f.Journal();
-  EXPECT_EQ(kept.find("\r\n\r\n"), std::string::npos);
-  EXPECT_NE(kept.find(Change("03.06.10 00:00:00", "X1") + "\r\n" + Change("03.06.10 00:00:01", "X2") + "\r\n"), std::string::npos);
-  EXPECT_LE(kept.size(), 100001u);
-  EXPECT_GT(kept.size(), 99000u);
-  EXPECT_FALSE(f.Has("Pics.Tmp"));
-  EXPECT_EQ(f.Totals(), Lines({"LastEntry=03.07.10;09:05:03", "PicA=1520", "PicB=1520", "PicC=1520", "PicD=1520",
-                               "PicE=1520", "X1=1", "X2=1"}));
-}
-
-// A shortened journal keeps its last lines as they stand when each is whole, wherever lines
-// that are not (empty, ended by a carriage return alone, a last line with a line feed) stand
-// in the part that goes; those in the kept part are mended or dropped.
-TEST(PictureChangeLog, ShorteningKeepsWholeLinesAsTheyStandAndMendsTheOthers) {
-  struct Case {
-    const char* what;
-    std::string head, tail;  // before and after 7600 whole lines
-    std::string keptTail;    // how the journal ends afterwards
-  };
-  const std::string odd = "\r\n\r" + Change("03.05.10 12:00:00", "Odd") + "\rX\nY\r\n";
-  const Case cases[] = {
-      {"whole lines after odd ones that go", odd, "", ""},
-      {"an unended last line after odd ones that go", odd, "Z", "Z\r\n"},
-      {"an empty line", "", "A\r\n\r\nB\r\n", "A\r\nB\r\n"},
-      {"a carriage return alone", "", "A\rB\r\n", "A\r\nB\r\n"},
-      {"a last line with a line feed", "", "A\r\nB\nC", "A\r\nB\nC\r\n"},
-      {"a carriage return alone at the end", "", "A\r\nB\r", "A\r\nB\r\n"},
-  };
-  const std::string body = LongJournal(7600);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LogProject f;
-    f.Journal(c.head + body + c.tail);
-    f.Run();
-    const std::string kept = f.Journal();
-    ASSERT_GE(kept.size(), c.keptTail.size());
-    EXPECT_EQ(kept.substr(kept.size() - c.keptTail.size()), c.keptTail);
-    // Before it, the last whole lines of the body, as they were.
-    const std::string lines = kept.substr(0, kept.size() - c.keptTail.size());
-    EXPECT_EQ(lines.size() % 24, 0u);
-    EXPECT_GT(lines.size(), 99000u);
-    EXPECT_EQ(body.substr(body.size() - lines.size()), lines);
-  }
 }
 
 TEST(PictureChangeLog, BadInputIsReportedCountedOrSkipped) {
@@ -352,14 +220,6 @@ TEST(PictureChangeLog, TheReportOfATotalThatCannotBeReadNamesItsFileAndLine) {
   EXPECT_EQ(report.description, "Overflow");
   EXPECT_EQ(report.detail.path, f.host->projectRoot() + "PicChange.Log");
   EXPECT_EQ(report.detail.systemMessage, "line 3: Hex=&H1" + std::string(256, '0'));
-}
-
-TEST(PictureChangeLog, AJournalWithoutLineEndsIsShortenedToNothing) {
-  LogProject f;
-  f.Journal(Change("03.02.10 00:00:00", std::string(180001 - 18, 'Q')));
-  f.Run();
-  EXPECT_EQ(f.Journal(), "");
-  EXPECT_EQ(f.Totals().substr(0, 29), "LastEntry=03.07.10;09:05:03\r\n");
 }
 
 // After any failed step the totals and the journal hold either their old or their new
