@@ -25,7 +25,20 @@ hosting_tests() {
   lap() { echo "  [$((SECONDS - began)) s] $*"; }
   bad() { failed=1; echo "  FAILED: $*"; }
   w() { winepath -w "$1" 2>/dev/null | sed -u 's/\r$//'; }
-  run_wine() { wine "$@" 2>&1 | sed -u 's/\r$//'; return "${PIPESTATUS[0]}"; }
+  # A command's output, its CR LF line ends as LF, after the command has ended. Never through a
+  # pipe: a program that Wine starts for the prefix (its desktop's explorer.exe) inherits the
+  # output and keeps it open until it ends by itself, some twenty seconds later, and a pipe's
+  # reader waits for that.
+  unpiped() {
+    local log status
+    log="$(mktemp "${TMPDIR:-/tmp}/startscreen-wine.XXXXXX")"
+    "$@" >"$log" 2>&1
+    status=$?
+    sed 's/\r$//' "$log"
+    rm -f "$log"
+    return "$status"
+  }
+  run_wine() { unpiped wine "$@"; }
   local clock="2010-03-07 09:05:03"
 
   local exe="$root/$dir/startscreen.exe" ocx="$root/$dir/StartScreen.ocx"
@@ -76,6 +89,7 @@ hosting_tests() {
     has "$out/scaled.jsonl" ".event==\"state\" and .geometry.ScaleX==$scale" || bad "the start was not scaled to $resolution"
     "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the screenshot at $resolution"; cat "$out/check.txt"; }
     label_ink "$out/scaled.jsonl" "$out/scaled.bmp" "$resolution"
+    lap "the start scaled to $resolution"
     wineserver -k >/dev/null 2>&1
     return $failed
   fi
@@ -100,9 +114,8 @@ hosting_tests() {
   local -a suites=()
   suite_part() {
     cd "$root/$dir/tests" &&
-      GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$1 timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 |
-      sed -u 's/\r$//' >"$out/suite-$1.txt"
-    return "${PIPESTATUS[0]}"
+      GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$1 unpiped timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 \
+        >"$out/suite-$1.txt"
   }
   for ((part = 0; part < parts; part++)); do
     suite_part "$part" &
