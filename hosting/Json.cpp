@@ -75,27 +75,24 @@ void AppendEscape(std::string& out, char32_t c) {
 
 void AppendJsonString(std::string& out, const std::string& utf8) {
   out += '"';
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        if (c >= 0x20 && c < 0x7F) {
-          out += static_cast<char>(c);
-          break;
+  AppendSafeText(
+      out, utf8,
+      [](std::string& text, char ch) {
+        switch (ch) {
+          case '"': text += "\\\""; return true;
+          case '\\': text += "\\\\"; return true;
+          case '\n': text += "\\n"; return true;
+          case '\r': text += "\\r"; return true;
+          case '\t': text += "\\t"; return true;
+          default: {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c >= 0x7F) return false;
+            text += ch;
+            return true;
+          }
         }
-        const TextStep step = NextTextStep(utf8, i);
-        if (step.kind == TextStep::Kind::Plain) out.append(utf8, i, step.length);
-        else if (step.kind == TextStep::Kind::Unsafe) AppendEscape(out, step.c);
-        else out += kReplacementCharacter;
-        i += step.length - 1;
-      }
-    }
-  }
+      },
+      AppendEscape);
   out += '"';
 }
 

@@ -40,6 +40,17 @@ size_t RootLength(const std::wstring& path) {
   const size_t share = std::min(path.find_first_of(L"\\/", server + 1), path.size());
   return share == server + 1 ? 0 : share;
 }
+
+// `path` as AbsolutePath gives it; none, with `ec` set, for what names no folder of files.
+std::optional<std::filesystem::path> AbsoluteOf(const std::filesystem::path& path, std::error_code& ec) {
+  ec.clear();
+  const std::optional<std::string> absolute = AbsolutePath(Utf8Of(path));
+  if (!absolute) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return std::nullopt;
+  }
+  return PathOf(*absolute);
+}
 #endif
 
 }  // namespace
@@ -75,13 +86,9 @@ std::optional<std::string> AbsolutePath(const std::string& utf8) {
 
 std::filesystem::path CanonicalPath(const std::filesystem::path& path, std::error_code& ec) {
 #ifdef _WIN32
-  ec.clear();
-  const std::optional<std::string> absolute = AbsolutePath(Utf8Of(path));
-  if (!absolute) {
-    ec = std::make_error_code(std::errc::invalid_argument);
-    return {};
-  }
-  HANDLE file = ::CreateFileW(PathOf(*absolute).wstring().c_str(), 0,
+  const std::optional<std::filesystem::path> absolute = AbsoluteOf(path, ec);
+  if (!absolute) return {};
+  HANDLE file = ::CreateFileW(absolute->wstring().c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   std::wstring real;
@@ -116,20 +123,16 @@ std::filesystem::path CanonicalPath(const std::filesystem::path& path, std::erro
 
 std::filesystem::path WeaklyCanonicalPath(const std::filesystem::path& path, std::error_code& ec) {
 #ifdef _WIN32
-  ec.clear();
-  const std::optional<std::string> absolute = AbsolutePath(Utf8Of(path));
-  if (!absolute) {
-    ec = std::make_error_code(std::errc::invalid_argument);
-    return {};
-  }
+  const std::optional<std::filesystem::path> absolute = AbsoluteOf(path, ec);
+  if (!absolute) return {};
   // The longest part of the path that exists, resolved, and the rest after it.
-  std::filesystem::path head = PathOf(*absolute), rest;
+  std::filesystem::path head = *absolute, rest;
   for (;;) {
     std::error_code missing;
     const std::filesystem::path real = CanonicalPath(head, missing);
     if (!missing) return rest.empty() ? real : real / rest;
     const std::filesystem::path parent = head.parent_path();
-    if (head.filename().empty() || parent == head) return PathOf(*absolute);
+    if (head.filename().empty() || parent == head) return *absolute;
     rest = rest.empty() ? head.filename() : head.filename() / rest;
     head = parent;
   }

@@ -216,6 +216,41 @@ TEST(PictureChangeLog, ShorteningDropsEmptyLinesAndAStaleScratchFile) {
                                "PicE=1520", "X1=1", "X2=1"}));
 }
 
+// A shortened journal keeps its last lines as they stand when each is whole, wherever lines
+// that are not (empty, ended by a carriage return alone, a last line with a line feed) stand
+// in the part that goes; those in the kept part are mended or dropped.
+TEST(PictureChangeLog, ShorteningKeepsWholeLinesAsTheyStandAndMendsTheOthers) {
+  struct Case {
+    const char* what;
+    std::string head, tail;  // before and after 7600 whole lines
+    std::string keptTail;    // how the journal ends afterwards
+  };
+  const std::string odd = "\r\n\r" + Change("03.05.10 12:00:00", "Odd") + "\rX\nY\r\n";
+  const Case cases[] = {
+      {"whole lines after odd ones that go", odd, "", ""},
+      {"an unended last line after odd ones that go", odd, "Z", "Z\r\n"},
+      {"an empty line", "", "A\r\n\r\nB\r\n", "A\r\nB\r\n"},
+      {"a carriage return alone", "", "A\rB\r\n", "A\r\nB\r\n"},
+      {"a last line with a line feed", "", "A\r\nB\nC", "A\r\nB\nC\r\n"},
+      {"a carriage return alone at the end", "", "A\r\nB\r", "A\r\nB\r\n"},
+  };
+  const std::string body = LongJournal(7600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogProject f;
+    f.Journal(c.head + body + c.tail);
+    f.Run();
+    const std::string kept = f.Journal();
+    ASSERT_GE(kept.size(), c.keptTail.size());
+    EXPECT_EQ(kept.substr(kept.size() - c.keptTail.size()), c.keptTail);
+    // Before it, the last whole lines of the body, as they were.
+    const std::string lines = kept.substr(0, kept.size() - c.keptTail.size());
+    EXPECT_EQ(lines.size() % 24, 0u);
+    EXPECT_GT(lines.size(), 99000u);
+    EXPECT_EQ(body.substr(body.size() - lines.size()), lines);
+  }
+}
+
 TEST(PictureChangeLog, BadInputIsReportedCountedOrSkipped) {
   struct Case {
     const char* what;

@@ -80,5 +80,33 @@ TEST(VariableStore, WritesAgainInAnyOrderChangeOnlyTheirOwnVariables) {
   for (const auto& [n, value] : written) EXPECT_EQ(store.Find(n), value) << n;
 }
 
+// The rests after a shared beginning are kept and compared in pieces by their length: a
+// name that differs from the next record's in any one byte of a rest of any length up to
+// twenty is a variable of its own.
+TEST(VariableStore, RestsOfEveryLengthDifferingInAnyByteStayApart) {
+  VariableStore store;
+  std::map<std::string, Variant> written;
+  const auto assign = [&](const std::string& name, const Variant& value) {
+    store.Assign(name, value);
+    written.insert_or_assign(name, value);
+  };
+  const std::string stem = "Ch1.FM1_T_zyk_fehler<.mFM1_";
+  const auto name = [&](std::size_t length) { return stem + std::string(length, 'a'); };
+  for (std::size_t length = 1; length <= 20; ++length) assign(name(length), Variant::I2(static_cast<int16_t>(length)));
+  for (std::size_t length = 1; length < 20; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      assign(name(length), Variant::I2(static_cast<int16_t>(length)));  // the next record is name(length + 1)
+      std::string other = name(length + 1);
+      other[stem.size() + at] = 'b';
+      assign(other, Variant::I4(static_cast<int32_t>(1000 * length + at)));
+    }
+  }
+  ASSERT_EQ(store.size(), written.size());
+  for (const auto& [n, value] : written) EXPECT_EQ(store.Find(n), value) << n;
+  std::map<std::string, Variant> listed;
+  store.ForEach([&](const std::string& n, const Variant& value) { listed.emplace(n, value); });
+  EXPECT_EQ(listed, written);
+}
+
 }  // namespace
 }  // namespace startscreen::host

@@ -190,10 +190,14 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   };
   result.programVersion = kVersionText;
   result.checkedAt = ClockText(o.now ? *o.now : LocalNow());
+  // The files the start read, each with its hash, are told by the JSON report and the page
+  // alone: for the text nothing of them is noted.
+  const bool recordsReads = outputs.json != nullptr || !c.reportFile.empty();
   std::set<std::string> read;
-  o.wrapSystem = [&read](std::unique_ptr<System> system) {
-    return std::make_unique<ReadNotingSystem>(std::move(system), read);
-  };
+  if (recordsReads)
+    o.wrapSystem = [&read](std::unique_ptr<System> system) {
+      return std::make_unique<ReadNotingSystem>(std::move(system), read);
+    };
   CheckRecorder recorder(result, TooSmallText(o), translate, label, relative, o.showSecrets);
   {
     EmbeddedHost host(o);
@@ -217,7 +221,7 @@ int CheckCommand(CheckOptions& c, std::ostream& out, std::ostream& err) {
   AddKeyFacts(result, keys);
   if (const std::optional<std::string> program = ReadOriginal(FindCaseless(given.project, "Parameter/Program.ini")))
     AddProgramSwitches(result.programs, *program);
-  AddFilesRead(result, read, original, relative);
+  if (recordsReads) AddFilesRead(result, read, original, relative);
   const std::vector<FileChange> changes = Compare(before, TakeSnapshot(roots));
   for (const FileChange& change : changes) result.files.push_back({change.kind, label(change.path), relative(change.path)});
   if (!c.reportFile.empty()) AddChanges(result, changes, label, original);

@@ -3,7 +3,10 @@
 // and what it sets in the command's own options. One parser reads every command's arguments
 // from its rows, the same way for all: "--name VALUE" and "--name=VALUE", "--" before
 // operands that begin with "-", and an unknown option answered with the nearest known one.
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace startscreen::host {
@@ -24,6 +27,16 @@ struct Option {
 
 template <class T>
 using OptionTable = std::vector<Option<T>>;
+
+// The whole of an option's value as a whole number of type Int: digits after an optional
+// minus sign and nothing else. False for an empty text, any other text, and a number that
+// lies outside Int.
+template <class Int>
+bool ReadWholeNumber(std::string_view text, Int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
 
 // The place in `names` of the one nearest to `written`, when it is near enough to be a slip
 // (a letter or two, or a quarter of a long name, inserted, deleted or changed); npos for none.

@@ -27,12 +27,6 @@ constexpr double kMaxPixels = 100000;       // a side of the screen
 constexpr double kMaxTwipsPerPixel = 1440;  // one pixel an inch
 constexpr double kMaxTwips = 1e9;           // a side of the control
 
-bool ParseInt(const std::string& text, int64_t& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 // A decimal number from `low` to `high`. NaN, infinity and every text out of the range fail
 // here, before any caller converts the value to a narrower type.
 bool ParseNumber(const std::string& text, double low, double high, double& value) {
@@ -127,7 +121,7 @@ HostEvent ParseEvent(const std::string& text) {
     if (!Listed(EmbeddedHost::TimerNames(), e.name))
       throw UsageError{"unknown timer '" + e.name + "'" + DidYouMean(e.name, EmbeddedHost::TimerNames())};
     if (star != std::string::npos &&
-        (!ParseInt(arg.substr(star + 1), e.number) || e.number < 0 || e.number > kMaxTicks))
+        (!ReadWholeNumber(arg.substr(star + 1), e.number) || e.number < 0 || e.number > kMaxTicks))
       throw UsageError{"bad tick count in '" + text + "' (want 0 to " + std::to_string(kMaxTicks) + ")"};
   } else if (e.kind == HostEvent::Kind::Wait) {
     if (!ReadDuration(arg, false, e.number))
@@ -168,7 +162,7 @@ bool ReadDuration(const std::string& text, bool seconds, int64_t& ms) {
     return true;
   }
   int64_t value = 0;
-  if (!ParseInt(text, value) || value < 0 || value > kMaxDurationMs) return false;
+  if (!ReadWholeNumber(text, value) || value < 0 || value > kMaxDurationMs) return false;
   ms = value;
   return true;
 }

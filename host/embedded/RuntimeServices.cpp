@@ -24,7 +24,7 @@ class HostRuntime::Variables final : public VariableService {
   explicit Variables(HostRuntime& runtime) : runtime_(runtime) {}
   int32_t WriteVariable(const std::string& name, const Variant& value, bool byRef) override {
     const HostOptions& options = runtime_.options_;
-    const bool refused = !options.rejectWrites.empty() && options.rejectWrites.count(U8(name)) > 0;
+    const bool refused = !options.rejectWrites.empty() && Refused(name);
     const int32_t result = refused ? kFailed : 0;
     runtime_.trace_.AddWrite(WriteEvent{name, value, byRef, result}, options.showSecrets);
     if (!refused) runtime_.variables_.Assign(name, value);
@@ -46,6 +46,11 @@ class HostRuntime::Variables final : public VariableService {
   }
 
  private:
+  // True when the options refuse writes of `name`.
+  [[gnu::noinline]] bool Refused(const std::string& name) const {
+    return runtime_.options_.rejectWrites.count(U8(name)) > 0;
+  }
+
   HostRuntime& runtime_;
 };
 

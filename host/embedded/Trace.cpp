@@ -32,14 +32,7 @@ void Trace::Emit(const std::string& event, Json fields, const WriteEvent* write)
   if (retain_) records_.push_back(std::move(record));
 }
 
-void Trace::AddWrite(const WriteEvent& write, bool showSecrets) {
-  if (!Listening()) return;
-  if (!sink_ && !retain_ && !recordObservers_) {
-    ++count_;
-    const int64_t t = clock_.ElapsedMs();
-    for (TraceObserver* observer : observers_) observer->OnWrite(t, write);
-    return;
-  }
+void Trace::AddWriteRecord(const WriteEvent& write, bool showSecrets) {
   Json f = Json::Object();
   f.Reserve(5);
   f.Append("name", Json(Cp1252ToUtf8(write.name)));

@@ -70,7 +70,18 @@ class Trace final : public TraceSink {
   // Adds the "write" record of a variable write (its value masked unless `showSecrets`),
   // built only for the sink, the kept records or an observer that takes records; an observer
   // that takes writes gets the write itself.
-  void AddWrite(const WriteEvent& write, bool showSecrets);
+  void AddWrite(const WriteEvent& write, bool showSecrets) {
+    // A start makes tens of thousands of writes: without a sink, kept records or an observer
+    // that takes records, each goes to the observers as it is, with no record built.
+    if (!sink_ && !retain_ && !recordObservers_) {
+      if (observers_.empty()) return;
+      ++count_;
+      const int64_t t = clock_.ElapsedMs();
+      for (TraceObserver* observer : observers_) observer->OnWrite(t, write);
+      return;
+    }
+    AddWriteRecord(write, showSecrets);
+  }
   // The records kept so far: all of them with retention on, none without.
   const std::vector<Json>& records() const { return records_; }
   std::vector<Json> Of(const std::string& event) const;
@@ -92,6 +103,8 @@ class Trace final : public TraceSink {
   // Builds the record once and hands it on; `write`, when given, goes to the observers that
   // take writes instead of the record.
   void Emit(const std::string& event, Json fields, const WriteEvent* write);
+  // The "write" record of AddWrite, for a sink, the kept records or an observer of records.
+  void AddWriteRecord(const WriteEvent& write, bool showSecrets);
 
   const HostClock& clock_;
   bool retain_;

@@ -14,13 +14,21 @@ inline uint64_t Word(const char* p) {
   return word;
 }
 
+// Four bytes of `p` as one word.
+inline uint32_t Word4(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
 // True when the `size` bytes at `a` and `b` are the same; eight at a time, without a call
-// into the library, for the short names a start writes.
+// into the library, for the short names a start writes. Fewer than eight are compared as two
+// words of four that overlap, or byte by byte below four.
 inline bool SameBytes(const char* a, const char* b, std::size_t size) {
   if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
+    if (size >= 4) return Word4(a) == Word4(b) && Word4(a + size - 4) == Word4(b + size - 4);
+    if (size == 0) return true;
+    return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
   }
   for (std::size_t at = 0; at + 8 < size; at += 8)
     if (Word(a + at) != Word(b + at)) return false;
@@ -56,13 +64,14 @@ uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t
   if (index_.empty()) return kNone;
   const std::size_t mask = index_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t slot = index_[i];
+    const uint64_t slot = index_[i];
     if (slot == 0) {
       if (freePlace != nullptr) *freePlace = i;
       return kNone;
     }
-    const uint32_t n = slot - 1;
-    if (records_[n].hash == hash && NameIs(n, name)) return n;
+    if (static_cast<uint32_t>(slot >> 32) != hash) continue;
+    const uint32_t n = static_cast<uint32_t>(slot) - 1;
+    if (NameIs(n, name)) return n;
   }
 }
 
@@ -80,7 +89,7 @@ void VariableStore::KeepName(Record& r, std::string_view name) {
     std::string last;
     if (!records_.empty()) {
       const uint32_t n = static_cast<uint32_t>(records_.size() - 1);
-      last.assign(prefixes_[records_[n].prefix]).append(names_, records_[n].suffix, SuffixLength(n));
+      last.assign(prefixes_[records_[n].prefix]).append(names_.data() + records_[n].suffix, SuffixLength(n));
     }
     const std::size_t common = static_cast<std::size_t>(
         std::mismatch(name.begin(), name.end(), last.begin(), last.end()).first - name.begin());
@@ -93,16 +102,26 @@ void VariableStore::KeepName(Record& r, std::string_view name) {
   const std::size_t shared = prefixes_[currentPrefix_].size();
   r.prefix = currentPrefix_;
   r.suffix = static_cast<uint32_t>(names_.size());
-  names_.append(name.substr(shared));
+  names_.Append(name.data() + shared, name.size() - shared);
+}
+
+void VariableStore::NameBytes::Reserve(std::size_t more) {
+  const std::size_t capacity = std::max<std::size_t>({capacity_ * 2, size_ + more, 4096});
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+  bytes_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void VariableStore::Grow() {
-  std::vector<uint32_t> grown(index_.empty() ? 1024 : index_.size() * 2, 0);
+  // Four times the places at each growth: a large start grows its index a few times only.
+  std::vector<uint64_t> grown(index_.empty() ? 1024 : index_.size() * 4, 0);
   const std::size_t mask = grown.size() - 1;
-  for (uint32_t n = 0; n < records_.size(); ++n) {
-    std::size_t i = records_[n].hash & mask;
+  for (const uint64_t slot : index_) {
+    if (slot == 0) continue;
+    std::size_t i = static_cast<std::size_t>(slot >> 32) & mask;
     while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = n + 1;
+    grown[i] = slot;
   }
   index_.swap(grown);
 }
@@ -181,12 +200,11 @@ void VariableStore::Assign(std::string_view name, const Variant& value) {
     return;
   }
   Record r{};
-  r.hash = hash;
   r.type = VarType::Empty;
   KeepName(r, name);
   Store(r, value);
   records_.push_back(r);
-  index_[place] = static_cast<uint32_t>(records_.size());
+  index_[place] = uint64_t{hash} << 32 | static_cast<uint32_t>(records_.size());
   next_ = static_cast<uint32_t>(records_.size());
 }
 

@@ -3,10 +3,12 @@
 // they are kept compactly. The variables of one group share a long beginning of their names
 // ("Ch1.FM1_T_zyk_fehler<.mFM1_fehler_" and a number): each such beginning is kept once, and
 // the rest of each name sits in one run of bytes, in the order of the records. Each variable is
-// one record of 16 bytes (its kind and an integer in place, a real number or a text by its place
-// in a list beside), found through an open-addressing index of the hashes of the names.
+// one record of 12 bytes (its kind and an integer in place, a real number or a text by its place
+// in a list beside), found through an open-addressing index that holds each name's hash beside
+// its record number, so that a look-up reads a record only for a name of the same hash.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -33,7 +35,7 @@ class VariableStore {
     std::string name;
     for (uint32_t n = 0; n < records_.size(); ++n) {
       const Record& r = records_[n];
-      name.assign(prefixes_[r.prefix]).append(names_, r.suffix, SuffixLength(n));
+      name.assign(prefixes_[r.prefix]).append(names_.data() + r.suffix, SuffixLength(n));
       visit(static_cast<const std::string&>(name), ValueOf(r));
     }
   }
@@ -41,7 +43,6 @@ class VariableStore {
  private:
   struct Record {
     uint32_t suffix;  // where the rest of the name starts in names_; it ends where the next one starts
-    uint32_t hash;    // of the whole name
     uint16_t prefix;  // the shared beginning of the name in prefixes_, 0 for none
     VarType type;
     union {
@@ -50,6 +51,7 @@ class VariableStore {
       uint32_t text;  // the place of the text in texts_
     };
   };
+  static_assert(sizeof(Record) == 12);
   // The records in blocks of a fixed size that stay where they are: a list that grows adds a
   // block, and never copies the records it holds into new room, so that each page of them is
   // touched once.
@@ -66,7 +68,7 @@ class VariableStore {
     }
 
    private:
-    static constexpr uint32_t kBlockBits = 12;  // 4096 records, 64 KB
+    static constexpr uint32_t kBlockBits = 12;  // 4096 records, 48 KB
     static constexpr uint32_t kBlockMask = (1u << kBlockBits) - 1;
     std::vector<std::unique_ptr<Record[]>> blocks_;
     uint32_t size_ = 0;
@@ -100,11 +102,37 @@ class VariableStore {
   std::size_t SuffixLength(uint32_t n) const {
     return (n + 1 < records_.size() ? records_[n + 1].suffix : names_.size()) - records_[n].suffix;
   }
+  // The rest of every name, one after the other, grown by doubling: a start appends tens of
+  // thousands of rests of a few bytes each, inline.
+  class NameBytes {
+   public:
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    void Append(const char* p, std::size_t n) {
+      if (capacity_ - size_ < n) Reserve(n);
+      char* to = bytes_.get() + size_;
+      if (n >= 8 && n <= 16) {  // two words of eight that overlap
+        uint64_t head, tail;
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+      } else if (n > 0) {
+        std::memcpy(to, p, n);
+      }
+      size_ += n;
+    }
+
+   private:
+    void Reserve(std::size_t more);
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
   Variant ValueOf(const Record& r) const;
-  void Grow();  // doubles the index
+  void Grow();  // four times the places in the index
 
   RecordList records_;
-  std::string names_;                     // the rest of every name, one after the other
+  NameBytes names_;                       // the rest of every name, one after the other
   std::vector<std::string> prefixes_{""};
   uint16_t currentPrefix_ = 0;            // the prefix of the last name kept
   uint32_t next_ = 0;                     // the record after the one written last
@@ -112,7 +140,9 @@ class VariableStore {
   std::vector<uint32_t> freeTexts_;       // places in texts_ no record uses any more
   std::vector<double> reals_;             // the numbers of the R4, R8 and Date values
   std::vector<uint32_t> freeReals_;       // places in reals_ no record uses any more
-  std::vector<uint32_t> index_;           // record number + 1 by hash, 0 for a free place
+  // By hash: the hash in the high half and the record number + 1 in the low one, 0 for a free
+  // place.
+  std::vector<uint64_t> index_;
 };
 
 }  // namespace startscreen::host

@@ -1,5 +1,4 @@
 // `startscreen init`: its options as rows, and the command.
-#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,8 +13,7 @@ namespace {
 
 int WholeNumber(const char* option, const std::string& text) {
   int value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+  if (!ReadWholeNumber(text, value))
     throw UsageError{std::string(option) + " needs a number, got '" + text + "'"};
   return value;
 }

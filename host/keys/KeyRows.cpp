@@ -5,158 +5,155 @@
 namespace startscreen::host {
 
 ProjectKeys WrittenProjectKeys() {
-  return {
-      {
-          {"Parameter\\Program.ini", "Project", "Resolution", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Initialize"}, ReferenceAt(0)},
-          {"C:\\KelmarPresets.ini", "Project", "Language", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Initialize"}, ReferenceAt(1)},
-          {"Parameter\\Program.ini", "Project", "Version", "", "text", "", false, false, "LoadIniString", {"UserControl_Initialize"}, ReferenceAt(2)},
-          {"C:\\ServicePacks\\InstallSP.ini", "ServicePack", "SPIndex", "", "text", "", false, false, "LoadIniString", {"UserControl_Initialize"}, ReferenceAt(3)},
-          {"Parameter\\Program.ini", "Project", "NumberOfMachines", "", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(4)},
-          {"Parameter\\Program.ini", "Project", "RTStudio", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(5)},
-          {"Parameter\\Program.ini", "Machine<n>", "MachineName", "n 1-5", "text", "", true, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(6)},
-          {"Parameter\\Program.ini", "Machine<n>", "NumberOfCams", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(7)},
-          {"Parameter\\Program.ini", "Machine<n>", "NumberOfServos", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(8)},
-          {"Parameter\\Program.ini", "Project", "OrderOfServiceCounter<i>", "i 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(9)},
-          {"Parameter\\Program.ini", "Machine<n>", "SpeedFactor", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(10)},
-          {"Parameter\\Program.ini", "Machine<n>", "Speed2ndMachineNr", "n 1-5", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(11)},
-          {"Parameter\\Program.ini", "Machine<n>", "ManometerVakuum<i>", "n 1-5, i 1-16", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(12)},
-          {"Parameter\\Program.ini", "Machine<n>", "MaterialChangeCountdown", "n 1-5", "text", "", false, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(13)},
-          {"Parameter\\Program.ini", "Password<n>", "Word", "n 1-5", "text", "", true, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(14)},
-          {"Parameter\\Program.ini", "Password<n>", "Keyboard", "n 1-5", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(15)},
-          {"Parameter\\Program.ini", "Password<n>", "Key<i>", "n 1-5, i 1-3", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(16)},
-          {"Parameter\\Program.ini", "Project", "Language<i>", "i 1-4", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(17)},
-          {"Parameter\\Program.ini", "Project", "TimeChanging", "", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(18)},
-          {"Parameter\\Program.ini", "Project", "ManualDowntimeReasons", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(19)},
-          {"Parameter\\Program.ini", "Project", "FaultWithMachineNumber", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(20)},
-          {"Parameter\\Program.ini", "Project", "Supplier", "", "text", "", false, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(21)},
-          {"Parameter\\Program.ini", "Palletizer", "NumberOfInfeeds", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(22)},
-          {"Parameter\\Program.ini", "Palletizer", "NumberOfPalletes", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(23)},
-          {"Parameter\\Program.ini", "Project", "HeaderInFile", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(24)},
-          {"C:\\KelmarPresets.ini", "Project", "ActualMachine", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(25)},
-          {"C:\\KelmarPresets.ini", "Project", "RepititionRateOfVoiceMessage", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(26)},
-          {"C:\\KelmarPresets.ini", "Project", "VoiceMessageOnOff", "", "boolean", "false", true, false, "LoadIniBoolean", {"UserControl_Show"}, ReferenceAt(27)},
-          {"C:\\KelmarPresets.ini", "Project", "BackgroundOnOff", "", "boolean", "false", true, false, "LoadIniBoolean", {"UserControl_Show"}, ReferenceAt(28)},
-          {"C:\\KelmarPresets.ini", "Project", "FormatOfDate", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(29)},
-          {"C:\\KelmarPresets.ini", "Project", "HeaderLanguage", "", "integer", "-1", false, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(30)},
-          {"Parameter\\Program.ini", "Project", "WithDocumentation", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(31)},
-          {"Parameter\\Program.ini", "Project", "RTFD", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(32)},
-          {"Parameter\\Program.ini", "Project", "WithDataInterface", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(33)},
-          {"Parameter\\Program.ini", "Project", "WithSafetyInstruction", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(34)},
-          {"Parameter\\Program.ini", "Project", "WithLineDisplay", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(35)},
-          {"Parameter\\Program.ini", "Project", "RTFLD", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(36)},
-          {"Parameter\\Program.ini", "Project", "RTFW", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(37)},
-          {"Parameter\\Program.ini", "Project", "WithLineDisplayClient", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(38)},
-          {"Parameter\\Program.ini", "Project", "WithLineDisplayGroup", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(39)},
-          {"Parameter\\Program.ini", "Project", "AutoJumpAlarms", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(40)},
-          {"Parameter\\Program.ini", "Project", "AutoJumpWarnings", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(41)},
-          {"Parameter\\Program.ini", "Project", "BrekkaSym", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(42)},
-          {"Parameter\\Program.ini", "Project", "BrekkaSymAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(43)},
-          {"Parameter\\Program.ini", "Project", "BrekkaSymAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(43)},
-          {"Parameter\\Program.ini", "Project", "HinterBDEGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(44)},
-          {"Parameter\\Program.ini", "Project", "HinterHilfeGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(45)},
-          {"Parameter\\Program.ini", "Project", "HinterHilfeGrAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(46)},
-          {"Parameter\\Program.ini", "Project", "HinterHilfeGrAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(46)},
-          {"Parameter\\Program.ini", "Project", "HinterDetailGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(47)},
-          {"Parameter\\Program.ini", "Project", "HinterDetailGrAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(48)},
-          {"Parameter\\Program.ini", "Project", "HinterDetailGrAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(48)},
-          {"Parameter\\Program.ini", "Project", "WithOnlineHelp", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(49)},
-          {"Parameter\\Program.ini", "Project", "ManualDowntimeTimer", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(50)},
-          {"Parameter\\Program.ini", "Project", "NumberOfAlarms", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(51)},
-          {"Parameter\\Info.ini", "General", "StartTime", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(52)},
-          {"Parameter\\Info.ini", "General", "StartDate", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(53)},
-          {"Parameter\\Info.ini", "General", "VisuFault", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(54)},
-      },
-      {
-          {"C:\\Software.txt", {"tested", "read"}, {"UserControl_Initialize"}},
-          {"Parameter\\Program.ini", {"read", "written"}, {"OpenIni", "UserControl_Show"}},
-          {"MaterialChange", {"folder tested"}, {"UserControl_Show"}},
-          {"StartScreen\\StartScreen_<Supplier>Logo.bmp", {"read"}, {"UserControl_Show"}},
-          {"Program\\Tools\\Communication.exe", {"started"}, {"UserControl_Show"}},
-          {"C:\\Brandchange\\fph.log", {"tested"}, {"UserControl_Show"}},
-          {"Program\\DataInterface\\DataInterface.exe", {"started"}, {"UserControl_Show"}},
-          {"Program\\LineDisplay\\DXHHost.exe", {"started"}, {"UserControl_Show"}},
-          {"Program\\LineDisplay\\KelmarLineDisplayClient.exe", {"started"}, {"UserControl_Show"}},
-          {"Program\\LineDisplay\\LineDisplay.exe", {"started"}, {"UserControl_Show"}},
-          {"Service\\Service_Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Service\\Service_Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Service\\Service_Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Engineering\\Engineering_Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Engineering\\Engineering_Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Engineering\\Engineering_Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"CleaningScreen\\CleaningScreen_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"CleaningScreen\\CleaningScreen_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\CleaningScreen\\CleaningScreen_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_0_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_0_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_0_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_1_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_1_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_1_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_2_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_2_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_2_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_3_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_3_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_3_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_4_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_4_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_4_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_5_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_5_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_5_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Password\\Password_Schloss_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Password\\Password_Schloss_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Password\\Password_Schloss_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"PresetsPassword\\PresetsPassword_Schloss_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"PresetsPassword\\PresetsPassword_Schloss_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\PresetsPassword\\PresetsPassword_Schloss_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Help\\Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Help\\Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Help\\Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"FollowUpFault\\FollowUpFault_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"FollowUpFault\\FollowUpFault_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\FollowUpFault\\FollowUpFault_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Standard\\F_FollowUpMalFunction_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\F_FollowUpMalFunction_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Standard\\F_FollowUpMalFunction_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Navigator", {"folder tested"}, {"UserControl_Show"}},
-          {"Standard\\F_Exit_B_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\F_Exit_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Standard\\F_Exit_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplay_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplay_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Standard\\LineDisplay_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplayNotOk_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplayNotOk_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\Standard\\LineDisplayNotOk_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"LineDisplay", {"folder tested"}, {"UserControl_Show"}},
-          {"LineDisplay\\LineDisplay_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"LineDisplay\\LineDisplay_<resolution>.gif", {"copied to"}, {"CBKkopieren"}},
-          {"C:\\Temp\\Halden\\LineDisplay\\LineDisplay_<resolution>.gif", {"deleted"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_Alarms_B.html", {"copied from"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_Alarms.html", {"copied to"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_MaterialChange_B.html", {"copied from"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_MaterialChange.html", {"copied to"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_Warnings_B.html", {"copied from"}, {"CBKkopieren"}},
-          {"Program\\Help\\Source_Warnings.html", {"copied to"}, {"CBKkopieren"}},
-          {"Program\\Tools\\HelpTextEditor.exe", {"started"}, {"UserControl_Show"}},
-          {"Standard\\warn_00_B_<resolution>.bmp", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\warn_00_<resolution>.bmp", {"copied to"}, {"CBKkopieren"}},
-          {"PicChange.Log", {"tested", "written"}, {"BilderLogKontrolle"}},
-          {"Pics.Log", {"tested", "read"}, {"BilderLogKontrolle"}},
-          {"Pics.Tmp", {"tested"}, {"BilderLogKontrolle"}},
-          {"C:\\Temp\\ErrorWin.dat", {"tested"}, {"UserControl_Show"}},
-          {"StartScreen\\StartScreen_Logo_1.bmp", {"read"}, {"TimerLogo_Timer"}},
-          {"StartScreen\\StartScreen_Logo.bmp", {"read"}, {"TimerLogo_Timer"}},
-          {"Standard\\F_Exit_K_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplay_Org_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-          {"Standard\\LineDisplayNotOk_Org_<resolution>.gif", {"copied from"}, {"CBKkopieren"}},
-      },
-      {
-          {"SERVICEPACKDIR", {"read"}, {"UserControl_Initialize"}},
-          {"TEMPVISU", {"read"}, {"UserControl_Initialize", "UserControl_Show"}},
-      },
-  };
+  ProjectKeys keys;
+  keys.entries.reserve(58);
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "Resolution", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Initialize"}, ReferenceAt(0)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "Language", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Initialize"}, ReferenceAt(1)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "Version", "", "text", "", false, false, "LoadIniString", {"UserControl_Initialize"}, ReferenceAt(2)});
+  keys.entries.push_back({"C:\\ServicePacks\\InstallSP.ini", "ServicePack", "SPIndex", "", "text", "", false, false, "LoadIniString", {"UserControl_Initialize"}, ReferenceAt(3)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "NumberOfMachines", "", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(4)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "RTStudio", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(5)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "MachineName", "n 1-5", "text", "", true, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(6)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "NumberOfCams", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(7)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "NumberOfServos", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(8)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "OrderOfServiceCounter<i>", "i 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(9)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "SpeedFactor", "n 1-5", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(10)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "Speed2ndMachineNr", "n 1-5", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(11)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "ManometerVakuum<i>", "n 1-5, i 1-16", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(12)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Machine<n>", "MaterialChangeCountdown", "n 1-5", "text", "", false, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(13)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Password<n>", "Word", "n 1-5", "text", "", true, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(14)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Password<n>", "Keyboard", "n 1-5", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(15)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Password<n>", "Key<i>", "n 1-5, i 1-3", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(16)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "Language<i>", "i 1-4", "integer", "-1", true, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(17)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "TimeChanging", "", "boolean", "false", true, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(18)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "ManualDowntimeReasons", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(19)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "FaultWithMachineNumber", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(20)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "Supplier", "", "text", "", false, false, "InputIniString", {"UserControl_Show"}, ReferenceAt(21)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Palletizer", "NumberOfInfeeds", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(22)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Palletizer", "NumberOfPalletes", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(23)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HeaderInFile", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(24)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "ActualMachine", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(25)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "RepititionRateOfVoiceMessage", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(26)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "VoiceMessageOnOff", "", "boolean", "false", true, false, "LoadIniBoolean", {"UserControl_Show"}, ReferenceAt(27)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "BackgroundOnOff", "", "boolean", "false", true, false, "LoadIniBoolean", {"UserControl_Show"}, ReferenceAt(28)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "FormatOfDate", "", "integer", "-1", true, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(29)});
+  keys.entries.push_back({"C:\\KelmarPresets.ini", "Project", "HeaderLanguage", "", "integer", "-1", false, false, "LoadIniInteger", {"UserControl_Show"}, ReferenceAt(30)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithDocumentation", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(31)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "RTFD", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(32)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithDataInterface", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(33)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithSafetyInstruction", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(34)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithLineDisplay", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(35)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "RTFLD", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(36)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "RTFW", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(37)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithLineDisplayClient", "", "boolean", "false", false, false, "InputIniBoolean", {"UserControl_Show"}, ReferenceAt(38)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithLineDisplayGroup", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(39)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "AutoJumpAlarms", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(40)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "AutoJumpWarnings", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(41)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "BrekkaSym", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(42)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "BrekkaSymAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(43)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "BrekkaSymAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(43)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterBDEGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(44)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterHilfeGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(45)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterHilfeGrAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(46)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterHilfeGrAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(46)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterDetailGr", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(47)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterDetailGrAlt", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(48)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "HinterDetailGrAlt", "", "integer", "", false, true, "OutputIni", {"UserControl_Show"}, ReferenceAt(48)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "WithOnlineHelp", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(49)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "ManualDowntimeTimer", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(50)});
+  keys.entries.push_back({"Parameter\\Program.ini", "Project", "NumberOfAlarms", "", "integer", "-1", false, false, "InputIniInteger", {"UserControl_Show"}, ReferenceAt(51)});
+  keys.entries.push_back({"Parameter\\Info.ini", "General", "StartTime", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(52)});
+  keys.entries.push_back({"Parameter\\Info.ini", "General", "StartDate", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(53)});
+  keys.entries.push_back({"Parameter\\Info.ini", "General", "VisuFault", "", "text", "", false, true, "SaveIni", {"UserControl_Show"}, ReferenceAt(54)});
+  keys.files.reserve(84);
+  keys.files.push_back({"C:\\Software.txt", {"tested", "read"}, {"UserControl_Initialize"}});
+  keys.files.push_back({"Parameter\\Program.ini", {"read", "written"}, {"OpenIni", "UserControl_Show"}});
+  keys.files.push_back({"MaterialChange", {"folder tested"}, {"UserControl_Show"}});
+  keys.files.push_back({"StartScreen\\StartScreen_<Supplier>Logo.bmp", {"read"}, {"UserControl_Show"}});
+  keys.files.push_back({"Program\\Tools\\Communication.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"C:\\Brandchange\\fph.log", {"tested"}, {"UserControl_Show"}});
+  keys.files.push_back({"Program\\DataInterface\\DataInterface.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"Program\\LineDisplay\\DXHHost.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"Program\\LineDisplay\\KelmarLineDisplayClient.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"Program\\LineDisplay\\LineDisplay.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"Service\\Service_Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Service\\Service_Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Service\\Service_Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Engineering\\Engineering_Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Engineering\\Engineering_Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Engineering\\Engineering_Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"CleaningScreen\\CleaningScreen_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"CleaningScreen\\CleaningScreen_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\CleaningScreen\\CleaningScreen_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_0_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_0_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_0_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_1_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_1_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_1_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_2_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_2_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_2_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_3_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_3_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_3_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_4_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_4_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_4_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_5_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_5_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_5_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_Schloss_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Password\\Password_Schloss_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Password\\Password_Schloss_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"PresetsPassword\\PresetsPassword_Schloss_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"PresetsPassword\\PresetsPassword_Schloss_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\PresetsPassword\\PresetsPassword_Schloss_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Help\\Help_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Help\\Help_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Help\\Help_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"FollowUpFault\\FollowUpFault_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"FollowUpFault\\FollowUpFault_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\FollowUpFault\\FollowUpFault_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\F_FollowUpMalFunction_B_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\F_FollowUpMalFunction_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Standard\\F_FollowUpMalFunction_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Navigator", {"folder tested"}, {"UserControl_Show"}});
+  keys.files.push_back({"Standard\\F_Exit_B_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\F_Exit_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Standard\\F_Exit_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplay_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplay_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Standard\\LineDisplay_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplayNotOk_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplayNotOk_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\Standard\\LineDisplayNotOk_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"LineDisplay", {"folder tested"}, {"UserControl_Show"}});
+  keys.files.push_back({"LineDisplay\\LineDisplay_Navi_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"LineDisplay\\LineDisplay_<resolution>.gif", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"C:\\Temp\\Halden\\LineDisplay\\LineDisplay_<resolution>.gif", {"deleted"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_Alarms_B.html", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_Alarms.html", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_MaterialChange_B.html", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_MaterialChange.html", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_Warnings_B.html", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Help\\Source_Warnings.html", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"Program\\Tools\\HelpTextEditor.exe", {"started"}, {"UserControl_Show"}});
+  keys.files.push_back({"Standard\\warn_00_B_<resolution>.bmp", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\warn_00_<resolution>.bmp", {"copied to"}, {"CBKkopieren"}});
+  keys.files.push_back({"PicChange.Log", {"tested", "written"}, {"BilderLogKontrolle"}});
+  keys.files.push_back({"Pics.Log", {"tested", "read"}, {"BilderLogKontrolle"}});
+  keys.files.push_back({"Pics.Tmp", {"tested"}, {"BilderLogKontrolle"}});
+  keys.files.push_back({"C:\\Temp\\ErrorWin.dat", {"tested"}, {"UserControl_Show"}});
+  keys.files.push_back({"StartScreen\\StartScreen_Logo_1.bmp", {"read"}, {"TimerLogo_Timer"}});
+  keys.files.push_back({"StartScreen\\StartScreen_Logo.bmp", {"read"}, {"TimerLogo_Timer"}});
+  keys.files.push_back({"Standard\\F_Exit_K_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplay_Org_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.files.push_back({"Standard\\LineDisplayNotOk_Org_<resolution>.gif", {"copied from"}, {"CBKkopieren"}});
+  keys.environment.reserve(2);
+  keys.environment.push_back({"SERVICEPACKDIR", {"read"}, {"UserControl_Initialize"}});
+  keys.environment.push_back({"TEMPVISU", {"read"}, {"UserControl_Initialize", "UserControl_Show"}});
+  return keys;
 }
 
 }  // namespace startscreen::host

@@ -45,11 +45,12 @@ std::string Facts(const KeyFacts* facts) {
   return "nullptr";
 }
 
-void Files(std::string& out, const std::vector<FileRow>& rows) {
-  out += "      {\n";
+// Each row is made in its place: a list of rows would be copied into the table once more.
+void Files(std::string& out, const char* table, const std::vector<FileRow>& rows) {
+  out += "  keys." + std::string(table) + ".reserve(" + std::to_string(rows.size()) + ");\n";
   for (const FileRow& f : rows)
-    out += "          {" + Literal(f.file) + ", " + List(f.uses) + ", " + List(f.routines) + "},\n";
-  out += "      },\n";
+    out += "  keys." + std::string(table) + ".push_back({" + Literal(f.file) + ", " + List(f.uses) + ", " +
+           List(f.routines) + "});\n";
 }
 
 }  // namespace
@@ -63,17 +64,16 @@ std::string KeyRowsSource(const ProjectKeys& keys) {
       "namespace startscreen::host {\n"
       "\n"
       "ProjectKeys WrittenProjectKeys() {\n"
-      "  return {\n"
-      "      {\n";
+      "  ProjectKeys keys;\n";
+  out += "  keys.entries.reserve(" + std::to_string(keys.entries.size()) + ");\n";
   for (const EntryRow& r : keys.entries)
-    out += "          {" + Literal(r.file) + ", " + Literal(r.section) + ", " + Literal(r.key) + ", " + Literal(r.numbers) +
-           ", " + Literal(r.type) + ", " + Literal(r.missing) + ", " + Bool(r.messageBox) + ", " + Bool(r.write) + ", " +
-           Literal(r.reader) + ", " + List(r.callers) + ", " + Facts(r.facts) + "},\n";
-  out += "      },\n";
-  Files(out, keys.files);
-  Files(out, keys.environment);
+    out += "  keys.entries.push_back({" + Literal(r.file) + ", " + Literal(r.section) + ", " + Literal(r.key) + ", " +
+           Literal(r.numbers) + ", " + Literal(r.type) + ", " + Literal(r.missing) + ", " + Bool(r.messageBox) + ", " +
+           Bool(r.write) + ", " + Literal(r.reader) + ", " + List(r.callers) + ", " + Facts(r.facts) + "});\n";
+  Files(out, "files", keys.files);
+  Files(out, "environment", keys.environment);
   out +=
-      "  };\n"
+      "  return keys;\n"
       "}\n"
       "\n"
       "}  // namespace startscreen::host\n";

@@ -21,10 +21,11 @@ const KeyFacts* ReferenceAt(size_t place) {
 }
 
 const ProjectKeys& ProjectKeyTable() {
-  static const ProjectKeys table = [] {
-    ProjectKeys keys = WrittenProjectKeys();
+  // Made once and kept to the process's end, which need not take it apart again.
+  static const ProjectKeys& table = *[] {
+    auto* keys = new ProjectKeys(WrittenProjectKeys());
     // An entry whose reference moved in the core since the rows were written finds it again.
-    for (EntryRow& row : keys.entries)
+    for (EntryRow& row : keys->entries)
       if (!row.facts || !Describes(*row.facts, row)) row.facts = FindKeyFacts(row.file, row.section, row.key);
     return keys;
   }();

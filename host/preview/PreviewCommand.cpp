@@ -1,6 +1,5 @@
 #include "host/preview/PreviewCommand.h"
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,7 @@ namespace {
 
 void SetResolution(PreviewOptions& o, const std::string& v) {
   int width = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), width);
-  const bool isClass = ec == std::errc() && end == v.data() + v.size() && FindResolutionClass(width);
+  const bool isClass = ReadWholeNumber(v, width) && FindResolutionClass(width);
   if (v != "all" && !isClass)
     throw UsageError{"--resolution wants a resolution class (" + ResolutionWidths("or") + ") or all, got '" + v + "'"};
   o.resolution = v;

@@ -88,22 +88,19 @@ std::string PictureDataUri(const std::string& bytes) {
 std::string XmlText(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char ch = utf8[i];
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: {
-        const TextStep step = NextTextStep(utf8, i);
-        if (step.kind == TextStep::Kind::Plain) out.append(utf8, i, step.length);
-        else out += kReplacementCharacter;
-        i += step.length - 1;
-      }
-    }
-  }
+  AppendSafeText(
+      out, utf8,
+      [](std::string& text, char ch) {
+        switch (ch) {
+          case '&': text += "&amp;"; return true;
+          case '<': text += "&lt;"; return true;
+          case '>': text += "&gt;"; return true;
+          case '"': text += "&quot;"; return true;
+          case '\'': text += "&#39;"; return true;
+          default: return false;
+        }
+      },
+      [](std::string& text, char32_t) { text += kReplacementCharacter; });
   return out;
 }
 

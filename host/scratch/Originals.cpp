@@ -45,16 +45,25 @@ OriginalsGuard::Entry StateOf(const fs::path& path) {
   return e;
 }
 
+// What tells a folder from every other: its device and inode where the system has them, its
+// real path elsewhere; empty when it cannot be told.
+std::string IdentityOf(const fs::path& path, const OriginalsGuard::Entry& e) {
+  if (e.inode != 0) return std::to_string(e.device) + ":" + std::to_string(e.inode);
+  std::error_code ec;
+  const fs::path real = CanonicalPath(path, ec);
+  return ec ? std::string() : Utf8Of(real);
+}
+
 // Every entry below `path`, links followed; a folder that a link leads back into is not
 // entered again.
-void Walk(const fs::path& path, std::map<std::string, OriginalsGuard::Entry>& into, std::vector<fs::path>& within) {
+void Walk(const fs::path& path, std::map<std::string, OriginalsGuard::Entry>& into, std::vector<std::string>& within) {
   const OriginalsGuard::Entry e = StateOf(path);
   into[Utf8Of(path)] = e;
   if (e.type != 'd') return;
-  std::error_code ec;
-  const fs::path real = CanonicalPath(path, ec);
-  if (ec || std::find(within.begin(), within.end(), real) != within.end()) return;
+  const std::string real = IdentityOf(path, e);
+  if (real.empty() || std::find(within.begin(), within.end(), real) != within.end()) return;
   within.push_back(real);
+  std::error_code ec;
   for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     Walk(it->path(), into, within);
   within.pop_back();
@@ -69,7 +78,7 @@ OriginalsGuard::OriginalsGuard(std::vector<std::string> originals) : originals_(
 std::map<std::string, OriginalsGuard::Entry> OriginalsGuard::Take() const {
   std::map<std::string, Entry> all;
   for (const std::string& original : originals_) {
-    std::vector<fs::path> within;
+    std::vector<std::string> within;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(PathOf(original), ec))) Walk(PathOf(original), all, within);
   }

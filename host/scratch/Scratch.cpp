@@ -2,7 +2,9 @@
 #include "hosting/Utf8Path.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -59,10 +61,98 @@ void MakeStandInForSpecialFile(const std::string& path) {
 #endif
 }
 
-// Copies `source` to `target` as CopyWritable does; `within` holds the real paths of the
+// What tells a folder from every other: its device and inode where the system has them, its
+// real path elsewhere.
+std::string IdentityOf(const fs::path& folder) {
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+#endif
+  std::error_code ec;
+  const fs::path real = CanonicalPath(folder, ec);
+  if (ec) throw fs::filesystem_error("cannot follow the link", folder, ec);
+  return Utf8Of(real);
+}
+
+// The real path of `path` for a message, as it is given when it has none.
+std::string RealPathOf(const fs::path& path) {
+  std::error_code ec;
+  const fs::path real = CanonicalPath(path, ec);
+  return Utf8Of(ec ? path : real);
+}
+
+#ifndef _WIN32
+[[noreturn]] void Fail(const char* what, const fs::path& path, int error) {
+  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+#endif
+
+// Copies the regular file `source` (links followed) to the new file `target`, which gets the
+// source's rights and its owner's read and write rights besides.
+void CopyRegularFile(const fs::path& source, const fs::path& target) {
+#ifdef _WIN32
+  fs::copy_file(source, target);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+#else
+  // Never waits on a file that became a FIFO meanwhile.
+  const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) Fail("cannot open the file to copy", source, errno);
+  struct stat st {};
+  int to = -1;
+  if (::fstat(from, &st) == 0) {
+    if (S_ISREG(st.st_mode)) to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    else errno = EINVAL;
+  }
+  const int openError = errno;
+  if (to < 0) {
+    ::close(from);
+    Fail("cannot make the copy", target, openError);
+  }
+  // The kernel copies the bytes (or shares them, where the file system can) without taking
+  // them through this process; a file system that cannot, or that answers with nothing at the
+  // start (some give no bytes to it, whatever their files hold), is read and written instead.
+  bool ok = ::fchmod(to, (st.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
+  int error = errno;
+  bool byKernel = true;
+  off_t copied = 0;
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = -1;
+    if (byKernel) {
+      n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+      const bool refused = n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP);
+      if (refused || (n == 0 && copied == 0)) {
+        byKernel = false;
+        continue;
+      }
+    } else {
+      n = ::read(from, buffer, sizeof buffer);
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(n - done));
+        if (put >= 0) done += put;
+        else if (errno != EINTR) n = -1;
+      }
+    }
+    if (n == 0) break;
+    if (n > 0) copied += n;
+    else if (errno != EINTR) {
+      ok = false;
+      error = errno;
+    }
+  }
+  ::close(from);
+  if (::close(to) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) Fail("cannot copy the file", target, error);
+#endif
+}
+
+// Copies `source` to `target` as CopyWritable does; `within` holds the identities of the
 // folders being copied around it, so that a link back into one of them is told, not followed
 // for ever.
-void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<fs::path>& within,
+void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<std::string>& within,
                    std::map<std::string, std::string>* standIns) {
   std::error_code ec;
   const fs::file_status status = fs::status(source, ec);
@@ -71,10 +161,10 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<f
     throw std::runtime_error("the link " + Utf8Of(source) + " cannot be followed: " + why);
   }
   if (fs::is_directory(status)) {
-    const fs::path real = CanonicalPath(source, ec);
-    if (ec) throw fs::filesystem_error("cannot follow the link", source, ec);
+    const std::string real = IdentityOf(source);
     if (std::find(within.begin(), within.end(), real) != within.end())
-      throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + Utf8Of(real) + ", which holds it");
+      throw std::runtime_error("the link " + Utf8Of(source) + " leads back into " + RealPathOf(source) +
+                               ", which holds it");
     within.push_back(real);
     fs::create_directory(target);
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
@@ -82,8 +172,7 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<f
       CopyFollowing(entry.path(), target / entry.path().filename(), within, standIns);
     within.pop_back();
   } else if (fs::is_regular_file(status)) {
-    fs::copy_file(source, target);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    CopyRegularFile(source, target);
   } else {
     MakeStandInForSpecialFile(Utf8Of(target));
     if (standIns) {
@@ -96,7 +185,7 @@ void CopyFollowing(const fs::path& source, const fs::path& target, std::vector<f
 }  // namespace
 
 void CopyWritable(const std::string& from, const std::string& to, std::map<std::string, std::string>* standIns) {
-  std::vector<fs::path> within;
+  std::vector<std::string> within;
   CopyFollowing(PathOf(from), PathOf(to), within, standIns);
 }
 

@@ -73,13 +73,14 @@ ScratchStart::ScratchStart(const HostOptions& original, const std::string& prefi
 
   // Folders of this machine named by the environment follow the copy too, resolved as the
   // start resolves them; their real paths are compared, whichever links lead to them.
-  const std::vector<std::string> realOriginals = RealPaths(originals);
+  std::vector<std::string> realOriginals;
   std::map<std::string, std::pair<size_t, std::string>> inside;  // variable: original, rest
   std::string tempOriginal;
   for (const char* name : {"TEMPVISU", "SERVICEPACKDIR"}) {
     const std::optional<std::string> value = EnvironmentValue(original, name);
     const std::string folder = value ? FolderOfValue(original, *value) : "";
     if (folder.empty()) continue;
+    if (realOriginals.empty()) realOriginals = RealPaths(originals);
     bool found = false;
     for (size_t i = 0; i < originals.size() && !found; ++i) {
       if (!IsInside(folder, realOriginals[i])) continue;

@@ -1,5 +1,7 @@
 #include "host/summary/StartSummary.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/Cp1252.h"
@@ -21,7 +23,7 @@ void StartSummary::NoteProblem(Problem p) {
 // The name is UTF-8 as a record holds it, or Windows-1252 as the service took it: each name
 // looked for is ASCII, which both write alike.
 template <class Value>
-void StartSummary::NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf) {
+[[gnu::noinline]] void StartSummary::NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf) {
   ++writes;
   if (result != 0) ++refusedWrites;
   // A start writes its alarm names in long runs that share everything up to and with
@@ -55,7 +57,29 @@ void StartSummary::NoteWrite(const std::string& name, bool utf8, int64_t result,
   }
 }
 
+inline bool StartSummary::SharesAlarmStem(const std::string& name) const {
+  const std::size_t size = alarmStem_.size();
+  if (size < 8 || name.size() <= size) return false;
+  const char* a = name.data();
+  const char* b = alarmStem_.data();
+  const auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (std::size_t at = 0; at + 8 < size; at += 8)
+    if (word(a + at) != word(b + at)) return false;
+  return word(a + size - 8) == word(b + size - 8);
+}
+
 void StartSummary::OnWrite(int64_t /*t*/, const WriteEvent& w) {
+  // The alarm words, nearly every write of a large start, are told by the beginning they
+  // share with the alarm write before, compared eight bytes at a time.
+  if (w.result == 0 && SharesAlarmStem(w.name)) {
+    ++writes;
+    ++alarmWrites;
+    return;
+  }
   // None of the names whose value the summary keeps is a password's.
   NoteWrite(w.name, false, w.result, [&] { return TraceValue(w.name, w.value, false); });
 }

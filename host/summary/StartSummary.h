@@ -65,6 +65,9 @@ class StartSummary final : public TraceObserver {
   template <class Value>
   void NoteWrite(const std::string& name, bool utf8, int64_t result, Value&& valueOf);
 
+  // True when `name` goes on from alarmStem_, which is eight bytes or longer.
+  bool SharesAlarmStem(const std::string& name) const;
+
   std::string alarmStem_;  // the last alarm name up to and with "_T_zyk_fehler<"
 };
 

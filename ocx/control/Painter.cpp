@@ -85,27 +85,33 @@ const DisplayItem* Named(const DisplayList& list, const char* name) {
   return nullptr;
 }
 
+// Paints through a buffer of `width` x `height` pixels compatible with `target`: `paint` gets
+// its device context, and copies it out. Nothing is painted when the buffer cannot be made.
+template <class Paint>
+void ThroughBuffer(HDC target, int width, int height, Paint paint) {
+  HDC buffer = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  if (buffer != nullptr && bitmap != nullptr) {
+    HGDIOBJ former = SelectObject(buffer, bitmap);
+    paint(buffer);
+    SelectObject(buffer, former);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  if (buffer != nullptr) DeleteDC(buffer);
+}
+
 }  // namespace
 
 void PaintArea(HDC target, const RECT& area, const DisplayList& list, WindowsRuntime& runtime,
                const std::set<std::string>& omitted) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return;
-  HDC buffer = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-  if (buffer == nullptr || bitmap == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    if (buffer != nullptr) DeleteDC(buffer);
-    return;
-  }
-  HGDIOBJ former = SelectObject(buffer, bitmap);
-  // The buffer's origin lies at the area's corner, so that the items are drawn at their places.
-  SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
-  PaintItems(buffer, area, list, runtime, omitted);
-  BitBlt(target, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
-  SelectObject(buffer, former);
-  DeleteObject(bitmap);
-  DeleteDC(buffer);
+  ThroughBuffer(target, width, height, [&](HDC buffer) {
+    // The buffer's origin lies at the area's corner, so that the items are drawn at their places.
+    SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+    PaintItems(buffer, area, list, runtime, omitted);
+    BitBlt(target, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
+  });
 }
 
 std::vector<RECT> ChangedAreas(const DisplayList& before, const DisplayList& after) {
@@ -128,26 +134,17 @@ std::vector<RECT> ChangedAreas(const DisplayList& before, const DisplayList& aft
 void PaintControl(HDC target, const RECT& bounds, int width, int height, const DisplayList& list,
                   WindowsRuntime& runtime, const std::set<std::string>& omitted) {
   if (width <= 0 || height <= 0) return;
-  HDC buffer = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-  if (buffer == nullptr || bitmap == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    if (buffer != nullptr) DeleteDC(buffer);
-    return;
-  }
-  HGDIOBJ former = SelectObject(buffer, bitmap);
-  PaintItems(buffer, RECT{0, 0, width, height}, list, runtime, omitted);
-  const int boundsWidth = bounds.right - bounds.left;
-  const int boundsHeight = bounds.bottom - bounds.top;
-  if (boundsWidth == width && boundsHeight == height) {
-    BitBlt(target, bounds.left, bounds.top, width, height, buffer, 0, 0, SRCCOPY);
-  } else {
-    SetStretchBltMode(target, HALFTONE);
-    StretchBlt(target, bounds.left, bounds.top, boundsWidth, boundsHeight, buffer, 0, 0, width, height, SRCCOPY);
-  }
-  SelectObject(buffer, former);
-  DeleteObject(bitmap);
-  DeleteDC(buffer);
+  ThroughBuffer(target, width, height, [&](HDC buffer) {
+    PaintItems(buffer, RECT{0, 0, width, height}, list, runtime, omitted);
+    const int boundsWidth = bounds.right - bounds.left;
+    const int boundsHeight = bounds.bottom - bounds.top;
+    if (boundsWidth == width && boundsHeight == height) {
+      BitBlt(target, bounds.left, bounds.top, width, height, buffer, 0, 0, SRCCOPY);
+    } else {
+      SetStretchBltMode(target, HALFTONE);
+      StretchBlt(target, bounds.left, bounds.top, boundsWidth, boundsHeight, buffer, 0, 0, width, height, SRCCOPY);
+    }
+  });
 }
 
 }  // namespace startscreen::component

@@ -17,7 +17,9 @@ HostService& Module::Host() {
 }
 
 void Module::WriteVariable(const std::string& name, const Variant& value, bool byRef) {
-  CheckResult(Variables().WriteVariable(name, value, byRef), "WriteVariable", "IVariableService");
+  // A start writes tens of thousands of variables: a taken write goes no further.
+  if (const int32_t result = Variables().WriteVariable(name, value, byRef); result < 0)
+    CheckResult(result, "WriteVariable", "IVariableService");
 }
 
 void Module::ReadVariable(const std::string& name, Variant& value) {

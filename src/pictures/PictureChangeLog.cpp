@@ -372,10 +372,13 @@ bool ReadTotals(Procedure& proc, System& system, const std::string& path, Moment
 
 // Phase 2: counts the journal's lines later than the last entry and writes the totals with
 // the current time as the new last entry. True when the new totals were written.
-// The journal's bytes stay in `journal`, for the shortening.
+// The journal's bytes stay in `journal`, for the shortening, and `irregular` is where the last
+// line starts that a shortened journal cannot keep as it stands (an empty line, a line ended
+// by a carriage return alone, a last line without an end that holds a line feed), npos for
+// none.
 bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath,
                  std::string& journal, const std::string& totalsPath, Moment lastEntry,
-                 Totals& totals, Overflow& overflow) {
+                 Totals& totals, Overflow& overflow, std::size_t& irregular) {
   std::optional<LocalDateTime> now;
   proc.Step([&] { now = system.Now(); });
   // Without the time the new last entry is unknown; the totals stay as they are.
@@ -386,7 +389,13 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath
   Lines lines(journal);
   std::string_view line;
   bool whole = false;
+  irregular = std::string::npos;
   while (lines.Next(line, whole)) {
+    if (line.empty() || !whole) {
+      const bool unendedLast = line.data() + line.size() == journal.data() + journal.size();
+      if (!unendedLast || line.find('\n') != std::string_view::npos)
+        irregular = static_cast<std::size_t>(line.data() - journal.data());
+    }
     proc.Step([&] {
       if (!LaterThan(line, lastEntry, lastDay)) return;
       const std::string_view name = line.size() < 19 ? std::string_view{} : line.substr(18);
@@ -396,22 +405,11 @@ bool FoldJournal(Procedure& proc, System& system, const std::string& journalPath
   return proc.Step([&] { system.ReplaceFile(totalsPath, totals.Render(*now)); });
 }
 
-// The length of the lines at the start of `text` that a shortened journal keeps as they
-// stand: non-empty lines, each ended by CR LF; `text.size()` when all of it is such lines, but
-// for a last non-empty line without an end.
-std::size_t WholeLinesLength(std::string_view text) {
-  std::size_t lineStart = 0;
-  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 2)) {
-    if (at == lineStart || at + 1 >= text.size() || text[at + 1] != '\n') return lineStart;
-    lineStart = at + 2;
-  }
-  return lineStart;
-}
-
 // Phase 3, failures ignored: a journal above 180000 bytes keeps only the complete, non-empty
 // lines of its last 100001 bytes, each ended by CR LF. The journal's bytes are not needed
-// after it: the kept part may be made of them in place.
-void ShortenJournal(System& system, const std::string& path, std::string& journal) {
+// after it: the kept part may be made of them in place. `irregular` is where the fold saw the
+// last line that cannot be kept as it stands.
+void ShortenJournal(System& system, const std::string& path, std::string& journal, std::size_t irregular) {
   Quietly([&] {
     const auto length = static_cast<int64_t>(journal.size());
     if (length <= kShortenAbove) return;
@@ -424,10 +422,8 @@ void ShortenJournal(System& system, const std::string& path, std::string& journa
     // Most often the rest is already as it must be, and goes over as it stands, a last line
     // without its end given one.
     const auto cut = static_cast<std::size_t>(lines.position() - journal.data());
-    const std::string_view rest = std::string_view(journal).substr(cut);
-    const std::string_view last = rest.substr(WholeLinesLength(rest));
-    if (last.find_first_of("\r\n") == std::string_view::npos) {
-      const bool unended = !last.empty();
+    if (irregular == std::string::npos || irregular < cut) {
+      const bool unended = cut < journal.size() && journal.back() != '\n';
       journal.erase(0, cut);
       if (unended) journal.append("\r\n");
       system.ReplaceFile(path, journal);
@@ -474,8 +470,9 @@ void BilderLogKontrolle(StartScreen& control) {
   if (!journalExists) return;
   // The journal is read once: its lines are folded and its tail kept from the same bytes.
   std::string journal;
-  if (FoldJournal(proc, system, journalPath, journal, totalsPath, lastEntry, totals, overflow))
-    ShortenJournal(system, journalPath, journal);
+  std::size_t irregular = std::string::npos;
+  if (FoldJournal(proc, system, journalPath, journal, totalsPath, lastEntry, totals, overflow, irregular))
+    ShortenJournal(system, journalPath, journal, irregular);
   // The journal is replaced without a scratch file; one left by an earlier version goes.
   Quietly([&] {
     if (system.FileExists(scratch)) system.DeleteFile(scratch);
