@@ -2,25 +2,36 @@
 # Builds everything and runs every test: the native suite, then each further suite whose
 # toolchain is installed (the Windows builds under Wine with the Windows package, the browser
 # tests). A suite whose toolchain is missing says so plainly and is skipped; with CI=true it
-# fails the run instead. The Windows suites, the longest, run beside the native suite and the
-# browser tests; their output follows those. Exits 1 when any suite failed.
+# fails the run instead. The Windows cross builds run beside the native build, and the Windows
+# suites, the longest, beside the native suite and the browser tests; their output follows
+# those. Exits 1 when any suite failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/check-layers.sh
 
-cmake -S . -B build -DSTARTSCREEN_WERROR=ON
-cmake --build build -j"$jobs"
-
-# The Windows suites in a process group of their own, ended with this script.
+# The Windows jobs each in a process group of their own, ended with this script; they read
+# nothing.
 windows_log="$(mktemp "${TMPDIR:-/tmp}/startscreen-test-windows.XXXXXX")"
-windows=""
-trap '[ -n "$windows" ] && kill -- -"$windows" 2>/dev/null; rm -f "$windows_log"' EXIT
+cross="" windows=""
+trap '[ -n "$cross" ] && kill -- -"$cross" 2>/dev/null; [ -n "$windows" ] && kill -- -"$windows" 2>/dev/null
+      rm -f "$windows_log"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 set -m
-scripts/windows-tests.sh >"$windows_log" 2>&1 &
+scripts/windows-tests.sh --builds </dev/null >/dev/null 2>&1 &
+cross=$!
+set +m
+
+cmake -S . -B build -DSTARTSCREEN_WERROR=ON
+cmake --build build -j"$jobs"
+
+# A failed cross build is built and told again by the Windows suite.
+wait "$cross" || true
+cross=""
+set -m
+scripts/windows-tests.sh </dev/null >"$windows_log" 2>&1 &
 windows=$!
 set +m
 

@@ -26,6 +26,8 @@
 # Exits 1 when anything failed. When mingw-w64, widl, Wine, Xvfb or jq is missing it says so
 # and exits 0, or exits 1 with CI=true.
 #
+# With --builds it only makes the two cross builds (side by side) and exits with their status.
+#
 # Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
 # BUILD_PROFILE (default build, the native tree scripts/test.sh builds, which also holds the
 # native drivers and the program), JOBS (default: the processors), KEEP_WINEPREFIX=1 to keep the Wine prefixes,
@@ -94,6 +96,20 @@ native_build() {
   cmake -S . -B "$build_profile" >/dev/null &&
     cmake --build "$build_profile" -j"$half" --target profile_driver screenshot_check startscreen
 }
+# The 64-bit build is configured as the package's (with the 32-bit build's files), so that
+# the package's own configuration finds nothing to change.
+win32_abs="$(mkdir -p "$build_win32" && cd "$build_win32" && pwd)"
+cross_64() { cross_build "$build_win" cmake/mingw-w64.cmake "-DSTARTSCREEN_WIN32_BUILD=$win32_abs"; }
+cross_32() { cross_build "$build_win32" cmake/mingw-w64-i686.cmake; }
+if [[ "${1:-}" == --builds ]]; then
+  # The two cross builds alone, which scripts/test.sh runs beside its native build; the tests
+  # that follow find them done (or build again and say why they failed).
+  cross_64 & pid_64=$!
+  cross_32 & pid_32=$!
+  wait "$pid_64"; status_64=$?
+  wait "$pid_32"; status_32=$?
+  exit $((status_64 != 0 || status_32 != 0))
+fi
 # Each label's ink on the control is measured against the preview of the same start as
 # Chromium draws it, with the browser tests' tools (tests/browser).
 chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
@@ -114,12 +130,9 @@ if [[ -n "$ink_missing" ]]; then
 else
   export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
 fi
-# The 64-bit build is configured as the package's (with the 32-bit build's files), so that
-# the package's own configuration finds nothing to change.
-win32_abs="$(mkdir -p "$build_win32" && cd "$build_win32" && pwd)"
-cross_build "$build_win" cmake/mingw-w64.cmake "-DSTARTSCREEN_WIN32_BUILD=$win32_abs" >"$work/build-64.log" 2>&1 &
+cross_64 >"$work/build-64.log" 2>&1 &
 build_64=$!
-cross_build "$build_win32" cmake/mingw-w64-i686.cmake >"$work/build-32.log" 2>&1 &
+cross_32 >"$work/build-32.log" 2>&1 &
 build_32=$!
 native_build >"$work/native.log" 2>&1 &
 build_native=$!
