@@ -13,18 +13,8 @@
 namespace startscreen {
 namespace {
 
-using host::EmbeddedHost;
-using testing::Copy;
-using testing::TempProject;
-using testing::Contents;
-using testing::Copies;
-using testing::Joined;
-using testing::OptionsIni;
-using testing::ProjectValue;
-using testing::StartCompleted;
-using testing::VariableOf;
-using testing::WriteProject;
-using testing::WriteVariant;
+// The project, its variants and the start's copies: support/PictureProject.h.
+using namespace testing;
 
 TEST(Backgrounds, TheBdeFlagIsOneOnlyForOne) {
   const std::pair<const char*, int16_t> cases[] = {{"HinterBDEGr=1", 1}, {"HinterBDEGr=2", 0}, {"HinterBDEGr=0", 0},

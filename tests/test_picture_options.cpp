@@ -14,16 +14,8 @@
 namespace startscreen {
 namespace {
 
-using host::EmbeddedHost;
-using testing::Copy;
-using testing::TempProject;
-using testing::Contents;
-using testing::Copies;
-using testing::OptionsIni;
-using testing::ProjectValue;
-using testing::StartCompleted;
-using testing::WriteSymbolVariants;
-using testing::WriteVariant;
+// The project, its variants and the start's copies: support/PictureProject.h.
+using namespace testing;
 
 TEST(PictureOptions, MissingVariantsAreSilentAndTheChoicesAreRecordedAllTheSame) {
   TempProject p;

@@ -14,22 +14,8 @@
 namespace startscreen {
 namespace {
 
-using host::EmbeddedHost;
-using testing::Copy;
-using testing::TempProject;
-using testing::Contents;
-using testing::Copies;
-using testing::IsSymbolTarget;
-using testing::Joined;
-using testing::OptionsIni;
-using testing::ProjectValue;
-using testing::Slashed;
-using testing::StartCompleted;
-using testing::SymbolRows;
-using testing::VariableOf;
-using testing::WriteProject;
-using testing::WriteSymbolVariants;
-using testing::WriteVariant;
+// The project, its variants and the start's copies: support/PictureProject.h.
+using namespace testing;
 
 TEST(SymbolSet, CopiesTheChosenSetWhenTheChoiceChangedAndRemembersIt) {
   struct Case {

@@ -43,16 +43,21 @@ void CheckSited(Hosted& hosted) {
         hosted.userMode ? "the control initializes once it has its site" : "the control initialized at design time");
 }
 
+// The site first, as the control's misc status asks: SetClientSite before anything else.
+void SiteFirst(Hosted& hosted) {
+  CheckMiscStatus(hosted);
+  Seen().sitedAt = GetTickCount();
+  Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
+  CheckSited(hosted);
+}
+
 // Windows Forms: site first, persistence, frozen events while the events are connected,
 // extent, in-place activation, the rectangle, and UI activation when the control gets the
 // focus; then down the same way.
 void AxHost() {
   Hosted hosted(true);
   Create(hosted);
-  CheckMiscStatus(hosted);
-  Seen().sitedAt = GetTickCount();
-  Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
-  CheckSited(hosted);
+  SiteFirst(hosted);
   auto* control = hosted.Ask<IOleControl>(IID_IOleControl, "IOleControl");
   Expect(control->FreezeEvents(TRUE), S_OK, "FreezeEvents(TRUE)");
   auto* persist = hosted.Ask<IPersistStreamInit>(IID_IPersistStreamInit, "IPersistStreamInit");
@@ -159,10 +164,7 @@ void Mfc() {
 void Form(bool userMode) {
   Hosted hosted(userMode);
   Create(hosted);
-  CheckMiscStatus(hosted);
-  Seen().sitedAt = GetTickCount();
-  Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
-  CheckSited(hosted);
+  SiteFirst(hosted);
   auto* bag = hosted.Ask<IPersistPropertyBag>(IID_IPersistPropertyBag, "IPersistPropertyBag");
   Expect(bag->InitNew(), S_OK, "IPersistPropertyBag::InitNew");
   Expect(hosted.ole->SetHostNames(L"Form1", L"Project1"), S_OK, "SetHostNames");
@@ -227,10 +229,7 @@ void Document() {
   {
     Hosted hosted(true, false);
     Create(hosted);
-    CheckMiscStatus(hosted);
-    Seen().sitedAt = GetTickCount();
-  Expect(hosted.ole->SetClientSite(hosted.site), S_OK, "SetClientSite");
-    CheckSited(hosted);
+    SiteFirst(hosted);
     auto* persist = hosted.Ask<IPersistStorage>(IID_IPersistStorage, "IPersistStorage");
     if (persist == nullptr) return;
     Expect(persist->InitNew(storage), S_OK, "IPersistStorage::InitNew");
