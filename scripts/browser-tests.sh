@@ -28,7 +28,7 @@ export STARTSCREEN_BINARY="${STARTSCREEN_BINARY:-$PWD/build/startscreen}"
 [ -x "$STARTSCREEN_BINARY" ] || { echo "browser tests: $STARTSCREEN_BINARY is not built" >&2; exit 1; }
 
 cd tests/browser
-if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/pngjs ]; then
-  npm ci --no-audit --no-fund --silent
-fi
+# The Windows tests install the same modules, maybe at the same time: one installs, the other
+# waits for it.
+flock . sh -c '[ -d node_modules/playwright-core ] && [ -d node_modules/pngjs ] || npm ci --no-audit --no-fund --silent'
 node --test

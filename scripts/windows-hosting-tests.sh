@@ -20,9 +20,25 @@ hosting_tests() {
   export WINEPREFIX="$root/$dir/wineprefix"
   if [[ $bits == 32 ]]; then export WINEARCH=win32; else export WINEARCH=win64; fi
   note() { echo "  $*"; }
+  # The seconds spent when a step is done, after its own notes.
+  local began=$SECONDS
+  lap() { echo "  [$((SECONDS - began)) s] $*"; }
   bad() { failed=1; echo "  FAILED: $*"; }
   w() { winepath -w "$1" 2>/dev/null | sed -u 's/\r$//'; }
-  run_wine() { wine "$@" 2>&1 | sed -u 's/\r$//'; return "${PIPESTATUS[0]}"; }
+  # A command's output, its CR LF line ends as LF, after the command has ended. Never through a
+  # pipe: a program that Wine starts for the prefix (its desktop's explorer.exe) inherits the
+  # output and keeps it open until it ends by itself, some twenty seconds later, and a pipe's
+  # reader waits for that.
+  unpiped() {
+    local log status
+    log="$(mktemp "${TMPDIR:-/tmp}/startscreen-wine.XXXXXX")"
+    "$@" >"$log" 2>&1
+    status=$?
+    sed 's/\r$//' "$log"
+    rm -f "$log"
+    return "$status"
+  }
+  run_wine() { unpiped wine "$@"; }
   local clock="2010-03-07 09:05:03"
 
   local exe="$root/$dir/startscreen.exe" ocx="$root/$dir/StartScreen.ocx"
@@ -73,6 +89,7 @@ hosting_tests() {
     has "$out/scaled.jsonl" ".event==\"state\" and .geometry.ScaleX==$scale" || bad "the start was not scaled to $resolution"
     "$check" "$out/scaled.jsonl" "$out/scaled.bmp" >"$out/check.txt" || { bad "the screenshot at $resolution"; cat "$out/check.txt"; }
     label_ink "$out/scaled.jsonl" "$out/scaled.bmp" "$resolution"
+    lap "the start scaled to $resolution"
     wineserver -k >/dev/null 2>&1
     return $failed
   fi
@@ -88,18 +105,36 @@ hosting_tests() {
   # A panel's usual DPI setting.
   run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
 
-  # The core's suite, under the prefix's own TEMP on C:. A test waits for the programs it
-  # starts without a deadline of its own, so the suite as a whole has one: a program that
-  # never starts under Wine ends the run instead of hanging it.
-  (cd "$root/$dir/tests" && timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 2>&1 | sed -u 's/\r$//' >"$out/suite.txt"
-   exit "${PIPESTATUS[0]}") ||
-    { bad "startscreen_tests.exe ($bits-bit)"; grep -v '^\[ ' "$out/suite.txt" | tail -30; }
-  grep -E '^\[  PASSED|^\[  FAILED' "$out/suite.txt" | sed "s/^/  $bits-bit suite: /"
+  lap "prefix made"
+  # The core's suite, under the prefix's own TEMP on C:, in four parts side by side (each
+  # test keeps its files in folders of its own). A test waits for the programs it starts
+  # without a deadline of its own, so each part has one: a program that never starts under
+  # Wine ends the run instead of hanging it.
+  local parts=4 part passed=0 count
+  local -a suites=()
+  suite_part() {
+    cd "$root/$dir/tests" &&
+      GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$1 unpiped timeout -k 10 900 wine ./startscreen_tests.exe --gtest_brief=1 \
+        >"$out/suite-$1.txt"
+  }
+  for ((part = 0; part < parts; part++)); do
+    suite_part "$part" &
+    suites+=($!)
+  done
+  for ((part = 0; part < parts; part++)); do
+    wait "${suites[part]}" ||
+      { bad "startscreen_tests.exe ($bits-bit, part $((part + 1)) of $parts)"; grep -v '^\[ ' "$out/suite-$part.txt" | tail -30; }
+    count="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$out/suite-$part.txt" | head -1)"
+    passed=$((passed + ${count:-0}))
+    grep -E '^\[  FAILED' "$out/suite-$part.txt" | sed "s/^/  $bits-bit suite: /"
+  done
+  note "$bits-bit suite: $passed tests passed"
   if [[ $bits == 64 && -n $work ]]; then
     mkdir -p "$work/windows"
     run_wine "$root/$dir/tests/profile_driver.exe" "$root/tests/profile-corpus/cases" "$work/windows" >"$work/windows.txt" ||
       bad "profile_driver.exe"
   fi
+  lap "the core's suite and the profile corpus"
   # The control installed as on a panel (no service classes configured yet), both bitnesses
   # side by side in the 64-bit prefix.
   if [[ $bits == 64 ]]; then
@@ -107,6 +142,7 @@ hosting_tests() {
     installed_tests "$dir" "${BUILD_WIN32:-build-win32}" || bad "the control installed as on a panel"
   fi
 
+  lap "installed as on a panel"
   # A project on C: with the default drive C, and check, preview and check's report on it
   # with the scratch copies on C: too: the same findings and the same picture as the native
   # program's of the same project.
@@ -137,6 +173,7 @@ hosting_tests() {
     grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "$example: run did not record its start in the project on C:"
   done
 
+  lap "check, preview and run of a project on C:"
   # The forms of a project's path keep their root: a UNC share (reached through the prefix's
   # dosdevices/unc), a literal \\?\ name, and a share as the folder of drive C.
   mkdir -p "$out/share" "$WINEPREFIX/dosdevices/unc/deskserver"
@@ -161,6 +198,7 @@ hosting_tests() {
   status=$?
   ((status == 2)) || bad "a device path as the project exited $status, not 2 (a usage error)"
 
+  lap "the forms of a project's path"
   # The services the container provides, under identifiers of this installation.
   local key='HKCU\Software\StartScreen\Services'
   run_wine reg add "$key" /v VariableService /t REG_SZ /d '{6A1E0001-5E7B-4C1D-9A55-3F0C2B7D8E01}' /f >/dev/null
@@ -182,12 +220,9 @@ hosting_tests() {
   [[ $said == *"could not be created"*"broken"* ]] || bad "the container of a control that cannot be loaded says: $said"
   cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s /u "$(w "$out/broken/StartScreen.ocx")"
 
-  # The container's clock starts at --now, and --max-seconds ends its run also while a
-  # message box stays open (the deadline confirms it and each one after it).
-  fresh demo
-  host --container --now "$clock" --trace "$(w "$out/now.jsonl")"
-  grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "the container's start was not recorded at --now"
-  has "$out/now.jsonl" '.event=="state" and (.objects.CopyRightInd.text|test("2010"))' || bad "the container's copyright line is not of --now's year"
+  lap "the container's failing steps"
+  # --max-seconds ends the container's run also while a message box stays open (the deadline
+  # confirms it and each one after it).
   fresh demo-problems
   STARTSCREEN_BOXES_STAY_OPEN=1 timeout -k 5 120 wine "$exe" run "$project" --module "$project\\Bin\\StartScreen.ocx" --container \
     --max-seconds 3 --trace "$(w "$out/deadline.jsonl")" >"$out/last.txt" 2>&1
@@ -196,6 +231,7 @@ hosting_tests() {
   [[ "$(jq -c 'select(.event=="message_box")' "$out/deadline.jsonl" | wc -l)" == 13 ]] ||
     bad "a run whose message boxes stay open did not run its start to its end after the deadline"
 
+  lap "the container's deadline"
   # Registration, checked from outside.
   if run_wine regsvr32 /s "$ocx"; then
     run_wine "$root/$dir/tests/component_check.exe" registered "$ocx" || bad "component_check registered"
@@ -204,7 +240,8 @@ hosting_tests() {
   fi
 
   # The demo's start under AtlAxWin against the embedded run on the same project at the same
-  # time: the same effects, and the same summary, line by line.
+  # time (--now, where the module's clock starts): the same effects, and the same summary,
+  # line by line.
   for example in demo demo-problems; do
     fresh "$example"
     host --now "$clock" --trace "$(w "$out/$example-embedded.jsonl")"
@@ -212,6 +249,10 @@ hosting_tests() {
     fresh "$example"
     host --container --now "$clock" --trace "$(w "$out/$example-container.jsonl")" --screenshot "$(w "$out/$example.bmp")"
     cp "$out/last.txt" "$out/$example-container.txt"
+    # The module's clock started at --now.
+    grep -q '^StartDate=07.03.2010' "$project_dir/Parameter/Info.ini" || bad "$example: the container's start was not recorded at --now"
+    has "$out/$example-container.jsonl" '.event=="state" and (.objects.CopyRightInd.text|test("2010"))' ||
+      bad "$example: the container's copyright line is not of --now's year"
     if ! diff <(effects "$out/$example-embedded.jsonl") <(effects "$out/$example-container.jsonl") >"$out/$example.diff"; then
       bad "$example: the container's trace differs from the embedded run's (< embedded, > container)"
       head -20 "$out/$example.diff"
@@ -226,6 +267,7 @@ hosting_tests() {
     grep -q "IViewObject differs" "$out/last.txt" && bad "$example: the drawing through IViewObject differs from the window"
   done
 
+  lap "the demos in the container against the embedded runtime"
   # Every event that reaches the control by window messages (its show, clicks on each object,
   # a new size, time passing, its end) does in the container what it does in the embedded
   # runtime: the same handlers in order, the same effects, the same summary. The logo's ticks
@@ -257,6 +299,7 @@ hosting_tests() {
   has "$out/demo-problems-container.jsonl" '.event=="error_report"' || bad "demo-problems: no error report"
   has "$out/demo-problems-container.jsonl" '.event=="error_window_close"' || bad "demo-problems: destruction did not call CloseMe"
 
+  lap "the events in the container against the embedded runtime"
   # The screenshot shows what the state says, its labels as high as the preview's; a drawing
   # fault is seen.
   "$check" "$out/demo-container.jsonl" "$out/demo.bmp" >"$out/check.txt" || { bad "the demo's screenshot"; cat "$out/check.txt"; }
@@ -271,6 +314,7 @@ hosting_tests() {
     bad "the drawing fault was not found at the copyright line"; cat "$out/check.txt"
   fi
 
+  lap "screenshots and the drawing fault"
   # Clicks ask for picture 2101: on the logo, and on the surface with machines configured;
   # the registered module is hosted here.
   for target in Logo UserControl; do
@@ -295,16 +339,19 @@ hosting_tests() {
   "$check" --logo-differs "$out/logo-a.jsonl" "$out/logo-a.bmp" "$out/logo-b.jsonl" "$out/logo-b.bmp" >"$out/check.txt" ||
     { bad "the logo timer"; cat "$out/check.txt"; }
 
+  lap "clicks, resize and the logo timer"
   # Design time and other DPI settings.
   source "$root/scripts/windows-control-tests.sh"
   control_tests "$out" "$check" "$dir"
 
+  lap "design time and other DPI settings"
   # Unregistration leaves no key.
   if run_wine regsvr32 /u /s "$ocx"; then
     run_wine "$root/$dir/tests/component_check.exe" unregistered "$ocx" || bad "component_check unregistered"
   else
     bad "regsvr32 /u /s StartScreen.ocx"
   fi
+  lap "unregistration"
   wineserver -k >/dev/null 2>&1
   return $failed
 }

@@ -8,7 +8,7 @@
 #   - the strict container's profiles (tests/win32/StrictContainer.cpp);
 #   - removing one module leaves the other whole (made by its program name), removing a
 #     module that is not registered succeeds, and the last one takes the shared keys.
-# Returns 1 when a check failed.
+# Uses hosting_tests' run_wine and unpiped. Returns 1 when a check failed.
 
 installed_tests() {
   local ocx64="$root/$1/StartScreen.ocx" ocx32="$root/$2/StartScreen.ocx"
@@ -16,7 +16,6 @@ installed_tests() {
   local strict64="$root/$1/tests/strict_container.exe" strict32="$root/$2/tests/strict_container.exe"
   local failed=0
   bad() { failed=1; echo "  FAILED: $*"; }
-  run_wine() { wine "$@" 2>&1 | sed -u 's/\r$//'; return "${PIPESTATUS[0]}"; }
 
   # A person's desktop: TEMP where Windows puts it, 120 DPI; no window manager here, so Wine
   # must not wait for one.
@@ -39,7 +38,7 @@ installed_tests() {
   local bits loader processor out
   for bits in 64 32; do
     if [[ $bits == 64 ]]; then loader="$wine64" processor=AMD64; else loader=wine processor=x86; fi
-    out="$(timeout -k 5 120 "$loader" cscript.exe //nologo "$script" 2>&1 | sed -u 's/\r$//')"
+    out="$(unpiped timeout -k 5 120 "$loader" cscript.exe //nologo "$script")"
     if [[ "$out" != *"script on $processor"*"created: "*"released"* ]]; then
       bad "a $bits-bit script's CreateObject did not run to its end: $out"
     fi
@@ -47,9 +46,9 @@ installed_tests() {
 
   local profile
   for profile in axhost mfc form design document; do
-    timeout -k 5 300 wine "$strict64" "$profile" 2>&1 | sed -u 's/\r$//' | sed 's/^/  64-bit /'
+    unpiped timeout -k 5 300 wine "$strict64" "$profile" | sed 's/^/  64-bit /'
     ((PIPESTATUS[0] == 0)) || bad "the strict container ($profile), 64-bit"
-    timeout -k 5 300 wine "$strict32" "$profile" 2>&1 | sed -u 's/\r$//' | sed 's/^/  32-bit /'
+    unpiped timeout -k 5 300 wine "$strict32" "$profile" | sed 's/^/  32-bit /'
     ((PIPESTATUS[0] == 0)) || bad "the strict container ($profile), 32-bit"
   done
 

@@ -31,7 +31,18 @@ top="startscreen-$version-windows"
 
 failures=()
 fail() { failures+=("$1"); echo "FAILED: $1"; }
-run_wine() { wine "$@" 2>&1 | sed -u 's/\r$//'; return "${PIPESTATUS[0]}"; }
+# A Windows program's output, its CR LF line ends as LF, after it has ended. Never through a
+# pipe: a program that Wine starts for the prefix (its desktop's explorer.exe) inherits the
+# output and keeps it open until it ends by itself, some twenty seconds later.
+run_wine() {
+  local log status
+  log="$(mktemp "${TMPDIR:-/tmp}/startscreen-wine.XXXXXX")"
+  wine "$@" >"$log" 2>&1
+  status=$?
+  sed 's/\r$//' "$log"
+  rm -f "$log"
+  return "$status"
+}
 
 # In the fresh prefix, on the virtual display this script was started on: the package's
 # set-up as its README describes it.

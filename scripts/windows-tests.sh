@@ -21,9 +21,12 @@
 #      label's ink as high as in the preview of the same start drawn by Chromium (within
 #      20 %); clicks that ask for picture 2101; the logo timer changing the logo's pixels; the container's own site
 #      with ambient properties, where UserMode false stops the logo; DllCanUnloadNow after the
-#      last release; regsvr32 /u leaving no key.
+#      last release; regsvr32 /u leaving no key;
+#   4. beside them, the Windows package (scripts/windows-package.sh) in a fresh prefix.
 # Exits 1 when anything failed. When mingw-w64, widl, Wine, Xvfb or jq is missing it says so
 # and exits 0, or exits 1 with CI=true.
+#
+# With --builds it only makes the two cross builds (side by side) and exits with their status.
 #
 # Environment: BUILD_WIN (default build-win), BUILD_WIN32 (default build-win32),
 # BUILD_PROFILE (default build, the native tree scripts/test.sh builds, which also holds the
@@ -85,13 +88,28 @@ step "Cross builds into $build_win and $build_win32, native drivers into $build_
 half=$(((jobs + 1) / 2))
 cross_build() {
   local dir="$1" toolchain="$2"
-  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTARTSCREEN_WERROR=ON >/dev/null &&
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTARTSCREEN_WERROR=ON "$@" >/dev/null &&
     cmake --build "$dir" -j"$half"
 }
 native_build() {
   cmake -S . -B "$build_profile" >/dev/null &&
     cmake --build "$build_profile" -j"$half" --target profile_driver screenshot_check startscreen
 }
+# The 64-bit build is configured as the package's (with the 32-bit build's files), so that
+# the package's own configuration finds nothing to change.
+win32_abs="$(mkdir -p "$build_win32" && cd "$build_win32" && pwd)"
+cross_64() { cross_build "$build_win" cmake/mingw-w64.cmake "-DSTARTSCREEN_WIN32_BUILD=$win32_abs"; }
+cross_32() { cross_build "$build_win32" cmake/mingw-w64-i686.cmake; }
+if [[ "${1:-}" == --builds ]]; then
+  # The two cross builds alone, which scripts/test.sh runs beside its native build; the tests
+  # that follow find them done (or build again and say why they failed).
+  cross_64 & pid_64=$!
+  cross_32 & pid_32=$!
+  wait "$pid_64"; status_64=$?
+  wait "$pid_32"; status_32=$?
+  exit $((status_64 != 0 || status_32 != 0))
+fi
 # Each label's ink on the control is measured against the preview of the same start as
 # Chromium draws it, with the browser tests' tools (tests/browser).
 chromium="${STARTSCREEN_CHROMIUM:-$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)}"
@@ -100,8 +118,8 @@ if ! have node; then
   ink_missing="node"
 elif [[ -z "$chromium" ]]; then
   ink_missing="Chromium"
-elif [[ ! -d tests/browser/node_modules/playwright-core || ! -d tests/browser/node_modules/pngjs ]] &&
-     ! (cd tests/browser && npm ci --no-audit --no-fund --silent); then
+elif ! (cd tests/browser && flock . sh -c \
+         '[ -d node_modules/playwright-core ] && [ -d node_modules/pngjs ] || npm ci --no-audit --no-fund --silent'); then
   ink_missing="the browser tests' node modules (npm ci in tests/browser)"
 fi
 if [[ -n "$ink_missing" ]]; then
@@ -112,9 +130,9 @@ if [[ -n "$ink_missing" ]]; then
 else
   export STARTSCREEN_CHROMIUM="$chromium" STARTSCREEN_LABEL_INK=1
 fi
-cross_build "$build_win" cmake/mingw-w64.cmake >"$work/build-64.log" 2>&1 &
+cross_64 >"$work/build-64.log" 2>&1 &
 build_64=$!
-cross_build "$build_win32" cmake/mingw-w64-i686.cmake >"$work/build-32.log" 2>&1 &
+cross_32 >"$work/build-32.log" 2>&1 &
 build_32=$!
 native_build >"$work/native.log" 2>&1 &
 build_native=$!
@@ -159,19 +177,27 @@ bitness() {
   done
   [[ -n "${KEEP_WINEPREFIX:-}" ]] || rm -rf "$root/$dir/wineprefix"
 }
-step "Tests of both bitnesses under Wine, side by side"
+step "Tests of both bitnesses under Wine and of the package, side by side"
 bitness 64 "$build_win" 140 >"$work/hosting-64.txt" 2>&1 &
 hosting_64=$!
 bitness 32 "$build_win32" 170 >"$work/hosting-32.txt" 2>&1 &
 hosting_32=$!
+# The package of both builds, in a fresh prefix of its own (scripts/windows-package.sh, whose
+# builds are done by now).
+BUILD_WIN="$build_win" BUILD_WIN32="$build_win32" JOBS="$jobs" "$root/scripts/windows-package.sh" >"$work/package.txt" 2>&1 &
+package=$!
 wait "$hosting_64"; status_64=$?
 wait "$hosting_32"; status_32=$?
+wait "$package"; status_package=$?
 for bits in 64 32; do
   step "Under Wine, $bits-bit"
   cat "$work/hosting-$bits.txt"
 done
+step "The Windows package"
+cat "$work/package.txt"
 ((status_64 == 0)) || fail "the tests under Wine, 64-bit"
 ((status_32 == 0)) || fail "the tests under Wine, 32-bit"
+((status_package == 0)) || fail "the Windows package"
 
 step "Profile files: POSIX service against kernel32"
 expected="$corpus/expected-differences.txt"

@@ -38,26 +38,31 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) {
 }  // namespace
 
 uint32_t VariableStore::Hash(std::string_view name) {
-  // Eight bytes at a time, each word mixed in by a multiplication; the last eight bytes of a
-  // name of eight or more overlap the word before them rather than being copied one by one.
+  // Eight bytes at a time, each word mixed in by a multiplication, the whole mixed once more
+  // at the end; the last eight bytes of a name of eight or more overlap the word before them
+  // rather than being copied one by one.
   uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
   const std::size_t size = name.size();
   const char* const p = name.data();
   if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) {
-      h = (h ^ Word(p + at)) * 0xFF51AFD7ED558CCDu;
-      h ^= h >> 32;
-    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) h = (h ^ Word(p + at)) * 0xFF51AFD7ED558CCDu;
     h = (h ^ Word(p + size - 8)) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 32;
   } else if (size > 0) {
     uint64_t word = 0;
     for (std::size_t at = 0; at < size; ++at) word |= uint64_t{static_cast<unsigned char>(p[at])} << (8 * at);
     h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 32;
   }
+  h ^= h >> 32;
   h *= 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 29;
   return static_cast<uint32_t>(h >> 32);
+}
+
+inline bool VariableStore::NameIs(uint32_t n, std::string_view name) const {
+  const std::string& prefix = prefixes_[records_[n].prefix];
+  const std::size_t suffixLength = SuffixLength(n);
+  return prefix.size() + suffixLength == name.size() && SameBytes(prefix.data(), name.data(), prefix.size()) &&
+         SameBytes(names_.data() + records_[n].suffix, name.data() + prefix.size(), suffixLength);
 }
 
 uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t* freePlace) const {
@@ -75,34 +80,31 @@ uint32_t VariableStore::Lookup(std::string_view name, uint32_t hash, std::size_t
   }
 }
 
-bool VariableStore::NameIs(uint32_t n, std::string_view name) const {
-  const std::string& prefix = prefixes_[records_[n].prefix];
-  const std::size_t suffixLength = SuffixLength(n);
-  return prefix.size() + suffixLength == name.size() && SameBytes(prefix.data(), name.data(), prefix.size()) &&
-         SameBytes(names_.data() + records_[n].suffix, name.data() + prefix.size(), suffixLength);
-}
 
 void VariableStore::KeepName(Record& r, std::string_view name) {
   // A name that does not go on with the last one's prefix may share a new one with the last name.
   const std::string& current = prefixes_[currentPrefix_];
-  if (currentPrefix_ == 0 || name.size() < current.size() || !SameBytes(name.data(), current.data(), current.size())) {
-    std::string last;
-    if (!records_.empty()) {
-      const uint32_t n = static_cast<uint32_t>(records_.size() - 1);
-      last.assign(prefixes_[records_[n].prefix]).append(names_.data() + records_[n].suffix, SuffixLength(n));
-    }
-    const std::size_t common = static_cast<std::size_t>(
-        std::mismatch(name.begin(), name.end(), last.begin(), last.end()).first - name.begin());
-    currentPrefix_ = 0;
-    if (common >= kShortestPrefix && prefixes_.size() <= UINT16_MAX) {
-      prefixes_.emplace_back(name.substr(0, common));
-      currentPrefix_ = static_cast<uint16_t>(prefixes_.size() - 1);
-    }
-  }
+  if (currentPrefix_ == 0 || name.size() < current.size() || !SameBytes(name.data(), current.data(), current.size()))
+    ChoosePrefix(name);
   const std::size_t shared = prefixes_[currentPrefix_].size();
   r.prefix = currentPrefix_;
   r.suffix = static_cast<uint32_t>(names_.size());
   names_.Append(name.data() + shared, name.size() - shared);
+}
+
+void VariableStore::ChoosePrefix(std::string_view name) {
+  std::string last;
+  if (!records_.empty()) {
+    const uint32_t n = static_cast<uint32_t>(records_.size() - 1);
+    last.assign(prefixes_[records_[n].prefix]).append(names_.data() + records_[n].suffix, SuffixLength(n));
+  }
+  const std::size_t common = static_cast<std::size_t>(
+      std::mismatch(name.begin(), name.end(), last.begin(), last.end()).first - name.begin());
+  currentPrefix_ = 0;
+  if (common >= kShortestPrefix && prefixes_.size() <= UINT16_MAX) {
+    prefixes_.emplace_back(name.substr(0, common));
+    currentPrefix_ = static_cast<uint16_t>(prefixes_.size() - 1);
+  }
 }
 
 void VariableStore::NameBytes::Reserve(std::size_t more) {

@@ -83,6 +83,9 @@ class VariableStore {
   uint32_t Lookup(std::string_view name, uint32_t hash, std::size_t* freePlace = nullptr) const;
   bool NameIs(uint32_t n, std::string_view name) const;  // record n is of `name`
   void KeepName(Record& r, std::string_view name);
+  // The prefix of a name that does not go on with the current one: the beginning it shares
+  // with the last name kept, when that is long enough, or none.
+  [[gnu::noinline]] void ChoosePrefix(std::string_view name);
   // The value into the record: a number over a number in place, any other change by
   // StoreOther.
   void Store(Record& r, const Variant& value) {
