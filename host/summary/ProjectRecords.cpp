@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
-#include <sstream>
 #include <vector>
 
 #include "config/IniLines.h"
@@ -23,16 +23,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bytes of a file; empty for anything that is not a file that can be read (a folder of
-// the name, say).
-std::string Slurp(const std::string& path) {
+// The bytes of a file found in a folder's listing or by its name; empty for anything that is
+// not a file that can be read (a folder of the name, say). The listing knows most entries'
+// kinds already, so only a link costs a look at what it leads to.
+std::string Slurp(const fs::directory_entry& entry) {
   std::error_code ec;
-  if (!fs::is_regular_file(PathOf(path), ec)) return "";
-  std::ifstream in(PathOf(path), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  if (!entry.is_regular_file(ec)) return "";
+  std::ifstream in(entry.path(), std::ios::binary);
+  std::string bytes;
+  char chunk[16 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+  return bytes;
 }
+
+// A folder's entries by name as the control finds them, without regard to letter case. The
+// name as it is spelt is tried first; the folder is listed only when that name is not there,
+// and at most once, however many names are looked for.
+class CaselessFolder {
+ public:
+  explicit CaselessFolder(fs::path at) : at_(std::move(at)) {}
+
+  std::optional<fs::directory_entry> Find(const std::string& name) {
+    std::error_code ec;
+    if (!listed_) {
+      fs::directory_entry exact(at_ / PathOf(name), ec);
+      if (!ec && exact.exists(ec)) return exact;
+      listed_ = true;
+      for (fs::directory_iterator it(at_, ec), end; !ec && it != end; it.increment(ec)) entries_.push_back(*it);
+    }
+    // The name as spelt, if it leads somewhere, else the first entry of the name in any case.
+    for (const fs::directory_entry& entry : entries_)
+      if (entry.path().filename() == PathOf(name) && entry.exists(ec)) return entry;
+    for (const fs::directory_entry& entry : entries_)
+      if (SameNameIgnoringCase(Utf8Of(entry.path().filename()), name)) return entry;
+    return std::nullopt;
+  }
+
+ private:
+  fs::path at_;
+  bool listed_ = false;
+  std::vector<fs::directory_entry> entries_;
+};
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -63,11 +94,11 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
 
 ProjectRecords ReadProjectRecords(const std::string& project) {
   ProjectRecords f;
+  CaselessFolder folder(PathOf(project));
   // The totals by the journal's own line rule: the date line, then one line a picture.
-  const std::string totals = FindCaseless(project, "PicChange.Log");
-  if (!totals.empty()) {
+  if (const std::optional<fs::directory_entry> totals = folder.Find("PicChange.Log")) {
     f.journal = true;
-    const std::string content = Slurp(totals);
+    const std::string content = Slurp(*totals);
     const PictureTotals read = ReadPictureTotals(content);
     if (read.firstLine.size() > 10) f.lastEntry = std::string(read.firstLine.substr(10));
     for (const PictureTotal& total : read.totals) {
@@ -81,18 +112,19 @@ ProjectRecords ReadProjectRecords(const std::string& project) {
         ++f.unreadCounts;
     }
   }
-  const std::string journal = FindCaseless(project, "Pics.Log");
   std::error_code ec;
-  if (!journal.empty()) {
+  if (const std::optional<fs::directory_entry> journal = folder.Find("Pics.Log")) {
     f.picsLog = true;
-    f.picsLogBytes = fs::file_size(PathOf(journal), ec);
+    f.picsLogBytes = fs::file_size(journal->path(), ec);
   }
   // The start record by the INI line rule the start reads its files with; names are matched
   // as the profile functions match them, without regard to letter case or blanks around them.
-  const std::string info = FindCaseless(project, "Parameter/Info.ini");
+  std::optional<fs::directory_entry> info;
+  if (const std::optional<fs::directory_entry> parameters = folder.Find("Parameter"))
+    info = CaselessFolder(parameters->path()).Find("Info.ini");
   bool general = false;
-  if (!info.empty()) {
-    ReadIniLines(Slurp(info), [&](const IniLine& line) {
+  if (info) {
+    ReadIniLines(Slurp(*info), [&](const IniLine& line) {
       if (line.kind == IniLineKind::Section) general = EqualIgnoringCase(Trimmed(line.name), "General");
       if (line.kind != IniLineKind::Entry || !general) return true;
       const std::string_view key = Trimmed(line.name);
