@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "config/IniLines.h"
 #include "hosting/Split.h"
@@ -23,47 +23,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bytes of a file found in a folder's listing or by its name; empty for anything that is
-// not a file that can be read (a folder of the name, say). The listing knows most entries'
-// kinds already, so only a link costs a look at what it leads to.
-std::string Slurp(const fs::directory_entry& entry) {
-  std::error_code ec;
-  if (!entry.is_regular_file(ec)) return "";
-  std::ifstream in(entry.path(), std::ios::binary);
+// A file or folder found by its name, with whether it is a file that can be read.
+struct Found {
+  fs::path path;
+  bool regular = false;
+};
+
+// The bytes of a file found; empty for anything that is not a file that can be read (a
+// folder of the name, say).
+std::string Slurp(const Found& found) {
+  if (!found.regular) return "";
+  std::ifstream in(found.path, std::ios::binary);
   std::string bytes;
-  char chunk[16 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+  size_t size = 0;
+  while (in) {
+    if (size == bytes.size()) bytes.resize(size + 4096);
+    in.read(bytes.data() + size, static_cast<std::streamsize>(bytes.size() - size));
+    size += static_cast<size_t>(in.gcount());
+  }
+  bytes.resize(size);
   return bytes;
 }
 
-// A folder's entries by name as the control finds them, without regard to letter case. The
-// name as it is spelt is tried first; the folder is listed only when that name is not there,
-// and at most once, however many names are looked for.
-class CaselessFolder {
- public:
-  explicit CaselessFolder(fs::path at) : at_(std::move(at)) {}
-
-  std::optional<fs::directory_entry> Find(const std::string& name) {
-    std::error_code ec;
-    if (!listed_) {
-      fs::directory_entry exact(at_ / PathOf(name), ec);
-      if (!ec && exact.exists(ec)) return exact;
-      listed_ = true;
-      for (fs::directory_iterator it(at_, ec), end; !ec && it != end; it.increment(ec)) entries_.push_back(*it);
-    }
-    // The name as spelt, if it leads somewhere, else the first entry of the name in any case.
-    for (const fs::directory_entry& entry : entries_)
-      if (entry.path().filename() == PathOf(name) && entry.exists(ec)) return entry;
-    for (const fs::directory_entry& entry : entries_)
-      if (SameNameIgnoringCase(Utf8Of(entry.path().filename()), name)) return entry;
-    return std::nullopt;
+// Finds each of the names in `folder` as the control finds its files, without regard to
+// letter case. The name as it is spelt is tried first; the folder is listed only when a name
+// is not there, and then once for all of them. The listing knows most entries' kinds already,
+// so only a link costs a look at what it leads to.
+void FindNames(const fs::path& folder, std::initializer_list<std::pair<const char*, std::optional<Found>*>> names) {
+  std::error_code ec;
+  bool missing = false;
+  for (const auto& [name, found] : names) {
+    fs::path exact = folder / PathOf(name);
+    const fs::file_status status = fs::status(exact, ec);
+    if (fs::exists(status))
+      *found = Found{std::move(exact), fs::is_regular_file(status)};
+    else
+      missing = true;
   }
-
- private:
-  fs::path at_;
-  bool listed_ = false;
-  std::vector<fs::directory_entry> entries_;
-};
+  if (!missing) return;
+  // The first entry of a name in any case; the name as spelt is not there, or it would have
+  // been found above.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = Utf8Of(it->path().filename());
+    for (const auto& [name, found] : names) {
+      std::error_code unreadable;
+      if (!*found && SameNameIgnoringCase(entry, name)) *found = Found{it->path(), it->is_regular_file(unreadable)};
+    }
+  }
+}
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -94,9 +101,10 @@ std::string FindCaseless(const std::string& root, const std::string& relative) {
 
 ProjectRecords ReadProjectRecords(const std::string& project) {
   ProjectRecords f;
-  CaselessFolder folder(PathOf(project));
+  std::optional<Found> totals, journal, parameters, info;
+  FindNames(PathOf(project), {{"PicChange.Log", &totals}, {"Pics.Log", &journal}, {"Parameter", &parameters}});
   // The totals by the journal's own line rule: the date line, then one line a picture.
-  if (const std::optional<fs::directory_entry> totals = folder.Find("PicChange.Log")) {
+  if (totals) {
     f.journal = true;
     const std::string content = Slurp(*totals);
     const PictureTotals read = ReadPictureTotals(content);
@@ -113,15 +121,13 @@ ProjectRecords ReadProjectRecords(const std::string& project) {
     }
   }
   std::error_code ec;
-  if (const std::optional<fs::directory_entry> journal = folder.Find("Pics.Log")) {
+  if (journal) {
     f.picsLog = true;
-    f.picsLogBytes = fs::file_size(journal->path(), ec);
+    f.picsLogBytes = fs::file_size(journal->path, ec);
   }
   // The start record by the INI line rule the start reads its files with; names are matched
   // as the profile functions match them, without regard to letter case or blanks around them.
-  std::optional<fs::directory_entry> info;
-  if (const std::optional<fs::directory_entry> parameters = folder.Find("Parameter"))
-    info = CaselessFolder(parameters->path()).Find("Info.ini");
+  if (parameters) FindNames(parameters->path, {{"Info.ini", &info}});
   bool general = false;
   if (info) {
     ReadIniLines(Slurp(*info), [&](const IniLine& line) {
