@@ -85,6 +85,8 @@ TEST(StartSummary, ReadsTheProjectRecordsByNameInAnyCase) {
   EXPECT_EQ(r.startDate, "07.03.2010");
 
   // The name as spelt wins over another spelling; a folder of the name is no journal to read.
+  // A file system that does not tell letter case apart holds one entry for both spellings.
+  if (fs::exists(p.project / "PicChange.Log")) return;
   fs::create_directories(p.project / "PicChange.Log");
   p.Write("Pics.Log", "123");
   r = host::ReadProjectRecords(p.project.string());
