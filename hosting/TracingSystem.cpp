@@ -19,9 +19,8 @@ FileWrite Note(FileWrite::Kind kind, const std::string& path, const std::string&
   return w;
 }
 
-// The write failed with the exception being handled: its failure in the note.
-void NoteFailure(FileWrite& note) {
-  const Failure failure = CurrentFailure(std::current_exception());
+// The write failed with `failure`: its failure in the note.
+void NoteFailure(FileWrite& note, const Failure& failure) {
   note.ok = false;
   note.failure = failure.description;
   if (!failure.detail.systemMessage.empty() && !EqualIgnoringCase(failure.detail.systemMessage, failure.description))
@@ -31,18 +30,40 @@ void NoteFailure(FileWrite& note) {
                 failure.number == static_cast<int32_t>(ErrorCode::PathNotFound);
 }
 
-// Runs a write and tells the sink of it with its outcome; a failure goes on to the caller.
+// Runs a file write, records `event` (if any) with `fields` and "ok", and tells the sink of
+// the write with its outcome; a failure goes on to the caller. One handler takes the failure,
+// the system's own failures by their type, so it is unwound once.
 template <class Write>
-void Noted(TraceSink& sink, FileWrite note, Write&& write) {
+void NotedAttempt(TraceSink& sink, const char* event, Json fields, FileWrite note, Write&& write) {
+  const auto failed = [&](const Failure& failure) {
+    if (event != nullptr) {
+      fields.Set("ok", false);
+      sink.Record(event, std::move(fields));
+    }
+    NoteFailure(note, failure);
+    sink.Wrote(note);
+  };
   try {
     write();
-    note.ok = true;
-    sink.Wrote(note);
+  } catch (const RuntimeError& e) {
+    failed(e.failure());
+    throw;
   } catch (...) {
-    NoteFailure(note);
-    sink.Wrote(note);
+    failed(CurrentFailure(std::current_exception()));
     throw;
   }
+  if (event != nullptr) {
+    fields.Set("ok", true);
+    sink.Record(event, std::move(fields));
+  }
+  note.ok = true;
+  sink.Wrote(note);
+}
+
+// A file write that the sink hears of with its outcome, without a trace record of its own.
+template <class Write>
+void Noted(TraceSink& sink, FileWrite note, Write&& write) {
+  NotedAttempt(sink, nullptr, Json(), std::move(note), std::forward<Write>(write));
 }
 
 }  // namespace
@@ -86,15 +107,13 @@ void TracingSystem::CopyFile(const std::string& from, const std::string& to) {
   Json f = Json::Object();
   f.Set("from", U8(from));
   f.Set("to", U8(to));
-  Noted(sink_, Note(FileWrite::Kind::Copy, to),
-        [&] { Attempt(sink_, "file_copy", std::move(f), [&] { target().CopyFile(from, to); }); });
+  NotedAttempt(sink_, "file_copy", std::move(f), Note(FileWrite::Kind::Copy, to), [&] { target().CopyFile(from, to); });
 }
 
 void TracingSystem::DeleteFile(const std::string& path) {
   Json f = Json::Object();
   f.Set("path", U8(path));
-  Noted(sink_, Note(FileWrite::Kind::Delete, path),
-        [&] { Attempt(sink_, "file_delete", std::move(f), [&] { target().DeleteFile(path); }); });
+  NotedAttempt(sink_, "file_delete", std::move(f), Note(FileWrite::Kind::Delete, path), [&] { target().DeleteFile(path); });
 }
 
 bool TracingSystem::WritePrivateProfileString(const std::string& section, const std::string& key,
@@ -103,8 +122,12 @@ bool TracingSystem::WritePrivateProfileString(const std::string& section, const 
   bool written = false;
   try {
     written = target().WritePrivateProfileString(section, key, value, path);
+  } catch (const RuntimeError& e) {
+    NoteFailure(note, e.failure());
+    sink_.Wrote(note);
+    throw;
   } catch (...) {
-    NoteFailure(note);
+    NoteFailure(note, CurrentFailure(std::current_exception()));
     sink_.Wrote(note);
     throw;
   }

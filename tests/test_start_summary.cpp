@@ -3,10 +3,12 @@
 // variable once, by name in byte order, however the host stores them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/embedded/EmbeddedHost.h"
+#include "host/summary/ProjectRecords.h"
 #include "host/summary/StartSummary.h"
 #include "support/TempProject.h"
 
@@ -61,6 +63,40 @@ TEST(VariablesFile, ListsEveryVariableOnceByNameInByteOrder) {
   for (std::size_t i = 1; i < all.members().size(); ++i)
     EXPECT_LT(all.members()[i - 1].first, all.members()[i].first);
   EXPECT_EQ(all.Get("parameter<.maschinenbez_1>").Get("value").AsString(), "F\xC3\xBCller");
+}
+
+// The project's records are found as the control finds its files, in any letter case, the
+// name as spelt first; a folder of the name holds nothing to read.
+TEST(StartSummary, ReadsTheProjectRecordsByNameInAnyCase) {
+  namespace fs = std::filesystem;
+  TempProject p;
+  p.Write("PICCHANGE.LOG", "07.03.2010 09:05:03\r\nA=2\r\nB=3\r\n");
+  p.Write("pics.log", "12345");
+  fs::remove_all(p.project / "Parameter");
+  p.Write("parameter/INFO.INI", "[General]\r\nStartTime= 09:05:03 \r\nStartDate=07.03.2010\r\n");
+  host::ProjectRecords r = host::ReadProjectRecords(p.project.string());
+  EXPECT_TRUE(r.journal);
+  EXPECT_EQ(r.pictures, 2u);
+  EXPECT_EQ(r.changes, 5);
+  EXPECT_EQ(r.lastEntry, " 09:05:03");
+  EXPECT_TRUE(r.picsLog);
+  EXPECT_EQ(r.picsLogBytes, 5u);
+  EXPECT_EQ(r.startTime, "09:05:03");
+  EXPECT_EQ(r.startDate, "07.03.2010");
+
+  // The name as spelt wins over another spelling; a folder of the name is no journal to read.
+  // A file system that does not tell letter case apart holds one entry for both spellings.
+  if (fs::exists(p.project / "PicChange.Log")) return;
+  fs::create_directories(p.project / "PicChange.Log");
+  p.Write("Pics.Log", "123");
+  r = host::ReadProjectRecords(p.project.string());
+  EXPECT_TRUE(r.journal);
+  EXPECT_EQ(r.pictures, 0u);
+  EXPECT_EQ(r.picsLogBytes, 3u);
+
+  fs::remove_all(p.project / "parameter");
+  r = host::ReadProjectRecords(p.project.string());
+  EXPECT_EQ(r.startTime, "");
 }
 
 }  // namespace
