@@ -39,24 +39,36 @@ class TraceSink {
 };
 
 // Runs `call` and records `event` with `fields` and "ok": whether the call returned. A call
-// that throws is recorded too, and its failure goes on to the caller.
+// that throws is recorded too, as its failure passes on to the caller: the record is made on
+// the way out, so the failure is not caught and thrown again. (A record that cannot be made
+// while a failure passes, for want of memory, is left out.)
 template <class Call>
 auto Attempt(TraceSink& sink, const std::string& event, Json fields, Call&& call) -> decltype(call()) {
-  try {
-    if constexpr (std::is_void_v<decltype(call())>) {
-      call();
-      fields.Set("ok", true);
-      sink.Record(event, std::move(fields));
-    } else {
-      auto result = call();
-      fields.Set("ok", true);
-      sink.Record(event, std::move(fields));
-      return result;
+  struct FailureRecord {
+    TraceSink& sink;
+    const std::string& event;
+    Json& fields;
+    bool armed = true;
+    ~FailureRecord() {
+      if (!armed) return;
+      try {
+        fields.Set("ok", false);
+        sink.Record(event, std::move(fields));
+      } catch (...) {
+      }
     }
-  } catch (...) {
-    fields.Set("ok", false);
+  } failure{sink, event, fields};
+  if constexpr (std::is_void_v<decltype(call())>) {
+    call();
+    failure.armed = false;
+    fields.Set("ok", true);
     sink.Record(event, std::move(fields));
-    throw;
+  } else {
+    auto result = call();
+    failure.armed = false;
+    fields.Set("ok", true);
+    sink.Record(event, std::move(fields));
+    return result;
   }
 }
 
