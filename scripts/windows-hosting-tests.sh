@@ -212,6 +212,11 @@ hosting_tests() {
   said_by() { run_wine "$exe" run "$project" --container "$@" 2>&1 | tail -1; }
   said="$(DISPLAY= said_by --module "$project\\Bin\\StartScreen.ocx")"
   [[ $said == *"needs a display"* ]] || bad "the container without a display says: $said"
+  # A program of the prefix started without a display may have started the prefix's desktop
+  # (when the last one had idled out), which then has no display for every window after it:
+  # the prefix's processes end here, and the next program starts them again with the display.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
   said="$(said_by)"
   [[ $said == *"is not registered for $bits-bit programs"* ]] || bad "the container of an unregistered control says: $said"
   mkdir -p "$out/broken" && cp "$ocx" "$out/broken/StartScreen.ocx" && run_wine regsvr32 /s "$(w "$out/broken/StartScreen.ocx")"
