@@ -45,7 +45,7 @@ Answer Program(const std::vector<std::string>& args) {
 RunOptions ParsedRun(const std::vector<std::string>& options) {
   std::vector<std::string> args{"some/Project/"};
   args.insert(args.end(), options.begin(), options.end());
-  auto result = ParseCommand(RunCommandSpec(), args);
+  auto result = ParseCommand(RunCommandRows(), args);
   if (const auto* usage = std::get_if<UsageError>(&result)) {
     ADD_FAILURE() << Shown(args) << ": " << usage->message;
     return {};
@@ -274,15 +274,15 @@ TEST(CommandLine, OptionsReachTheHostOptions) {
   };
   for (const Case& c : cases) c.check(ParsedRun(c.options));
   // After "--" every argument is an operand, also one that begins with "-".
-  auto dashed = ParseCommand(RunCommandSpec(), {"--trace", "-", "--", "-project"});
+  auto dashed = ParseCommand(RunCommandRows(), {"--trace", "-", "--", "-project"});
   ASSERT_TRUE(std::holds_alternative<RunOptions>(dashed));
   EXPECT_EQ(std::get<RunOptions>(dashed).start.host.project, Absolute("-project"));
 
-  auto check = ParseCommand(CheckCommandSpec(), {"some/Project"});
+  auto check = ParseCommand(CheckCommandRows(), {"some/Project"});
   ASSERT_TRUE(std::holds_alternative<CheckOptions>(check));
   EXPECT_FALSE(std::get<CheckOptions>(check).runPrograms);
   EXPECT_EQ(std::get<CheckOptions>(check).jsonFile, "");
-  auto full = ParseCommand(CheckCommandSpec(), {"some/Project", "--run-programs", "--json=-"});
+  auto full = ParseCommand(CheckCommandRows(), {"some/Project", "--run-programs", "--json=-"});
   ASSERT_TRUE(std::holds_alternative<CheckOptions>(full));
   EXPECT_TRUE(std::get<CheckOptions>(full).runPrograms);
   EXPECT_EQ(std::get<CheckOptions>(full).jsonFile, "-");
@@ -352,13 +352,13 @@ TEST(CommandLine, CheckAndPreviewRefuseAnOutputInsideTheProjectOrADriveFolder) {
     // Parsing alone: the accepted ones would run the start.
     std::string message;
     if (c.args[0] == "check") {
-      auto r = ParseCommand(CheckCommandSpec(), rest);
+      auto r = ParseCommand(CheckCommandRows(), rest);
       if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
     } else if (c.args[0] == "preview") {
-      auto r = ParseCommand(PreviewCommandSpec(), rest);
+      auto r = ParseCommand(PreviewCommandRows(), rest);
       if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
     } else {
-      auto r = ParseCommand(RunCommandSpec(), rest);
+      auto r = ParseCommand(RunCommandRows(), rest);
       if (const auto* u = std::get_if<UsageError>(&r)) message = u->message;
     }
     if (c.refused) {

@@ -254,7 +254,7 @@ TEST(WindowsArguments, TheContainerTakesTheClockAndRefusesAnotherScreenOrDesktop
   for (const auto& c : cases) {
     std::vector<std::string> args{"C:\\Kelmar\\Line3", "--container"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const auto parsed = host::ParseCommand(host::RunCommandSpec(), args);
+    const auto parsed = host::ParseCommand(host::RunCommandRows(), args);
     if (c.refusal == nullptr) {
       EXPECT_TRUE(std::holds_alternative<host::RunOptions>(parsed)) << c.options[0];
     } else {

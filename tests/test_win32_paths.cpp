@@ -78,7 +78,7 @@ TEST_F(Win32Paths, EveryFormOfAFolderKeepsItsRootOrIsRefused) {
     // The project, a drive's folder and the module alike.
     const std::string module = c.given.back() == '\\' || c.given.back() == '/' ? "Bin\\StartScreen.ocx" : "\\Bin\\StartScreen.ocx";
     const auto parsed =
-        host::ParseCommand(host::RunCommandSpec(), {c.given, "--drive", "D=" + c.given, "--module", c.given + module});
+        host::ParseCommand(host::RunCommandRows(), {c.given, "--drive", "D=" + c.given, "--module", c.given + module});
     if (!c.used) {
       ASSERT_TRUE(std::holds_alternative<host::UsageError>(parsed));
       EXPECT_NE(std::get<host::UsageError>(parsed).message.find(c.given), std::string::npos);

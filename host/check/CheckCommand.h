@@ -19,7 +19,7 @@ struct CheckOptions {
   bool strict = false;      // a diagnostic of class warning fails the check too
 };
 
-const CommandSpec<CheckOptions>& CheckCommandSpec();
+const CommandRows<CheckOptions>& CheckCommandRows();
 
 // The exit status: 0 when the start raised no message box and no error report, 1 otherwise,
 // 2 when the project is no folder or the scratch copy or an output could not be made.

@@ -51,8 +51,8 @@ OptionTable<CheckOptions> CheckOptionRows() {
 
 }  // namespace
 
-const CommandSpec<CheckOptions>& CheckCommandSpec() {
-  static const CommandSpec<CheckOptions> spec{
+const CommandRows<CheckOptions>& CheckCommandRows() {
+  static const CommandRows<CheckOptions> spec{
       "check",
       "PROJECT [options]",
       "run the same start on a scratch copy of the project and drive\nfolders and report every dialog, error report, "

@@ -13,7 +13,7 @@
 namespace startscreen::host {
 
 template <class T>
-struct CommandSpec {
+struct CommandRows {
   const char* name;         // "run"
   const char* operands;     // what follows the name in the usage line: "PROJECT [options]"
   const char* summary;      // its line in the program's help
@@ -48,7 +48,7 @@ std::string HelpText(const std::string& name, const std::string& operands, const
                      const std::vector<HelpLine>& options, const std::string& exitStatus, const std::string& examples);
 
 template <class T>
-std::string HelpOf(const CommandSpec<T>& spec) {
+std::string HelpOf(const CommandRows<T>& spec) {
   std::vector<HelpLine> lines;
   for (const Option<T>& o : spec.options) {
     std::string option = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
@@ -61,7 +61,7 @@ std::string HelpOf(const CommandSpec<T>& spec) {
 // Reads the arguments after the command's name into the command's options and finishes
 // them: the options, or the usage error.
 template <class T>
-std::variant<T, UsageError> ParseCommand(const CommandSpec<T>& spec, const std::vector<std::string>& args,
+std::variant<T, UsageError> ParseCommand(const CommandRows<T>& spec, const std::vector<std::string>& args,
                                          const std::function<std::string(const std::string&)>& elsewhere = {}) {
   T options{};
   try {
@@ -77,7 +77,7 @@ std::variant<T, UsageError> ParseCommand(const CommandSpec<T>& spec, const std::
 }
 
 template <class T>
-CommandRow RowOf(const CommandSpec<T>& spec) {
+CommandRow RowOf(const CommandRows<T>& spec) {
   CommandRow row;
   row.name = spec.name;
   row.operands = spec.operands;

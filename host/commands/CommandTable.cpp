@@ -20,8 +20,8 @@ constexpr size_t kSummaryColumn = 18;  // where a command's line begins in the p
 
 std::span<const CommandRow> CommandTable() {
   static const std::vector<CommandRow> rows = {
-      RowOf(RunCommandSpec()), RowOf(CheckCommandSpec()), RowOf(PreviewCommandSpec()),
-      RowOf(InitCommandSpec()), RowOf(KeysCommandSpec()),
+      RowOf(RunCommandRows()), RowOf(CheckCommandRows()), RowOf(PreviewCommandRows()),
+      RowOf(InitCommandRows()), RowOf(KeysCommandRows()),
   };
   return rows;
 }

@@ -121,8 +121,8 @@ OptionTable<RunOptions> RunOptionRows() {
 
 }  // namespace
 
-const CommandSpec<RunOptions>& RunCommandSpec() {
-  static const CommandSpec<RunOptions> spec{
+const CommandRows<RunOptions>& RunCommandRows() {
+  static const CommandRows<RunOptions> spec{
       "run",
       "PROJECT [options]",
       "host one start of the control and tell what it did",

@@ -14,7 +14,7 @@ struct RunOptions {
   std::string screenshot;  // with the container: a .bmp of the control's window after the events
 };
 
-const CommandSpec<RunOptions>& RunCommandSpec();
+const CommandRows<RunOptions>& RunCommandRows();
 
 // The text of the language tables that opens the message of a screen that is too small.
 std::string TooSmallText(const HostOptions& o);

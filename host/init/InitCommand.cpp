@@ -58,8 +58,8 @@ OptionTable<InitOptions> InitOptionRows() {
 
 }  // namespace
 
-const CommandSpec<InitOptions>& InitCommandSpec() {
-  static const CommandSpec<InitOptions> spec{
+const CommandRows<InitOptions>& InitCommandRows() {
+  static const CommandRows<InitOptions> spec{
       "init",
       "DIR [options]",
       "make a new project folder that starts without a dialog",

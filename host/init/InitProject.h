@@ -53,6 +53,6 @@ struct InitOptions {
 };
 
 // The command: startscreen init DIR [--machines N] [--resolution R].
-const CommandSpec<InitOptions>& InitCommandSpec();
+const CommandRows<InitOptions>& InitCommandRows();
 
 }  // namespace startscreen::host

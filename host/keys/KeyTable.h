@@ -66,6 +66,6 @@ struct KeysOptions {
 };
 
 // The command: startscreen keys [--format markdown|json].
-const CommandSpec<KeysOptions>& KeysCommandSpec();
+const CommandRows<KeysOptions>& KeysCommandRows();
 
 }  // namespace startscreen::host

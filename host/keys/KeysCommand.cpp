@@ -23,8 +23,8 @@ int Keys(KeysOptions& o, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-const CommandSpec<KeysOptions>& KeysCommandSpec() {
-  static const CommandSpec<KeysOptions> spec{
+const CommandRows<KeysOptions>& KeysCommandRows() {
+  static const CommandRows<KeysOptions> spec{
       "keys",
       "[options]",
       "list every file, section and key a start reads or writes",

@@ -68,8 +68,8 @@ PreviewRequest PreviewRequestOf(const StartArguments& start, int64_t atMs) {
   return r;
 }
 
-const CommandSpec<PreviewOptions>& PreviewCommandSpec() {
-  static const CommandSpec<PreviewOptions> spec{
+const CommandRows<PreviewOptions>& PreviewCommandRows() {
+  static const CommandRows<PreviewOptions> spec{
       "preview",
       "PROJECT -o FILE.svg [options]",
       "draw the start screen as it stands after a start on a scratch copy",

@@ -16,7 +16,7 @@ struct PreviewOptions {
   int64_t atMs = 0;        // the moment after the start that is drawn
 };
 
-const CommandSpec<PreviewOptions>& PreviewCommandSpec();
+const CommandRows<PreviewOptions>& PreviewCommandRows();
 
 // The request a command makes of the preview, for the moment `atMs` after the start.
 PreviewRequest PreviewRequestOf(const StartArguments& start, int64_t atMs);
